@@ -1,0 +1,30 @@
+# Each layer sees only its own folders and the layers below it. Every layer gets an include root
+# made of links to the folders it may include, so that a header from a higher layer is simply not
+# found: a wrong include is a build error, not a review comment.
+set(TA_SRC "${PROJECT_SOURCE_DIR}/src")
+set(TA_LAYER_ROOT "${PROJECT_BINARY_DIR}/layers")
+
+# ta_layer_root(<layer> FOLDERS <folder>...): make the include root named <layer> holding links to
+# src/<folder> for each folder.
+function(ta_layer_root layer)
+  cmake_parse_arguments(ARG "" "" "FOLDERS" ${ARGN})
+  set(root "${TA_LAYER_ROOT}/${layer}")
+  file(MAKE_DIRECTORY "${root}")
+  foreach(folder IN LISTS ARG_FOLDERS)
+    if(NOT EXISTS "${root}/${folder}")
+      file(CREATE_LINK "${TA_SRC}/${folder}" "${root}/${folder}" SYMBOLIC)
+    endif()
+  endforeach()
+endfunction()
+
+function(ta_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
+  if(TA_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
+endfunction()
+
+if(TA_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()

@@ -1,0 +1,66 @@
+// The diagnostic log: one line per event at information, warning or error level, to stderr and,
+// when asked, to a file. Tests capture it with LogCapture. Never throws.
+#pragma once
+
+#include <fmt/format.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+enum class LogLevel { Info, Warning, Error };
+
+struct LogLine {
+    LogLevel level;
+    std::string text;
+};
+
+class Log {
+public:
+    template <class... Args>
+    static void Info(fmt::format_string<Args...> f, Args&&... args) {
+        Write(LogLevel::Info, fmt::format(f, std::forward<Args>(args)...));
+    }
+    template <class... Args>
+    static void Warning(fmt::format_string<Args...> f, Args&&... args) {
+        Write(LogLevel::Warning, fmt::format(f, std::forward<Args>(args)...));
+    }
+    template <class... Args>
+    static void Error(fmt::format_string<Args...> f, Args&&... args) {
+        Write(LogLevel::Error, fmt::format(f, std::forward<Args>(args)...));
+    }
+
+    static void Write(LogLevel level, std::string_view text);
+
+    // Also append every line to `path`; an empty path stops the file. False when it cannot open.
+    static bool SetFile(const std::string& path);
+    // Lines below this level are dropped (stderr and file; captures still see everything).
+    static void SetMinimumLevel(LogLevel level);
+    // Silence stderr (the file and captures still receive lines).
+    static void SetQuiet(bool quiet);
+
+    static const char* LevelName(LogLevel level);
+};
+
+// Collects every line logged while it lives (nested captures each see all lines).
+class LogCapture {
+public:
+    LogCapture();
+    ~LogCapture();
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    const std::vector<LogLine>& lines() const { return _lines; }
+    size_t Count(LogLevel level) const;
+    // True when some captured line contains `needle`.
+    bool Contains(std::string_view needle) const;
+    void Clear() { _lines.clear(); }
+
+private:
+    friend class Log;
+    std::vector<LogLine> _lines;
+};
+
+}  // namespace engine

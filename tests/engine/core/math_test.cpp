@@ -1,0 +1,42 @@
+#include "engine/core/math.h"
+
+#include <gtest/gtest.h>
+
+namespace engine {
+namespace {
+
+void ExpectNear(const Vector3& a, const Vector3& b, float eps = 1e-4f) {
+    EXPECT_NEAR(a.x, b.x, eps);
+    EXPECT_NEAR(a.y, b.y, eps);
+    EXPECT_NEAR(a.z, b.z, eps);
+}
+
+TEST(Euler, YawOfNinetyTurnsForwardIntoRight) {
+    ExpectNear(Euler(0, 90, 0) * Vectors::forward, Vectors::right);
+}
+
+TEST(Euler, ComposesRollThenPitchThenYaw) {
+    const Quaternion q = Euler(30, 60, 45);
+    const Quaternion expected = AngleAxis(60, Vectors::up) * AngleAxis(30, Vectors::right) *
+                                AngleAxis(45, Vectors::forward);
+    ExpectNear(q * Vector3(1, 2, 3), expected * Vector3(1, 2, 3));
+}
+
+TEST(Euler, AnglesRoundTrip) {
+    const Vector3 cases[] = {{0, 0, 0}, {10, 20, 30}, {350, 180, 5}, {45, 270, 300}, {0, 359, 0}};
+    for (const Vector3& c : cases) {
+        const Quaternion q = Euler(c);
+        ExpectNear(Euler(EulerAngles(q)) * Vector3(1, 2, 3), q * Vector3(1, 2, 3));
+    }
+    ExpectNear(EulerAngles(Euler(10, 20, 30)), {10, 20, 30});
+}
+
+TEST(LookRotation, TurnsForwardOntoTheDirection) {
+    ExpectNear(LookRotation({1, 0, 0}) * Vectors::forward, {1, 0, 0});
+    ExpectNear(LookRotation({0, 0, -2}) * Vectors::forward, {0, 0, -1});
+    ExpectNear(LookRotation({0, 1, 0}) * Vectors::forward, {0, 1, 0});
+    ExpectNear(LookRotation({0, 0, 0}) * Vectors::forward, Vectors::forward);
+}
+
+}  // namespace
+}  // namespace engine
