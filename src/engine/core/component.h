@@ -1,0 +1,139 @@
+// Base of every behaviour. The engine calls the hooks below; the frame's order is documented in
+// docs/architecture.md. A component belongs to one GameObject and never outlives it.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+#include "engine/core/object.h"
+
+namespace engine {
+
+class GameObject;
+class Transform;
+class Collider;
+class Coroutine;
+
+// Identifies a running waiting routine, for StopCoroutine.
+struct CoroutineHandle {
+    uint64_t id = 0;
+    explicit operator bool() const { return id != 0; }
+};
+
+// Which of the per-frame hooks a component type overrides, so the scene only calls those.
+enum HookBits : unsigned {
+    kHookFixedUpdate = 1u << 0,
+    kHookUpdate = 1u << 1,
+    kHookLateUpdate = 1u << 2,
+};
+
+class Component : public Object {
+public:
+    Component() = default;
+    ~Component() override;
+
+    GameObject& gameObject() const { return *_gameObject; }
+    Transform& transform() const;
+
+    // A disabled component receives no per-frame hooks; its waiting routines keep running.
+    bool enabled() const { return _enabled; }
+    void SetEnabled(bool enabled);
+    bool isActiveAndEnabled() const;
+
+    // ---- Hooks, in the order the engine calls them --------------------------------------------
+    // Once, when the object first exists active in the hierarchy (after a template is built).
+    virtual void Awake() {}
+    // Each time the component becomes enabled and active (right after Awake the first time).
+    virtual void OnEnable() {}
+    // Once, before the first FixedUpdate, Update or LateUpdate: phase 2 of the frame after the
+    // component was created, or of the same frame when created inside another Start.
+    virtual void Start() {}
+    // Every fixed step (0.02 s of game time), before the physics step.
+    virtual void FixedUpdate() {}
+    // After the physics step, once when this object's collider begins touching `other`.
+    virtual void OnTriggerEnter(Collider& other) { (void)other; }
+    // Every frame.
+    virtual void Update() {}
+    // Every frame, after every Update, waiting routine and tween.
+    virtual void LateUpdate() {}
+    // Each time the component stops being enabled and active (and before OnDestroy).
+    virtual void OnDisable() {}
+    // Once, when the component or its object is destroyed (only if Awake ran).
+    virtual void OnDestroy() {}
+    // The application lost (true) or regained (false) the foreground.
+    virtual void OnApplicationPause(bool paused) { (void)paused; }
+    // The application is about to quit.
+    virtual void OnApplicationQuit() {}
+
+    // ---- Waiting routines ---------------------------------------------------------------------
+    // Runs `routine` up to its first wait at once. Routines stop when this object is deactivated
+    // or destroyed. Starting one on an inactive object logs an error and does nothing.
+    CoroutineHandle StartCoroutine(Coroutine routine);
+    void StopCoroutine(CoroutineHandle handle);
+    void StopAllCoroutines();
+
+    // ---- Timed invocations --------------------------------------------------------------------
+    // Calls `method` on this component `delay` seconds of game time from now (at phase 5 of the
+    // first frame whose time reaches it). `name` identifies it for CancelInvoke and the log.
+    template <class T>
+    void Invoke(std::string_view name, void (T::*method)(), float delay) {
+        T* self = static_cast<T*>(this);
+        ScheduleInvoke(name, [self, method] { (self->*method)(); }, delay, -1.0f);
+    }
+    // Calls `method` after `delay`, then every `rate` seconds.
+    template <class T>
+    void InvokeRepeating(std::string_view name, void (T::*method)(), float delay, float rate) {
+        T* self = static_cast<T*>(this);
+        ScheduleInvoke(name, [self, method] { (self->*method)(); }, delay, rate);
+    }
+    void CancelInvoke();
+    void CancelInvoke(std::string_view name);
+    bool IsInvoking(std::string_view name) const;
+    bool IsInvoking() const;
+
+    // True once the component (or its object) has been removed from the scene.
+    bool IsDestroyedNow() const { return !IsAlive(); }
+
+    template <class T>
+    T* GetComponent() const;
+
+private:
+    friend class GameObject;
+    friend class Scene;
+
+    GameObject* _gameObject = nullptr;
+    unsigned _hookMask = 0;
+    bool _enabled = true;
+    bool _awoken = false;
+    bool _started = false;
+    bool _startQueued = false;
+    bool _enabledState = false;  // OnEnable delivered and OnDisable not yet
+
+    void ScheduleInvoke(std::string_view name, std::function<void()> call, float delay, float rate);
+    // Delivers OnEnable/OnDisable to match enabled && activeInHierarchy.
+    void RefreshEnabledState();
+};
+
+// Invoke with the method's own name: TA_INVOKE(DieEnd, 1.0f) inside a Character method.
+#define TA_INVOKE(Method, delay)                                                   \
+    Invoke(#Method, &std::remove_cvref_t<decltype(*this)>::Method, (delay))
+
+// Works out at compile time which per-frame hooks T overrides.
+template <class T>
+constexpr unsigned HookMaskOf() {
+    unsigned mask = 0;
+    if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>)
+        mask |= kHookFixedUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::Update), void (Component::*)()>) mask |= kHookUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>)
+        mask |= kHookLateUpdate;
+    return mask;
+}
+
+}  // namespace engine
+
+// Components are always used with their objects.
+#include "engine/core/game_object.h"

@@ -1,0 +1,80 @@
+// The runtime: owns the scenes, the systems, the scheduler and the tweens, and runs one frame in a
+// fixed order of phases (see docs/architecture.md). One Engine at a time; it never opens windows.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/core/engine_system.h"
+#include "engine/core/scene_manager.h"
+#include "engine/time/scheduler.h"
+#include "engine/time/time.h"
+
+namespace engine {
+
+class TweenManager;
+
+class Engine {
+public:
+    Engine();
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // The engine currently running (the newest one alive).
+    static Engine& Current();
+    static bool HasCurrent();
+
+    SceneManager& scenes() { return _scenes; }
+    Scene& activeScene() { return _scenes.activeScene(); }
+    Scheduler& scheduler() { return _scheduler; }
+    TweenManager& tweens() { return *_tweens; }
+
+    // Runs one frame of `realDeltaSeconds` of real time (phases 1 to 9).
+    void Frame(float realDeltaSeconds);
+    // Whether phase 8 draws; off for headless runs.
+    void SetRendering(bool on) { _rendering = on; }
+    bool rendering() const { return _rendering; }
+    // Most fixed steps run in one frame, so that a slow frame cannot spiral.
+    static constexpr int kMaxFixedStepsPerFrame = 8;
+
+    // Frames per second the window loop paces to (30 by default).
+    int targetFrameRate() const { return _targetFrameRate; }
+    void SetTargetFrameRate(int fps) { _targetFrameRate = fps > 0 ? fps : 30; }
+
+    // Application events, from the window or from tests.
+    void RaiseApplicationPause(bool paused);
+    void RaiseApplicationQuit();
+    void RequestQuit() { _quitRequested = true; }
+    bool quitRequested() const { return _quitRequested; }
+
+    // Systems, stepped in the order they were added.
+    template <class T, class... Args>
+    T& AddSystem(Args&&... args) {
+        auto s = std::make_unique<T>(std::forward<Args>(args)...);
+        T& ref = *s;
+        _systems.push_back(std::move(s));
+        return ref;
+    }
+    template <class T>
+    T* GetSystem() const {
+        for (const auto& s : _systems)
+            if (auto* t = dynamic_cast<T*>(s.get())) return t;
+        return nullptr;
+    }
+    const std::vector<std::unique_ptr<EngineSystem>>& systems() const { return _systems; }
+
+private:
+    SceneManager _scenes;
+    Scheduler _scheduler;
+    std::unique_ptr<TweenManager> _tweens;
+    std::vector<std::unique_ptr<EngineSystem>> _systems;
+    Engine* _previous = nullptr;
+    float _fixedAccumulator = 0.0f;
+    int _targetFrameRate = 30;
+    bool _rendering = false;
+    bool _quitRequested = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,119 @@
+// A loaded scene: owns its game objects, runs their hooks in the frame's phases and applies
+// creations and destructions between phases, never while it walks a list.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/game_object.h"
+
+namespace engine {
+
+class Engine;
+
+class Scene {
+public:
+    Scene(Engine& engine, std::string name, int buildIndex);
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    Engine& engine() const { return *_engine; }
+    const std::string& name() const { return _name; }
+    int buildIndex() const { return _buildIndex; }
+
+    // A new active object at the origin, under `parent` (or at the root).
+    GameObject& CreateGameObject(std::string_view name = "GameObject", Transform* parent = nullptr);
+
+    // Look-ups over active objects (inactive ones too where asked).
+    GameObject* Find(std::string_view name) const;
+    GameObject* FindWithTag(std::string_view tag) const;
+    std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;
+    std::vector<GameObject*> GetRootGameObjects() const;
+    template <class T>
+    T* FindObjectOfType(bool includeInactive = false) const {
+        for (const auto& go : _objects) {
+            if (!go->IsAlive() || (!includeInactive && !go->activeInHierarchy())) continue;
+            if (T* t = go->GetComponent<T>()) return t;
+        }
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+        std::vector<T*> out;
+        for (const auto& go : _objects) {
+            if (!go->IsAlive() || (!includeInactive && !go->activeInHierarchy())) continue;
+            for (T* t : go->GetComponents<T>()) out.push_back(t);
+        }
+        return out;
+    }
+    size_t objectCount() const { return _objects.size(); }
+
+    // Destruction at the end of the frame (after `delay` seconds of game time when given), with
+    // the children of a destroyed object. The object keeps working until then.
+    void Destroy(GameObject& go, float delay = 0.0f);
+    void Destroy(Component& c, float delay = 0.0f);
+    // Destruction now: OnDisable and OnDestroy run before this returns.
+    void DestroyImmediate(GameObject& go);
+    void DestroyImmediate(Component& c);
+
+    // Template building: while a build is open, Awake and OnEnable of added components wait
+    // until the outermost build closes, so a template's fields are set before Awake reads them.
+    void BeginBuild() { ++_buildDepth; }
+    void EndBuild();
+
+    // ---- Frame phases, called by the engine in order ----------------------------------------
+    void RunStarts();
+    void RunFixedUpdate();
+    void RunUpdate();
+    void RunLateUpdate();
+    void ApplyDestroys();
+    void BroadcastApplicationPause(bool paused);
+    void BroadcastApplicationQuit();
+
+private:
+    friend class GameObject;
+    friend class Component;
+    friend class SceneManager;
+
+    Engine* _engine;
+    std::string _name;
+    int _buildIndex;
+    std::vector<std::unique_ptr<GameObject>> _objects;
+
+    // Per-hook lists of components; entries are nulled on removal and compacted between phases.
+    std::vector<Component*> _fixedUpdaters, _updaters, _lateUpdaters;
+    std::vector<Component*> _startQueue;
+    std::vector<Component*> _pendingAwake;
+    struct PendingDestroy {
+        Ref<Object> target;
+        float dueTime;
+        bool isGameObject;
+    };
+    std::vector<PendingDestroy> _destroyQueue;
+    int _buildDepth = 0;
+    int _walkDepth = 0;
+    bool _listsDirty = false;
+
+    void RegisterComponent(Component& c);
+    void WakeComponent(Component& c);
+    void RunHook(std::vector<Component*>& list, void (Component::*hook)());
+    void CompactLists();
+    void DestroyObjectNow(GameObject& go);
+    void DestroyComponentNow(Component& c);
+    void UnregisterComponent(Component& c);
+    // Moves `go` (a root object) out of this scene into `target`.
+    std::unique_ptr<GameObject> Release(GameObject& go);
+    void Adopt(std::unique_ptr<GameObject> go);
+};
+
+// Destroys at the end of the frame, like Scene::Destroy on the object's own scene.
+void Destroy(GameObject* go, float delay = 0.0f);
+void Destroy(Component* c, float delay = 0.0f);
+void DestroyImmediate(GameObject* go);
+void DestroyImmediate(Component* c);
+
+}  // namespace engine

@@ -1,0 +1,128 @@
+// Where an object is: parent, ordered children, local position, rotation and scale, with world
+// values cached behind a dirty flag. Belongs to exactly one GameObject; never owns other objects.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/math.h"
+
+namespace engine {
+
+class GameObject;
+
+enum class Space { World, Self };
+
+class Transform {
+public:
+    explicit Transform(GameObject& owner) : _gameObject(&owner) {}
+    virtual ~Transform() = default;
+    Transform(const Transform&) = delete;
+    Transform& operator=(const Transform&) = delete;
+
+    GameObject& gameObject() const { return *_gameObject; }
+
+    // Hierarchy.
+    Transform* parent() const { return _parent; }
+    // Moves this transform under `parent` (null for the scene root), last among its siblings.
+    // With worldPositionStays the world position, rotation and scale are kept; otherwise the
+    // local values are kept.
+    void SetParent(Transform* parent, bool worldPositionStays = true);
+    Transform& root();
+    size_t childCount() const { return _children.size(); }
+    Transform* GetChild(size_t index) const { return _children.at(index); }
+    const std::vector<Transform*>& children() const { return _children; }
+    int GetSiblingIndex() const;
+    void SetSiblingIndex(int index);
+    void SetAsFirstSibling() { SetSiblingIndex(0); }
+    void SetAsLastSibling();
+    bool IsChildOf(const Transform& ancestor) const;
+    // Child found by name, or by a path of names separated by '/'.
+    Transform* Find(std::string_view path) const;
+
+    // Local values.
+    const Vector3& localPosition() const { return _localPosition; }
+    const Quaternion& localRotation() const { return _localRotation; }
+    const Vector3& localScale() const { return _localScale; }
+    void SetLocalPosition(const Vector3& p);
+    void SetLocalRotation(const Quaternion& q);
+    void SetLocalScale(const Vector3& s);
+    void SetLocalPositionAndRotation(const Vector3& p, const Quaternion& q);
+    Vector3 localEulerAngles() const { return EulerAngles(_localRotation); }
+    void SetLocalEulerAngles(const Vector3& degrees) { SetLocalRotation(Euler(degrees)); }
+
+    // World values (cached; recomputed after a change to this transform or an ancestor).
+    const Vector3& position() const {
+        if (_dirty) Refresh();
+        return _worldPosition;
+    }
+    const Quaternion& rotation() const {
+        if (_dirty) Refresh();
+        return _worldRotation;
+    }
+    const Matrix4x4& localToWorldMatrix() const {
+        if (_dirty) Refresh();
+        return _localToWorld;
+    }
+    Matrix4x4 worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+    // World scale, exact when no ancestor is rotated with non-uniform scale.
+    Vector3 lossyScale() const;
+    void SetPosition(const Vector3& p);
+    void SetRotation(const Quaternion& q);
+    void SetPositionAndRotation(const Vector3& p, const Quaternion& q);
+    Vector3 eulerAngles() const { return EulerAngles(rotation()); }
+    void SetEulerAngles(const Vector3& degrees) { SetRotation(Euler(degrees)); }
+
+    // Axes in world space.
+    Vector3 forward() const { return rotation() * Vectors::forward; }
+    Vector3 right() const { return rotation() * Vectors::right; }
+    Vector3 up() const { return rotation() * Vectors::up; }
+    // Turns the object so that +z points along `direction` (ignored when it has no length).
+    void SetForward(const Vector3& direction);
+
+    // Conversions between this transform's local space and world space.
+    Vector3 TransformPoint(const Vector3& p) const;
+    Vector3 InverseTransformPoint(const Vector3& p) const;
+    Vector3 TransformDirection(const Vector3& d) const { return rotation() * d; }
+    Vector3 InverseTransformDirection(const Vector3& d) const;
+    Vector3 TransformVector(const Vector3& v) const;
+
+    // Relative moves.
+    void Translate(const Vector3& delta, Space space = Space::Self);
+    void Rotate(const Vector3& eulerDegrees, Space space = Space::Self);
+    void LookAt(const Vector3& worldTarget, const Vector3& worldUp = Vectors::up);
+
+    // Increases whenever the world placement of this transform changes (its own or an ancestor's);
+    // systems compare it to see what moved.
+    uint32_t changeStamp() const { return _changeStamp; }
+
+protected:
+    // Called after the world placement changed; the interface layout overrides it.
+    virtual void OnTransformChanged() {}
+    // Takes over the hierarchy place and local values of `other`, which is left detached.
+    void TakePlaceOf(Transform& other);
+
+private:
+    friend class GameObject;
+
+    GameObject* _gameObject;
+    Transform* _parent = nullptr;
+    std::vector<Transform*> _children;
+
+    Vector3 _localPosition{0.0f};
+    Quaternion _localRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    Vector3 _localScale{1.0f};
+
+    mutable bool _dirty = true;
+    mutable Vector3 _worldPosition{0.0f};
+    mutable Quaternion _worldRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    mutable Matrix4x4 _localToWorld{1.0f};
+    uint32_t _changeStamp = 0;
+
+    void Refresh() const;
+    void MarkDirty();
+    void DetachFromParent();
+};
+
+}  // namespace engine

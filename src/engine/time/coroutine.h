@@ -1,0 +1,79 @@
+// Waiting routines as C++20 coroutines: a member function returning Coroutine may co_await
+// WaitForSeconds, WaitForSecondsRealtime, NextFrame, WaitForEndOfFrame or WaitUntil. The engine
+// resumes them in the frame's phases; they never run on another thread.
+#pragma once
+
+#include <coroutine>
+#include <exception>
+#include <functional>
+#include <utility>
+
+namespace engine {
+
+// Resume at phase 5 of the first frame whose game time has advanced by `seconds`.
+struct WaitForSeconds {
+    float seconds;
+};
+// The same in unscaled (real) time.
+struct WaitForSecondsRealtime {
+    float seconds;
+};
+// Resume at phase 5 of the next frame.
+struct NextFrame {};
+// Resume at phase 9 of this frame (or of the next one when already past it).
+struct WaitForEndOfFrame {};
+// Resume at phase 5 of the first frame (this one included) in which `condition` holds.
+struct WaitUntil {
+    std::function<bool()> condition;
+};
+
+enum class WaitKind { None, Seconds, Realtime, NextFrame, EndOfFrame, Until };
+
+class Coroutine {
+public:
+    struct promise_type {
+        WaitKind wait = WaitKind::None;
+        float until = 0.0f;   // due time for Seconds / Realtime
+        int frame = 0;        // frame of the request, for NextFrame and EndOfFrame
+        std::function<bool()> condition;
+
+        Coroutine get_return_object() {
+            return Coroutine(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
+        std::suspend_always initial_suspend() noexcept { return {}; }
+        std::suspend_always final_suspend() noexcept { return {}; }
+        void return_void() {}
+        // A routine that throws is a programmer's error: stop the game loudly.
+        void unhandled_exception() { std::terminate(); }
+
+        std::suspend_always await_transform(WaitForSeconds w);
+        std::suspend_always await_transform(WaitForSecondsRealtime w);
+        std::suspend_always await_transform(NextFrame);
+        std::suspend_always await_transform(WaitForEndOfFrame);
+        std::suspend_always await_transform(WaitUntil w);
+    };
+    using Handle = std::coroutine_handle<promise_type>;
+
+    Coroutine() = default;
+    explicit Coroutine(Handle h) : _handle(h) {}
+    Coroutine(Coroutine&& o) noexcept : _handle(std::exchange(o._handle, {})) {}
+    Coroutine& operator=(Coroutine&& o) noexcept {
+        if (this != &o) {
+            if (_handle) _handle.destroy();
+            _handle = std::exchange(o._handle, {});
+        }
+        return *this;
+    }
+    ~Coroutine() {
+        if (_handle) _handle.destroy();
+    }
+
+    // Hands the frame to the scheduler.
+    Handle Release() { return std::exchange(_handle, {}); }
+    explicit operator bool() const { return static_cast<bool>(_handle); }
+
+private:
+    Handle _handle;
+};
+
+}  // namespace engine

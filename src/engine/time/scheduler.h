@@ -1,0 +1,72 @@
+// Runs the waiting routines and timed invocations of every component, in phases 5 and 9 of the
+// frame. Entries whose owner is gone are dropped without running. Owned by the Engine.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/object.h"
+#include "engine/time/coroutine.h"
+
+namespace engine {
+
+class Component;
+
+class Scheduler {
+public:
+    Scheduler() = default;
+    ~Scheduler();
+    Scheduler(const Scheduler&) = delete;
+    Scheduler& operator=(const Scheduler&) = delete;
+
+    // Coroutines.
+    uint64_t Start(Component& owner, Coroutine routine);
+    void Stop(uint64_t id);
+    void StopAll(const Component& owner);
+    // Stops the routines of every component on `go`'s object (deactivation, destruction).
+    void StopAllOnObject(const void* gameObject);
+    size_t runningCount() const;
+
+    // Timed invocations.
+    void Invoke(Component& owner, std::string_view name, std::function<void()> call, float due,
+                float rate);
+    void CancelInvoke(const Component& owner, std::string_view name);  // empty name: all
+    bool IsInvoking(const Component& owner, std::string_view name) const;
+
+    // Phase 5: routines waiting for time, a frame or a condition; then due invocations.
+    void RunFrame();
+    // Phase 9: routines waiting for the end of the frame.
+    void RunEndOfFrame();
+    void Clear();
+
+private:
+    struct Routine {
+        uint64_t id;
+        Ref<Component> owner;
+        const void* object;
+        Coroutine::Handle handle;
+        bool stopped = false;
+        bool running = false;
+    };
+    struct Invocation {
+        uint64_t id;
+        Ref<Component> owner;
+        std::string name;
+        std::function<void()> call;
+        float due;
+        float rate;  // < 0: once
+        bool cancelled = false;
+    };
+    std::vector<Routine> _routines;
+    std::vector<Invocation> _invocations;
+    uint64_t _nextId = 1;
+
+    // Resumes routine `index` once; false when it has finished or was stopped.
+    void Resume(size_t index);
+    void Compact();
+};
+
+}  // namespace engine

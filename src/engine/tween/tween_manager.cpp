@@ -1,0 +1,8 @@
+#include "engine/tween/tween_manager.h"
+
+namespace engine {
+
+void TweenManager::Update(float, float) {}
+void TweenManager::Clear() {}
+
+}  // namespace engine
