@@ -111,6 +111,7 @@ private:
     bool _started = false;
     bool _startQueued = false;
     bool _enabledState = false;  // OnEnable delivered and OnDisable not yet
+    int _listIndex[3] = {-1, -1, -1};  // place in the scene's fixed/update/late lists
 
     void ScheduleInvoke(std::string_view name, std::function<void()> call, float delay, float rate);
     // Delivers OnEnable/OnDisable to match enabled && activeInHierarchy.

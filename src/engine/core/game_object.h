@@ -100,6 +100,8 @@ public:
 private:
     friend class Scene;
     friend class Component;
+    friend class SceneManager;
+    friend class Transform;
 
     Scene* _scene;
     std::unique_ptr<Transform> _transform;

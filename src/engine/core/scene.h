@@ -90,7 +90,7 @@ private:
     std::vector<Component*> _pendingAwake;
     struct PendingDestroy {
         Ref<Object> target;
-        float dueTime;
+        double dueTime;
         bool isGameObject;
     };
     std::vector<PendingDestroy> _destroyQueue;

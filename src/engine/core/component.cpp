@@ -1,0 +1,75 @@
+#include "engine/core/component.h"
+
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+
+namespace engine {
+
+Component::~Component() = default;
+
+Transform& Component::transform() const { return _gameObject->transform(); }
+
+void Component::SetEnabled(bool enabled) {
+    if (_enabled == enabled) return;
+    _enabled = enabled;
+    RefreshEnabledState();
+}
+
+bool Component::isActiveAndEnabled() const {
+    return _enabled && _gameObject && _gameObject->activeInHierarchy();
+}
+
+void Component::RefreshEnabledState() {
+    const bool want = _awoken && IsAlive() && isActiveAndEnabled();
+    if (want == _enabledState) return;
+    _enabledState = want;
+    if (want) {
+        OnEnable();
+        if (!_started && !_startQueued) {
+            _startQueued = true;
+            _gameObject->scene()._startQueue.push_back(this);
+        }
+    } else {
+        OnDisable();
+    }
+}
+
+CoroutineHandle Component::StartCoroutine(Coroutine routine) {
+    if (!_gameObject->activeInHierarchy() || !IsAlive()) {
+        Log::Error("coroutine not started: '{}' is inactive", _gameObject->name());
+        return {};
+    }
+    return {_gameObject->scene().engine().scheduler().Start(*this, std::move(routine))};
+}
+
+void Component::StopCoroutine(CoroutineHandle handle) {
+    if (handle) _gameObject->scene().engine().scheduler().Stop(handle.id);
+}
+
+void Component::StopAllCoroutines() { _gameObject->scene().engine().scheduler().StopAll(*this); }
+
+void Component::ScheduleInvoke(std::string_view name, std::function<void()> call, float delay,
+                               float rate) {
+    Scheduler& s = _gameObject->scene().engine().scheduler();
+    s.Invoke(*this, name, std::move(call), delay, rate);
+}
+
+void Component::CancelInvoke() { _gameObject->scene().engine().scheduler().CancelInvoke(*this, ""); }
+
+void Component::CancelInvoke(std::string_view name) {
+    if (name.empty()) return;
+    _gameObject->scene().engine().scheduler().CancelInvoke(*this, name);
+}
+
+bool Component::IsInvoking(std::string_view name) const {
+    if (name.empty()) return false;
+    return _gameObject->scene().engine().scheduler().IsInvoking(*this, name);
+}
+
+bool Component::IsInvoking() const {
+    return _gameObject->scene().engine().scheduler().IsInvoking(*this, "");
+}
+
+}  // namespace engine
