@@ -4,9 +4,11 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <system_error>
@@ -113,7 +115,8 @@ SettingsOpenResult SettingsStore::OpenFile(const std::string& path) {
         return {"Cannot resolve the settings path '" + path + "': " + ec.message() + "."};
     const fs::path folder = file.parent_path();
     fs::create_directories(folder, ec);
-    if (ec || !fs::is_directory(folder)) {
+    std::error_code statError;
+    if (ec || !fs::is_directory(folder, statError)) {
         const std::string why = ec ? ec.message() : "it is not a folder";
         return {"Cannot create the data folder '" + folder.string() + "': " + why +
                 "; choose a writable folder."};
@@ -127,7 +130,10 @@ SettingsOpenResult SettingsStore::OpenFile(const std::string& path) {
 
     SettingsOpenResult failed;
     if (!Exists(_path)) {
-        failed.error = "Cannot create the settings store '" + _path + "': " + why +
+        // SQLite only says it could not open; the folder's own error is the useful one.
+        const std::string cause =
+            access(folder.c_str(), W_OK | X_OK) != 0 ? std::strerror(errno) : why;
+        failed.error = "Cannot create the settings store '" + _path + "': " + cause +
                        "; choose a writable data folder.";
     } else {
         std::string renameError;

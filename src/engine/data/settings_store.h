@@ -25,6 +25,7 @@ struct SettingsOpenResult {
     explicit operator bool() const { return ok(); }
 };
 
+// Main thread only; the game keeps one shared store (Instance), tests make their own.
 class SettingsStore {
 public:
     // The store's file inside a data folder.

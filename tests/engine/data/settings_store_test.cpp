@@ -236,14 +236,17 @@ TEST_F(SettingsStoreTest, AnUnusableFileIsSetAsideWithItsBytesAndAFreshStoreStar
     struct Case {
         const char* name;
         std::optional<std::string> bytes;  // none: a folder stands where the file should be
+        bool unreadable = false;
     };
-    const Case cases[] = {
+    std::vector<Case> cases = {
         {"not a database",
          std::string("these are not the bytes of a database\n", 39) + std::string(5000, '\x01')},
         {"overwritten page", scribbled},
         {"truncated", good.substr(0, 3 * 4096)},
         {"a folder in its place", std::nullopt},
     };
+    if (geteuid() != 0)
+        cases.push_back({"unreadable", good, true});  // permissions do not stop root
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const fs::path folder = dir / c.name;
@@ -251,6 +254,8 @@ TEST_F(SettingsStoreTest, AnUnusableFileIsSetAsideWithItsBytesAndAFreshStoreStar
         fs::create_directories(folder);
         if (c.bytes) {
             WriteBytes(file, *c.bytes);
+            if (c.unreadable)
+                fs::permissions(file, fs::perms::none);
         } else {
             fs::create_directory(file);
             WriteBytes(file / "inside", "kept");
@@ -266,6 +271,7 @@ TEST_F(SettingsStoreTest, AnUnusableFileIsSetAsideWithItsBytesAndAFreshStoreStar
         const std::vector<fs::path> aside = SetAsideFiles(folder);
         ASSERT_EQ(aside.size(), 1u);
         if (c.bytes) {
+            fs::permissions(aside[0], fs::perms::owner_read, fs::perm_options::add);
             EXPECT_EQ(ReadBytes(aside[0]), *c.bytes);
         } else {
             EXPECT_EQ(ReadBytes(aside[0] / "inside"), "kept");
@@ -338,10 +344,18 @@ TEST_F(SettingsStoreTest, AFolderThatCannotHoldTheStoreIsAnError) {
     WriteBytes(dir / "plain file", "x");
     std::vector<fs::path> folders = {dir / "plain file" / "data"};
     if (geteuid() != 0) {  // permissions do not stop root
+        const fs::path withStore = dir / "read-only with a store";
+        {
+            SettingsStore store;
+            ASSERT_TRUE(store.OpenFile((withStore / SettingsStore::kFileName).string()));
+            store.SetInt("best_score", 40);
+        }
         fs::create_directory(dir / "read-only");
-        fs::permissions(dir / "read-only", fs::perms::owner_read | fs::perms::owner_exec);
+        for (const fs::path& folder : {dir / "read-only", withStore})
+            fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
         folders.push_back(dir / "read-only");
         folders.push_back(dir / "read-only" / "below");
+        folders.push_back(withStore);
     }
     for (const fs::path& folder : folders) {
         SCOPED_TRACE(folder.string());
@@ -354,6 +368,13 @@ TEST_F(SettingsStoreTest, AFolderThatCannotHoldTheStoreIsAnError) {
         // Still usable for this run, from memory.
         store.SetInt("best_score", 3);
         EXPECT_EQ(store.GetInt("best_score"), 3);
+    }
+    if (geteuid() != 0) {  // the store that could not be written is left as it was
+        fs::permissions(dir / "read-only with a store", fs::perms::owner_all);
+        SettingsStore store;
+        ASSERT_TRUE(
+            store.OpenFile((dir / "read-only with a store" / SettingsStore::kFileName).string()));
+        EXPECT_EQ(store.GetInt("best_score"), 40);
     }
     const SettingsOpenResult shared = SettingsStore::Open((dir / "plain file" / "data").string());
     EXPECT_FALSE(shared);
