@@ -8,6 +8,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/data/settings_store.h"
 
 namespace {
 
@@ -37,6 +38,10 @@ int main(int argc, char** argv) {
     }
     if (o.logFile && !engine::Log::SetFile(*o.logFile))
         return Fail("cannot write the log file '" + *o.logFile + "'", 2);
+
+    const std::string dataDir = o.dataDir.value_or(engine::DefaultDataDirectory());
+    const engine::SettingsOpenResult store = engine::SettingsStore::Open(dataDir);
+    if (!store.ok()) return Fail(store.error, 2);
 
     const uint32_t seed = o.seed.value_or(static_cast<uint32_t>(
         std::chrono::steady_clock::now().time_since_epoch().count()));
