@@ -9,6 +9,7 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/data/settings_store.h"
+#include "scenes/scenes.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ int main(int argc, char** argv) {
     engine::Random::InitState(seed);
 
     engine::Engine eng;
-    eng.scenes().Register(0, "main", {});
+    scenes::RegisterAll(eng.scenes());
     if (!eng.scenes().HasScene(o.scene)) return Fail("unknown scene '" + o.scene + "'", 2);
     eng.scenes().LoadSceneNow(o.scene);
 
