@@ -72,10 +72,13 @@ std::string StringUtils::FormatTwoDecimals(double value) {
             ++fixed[k - 1];
         }
     }
-    std::string out = fixed.substr(0, fixed.size() - 2) + "." + fixed.substr(fixed.size() - 2);
+    std::string out;
     // A negative value that rounds to zero prints without its sign.
     if (value < 0 && fixed.find_first_not_of('0') != std::string::npos)
-        out.insert(0, "-");
+        out += '-';
+    out.append(fixed, 0, fixed.size() - 2);
+    out += '.';
+    out.append(fixed, fixed.size() - 2, 2);
     return out;
 }
 
