@@ -5,6 +5,16 @@
 #include "engine/tween/tween_handle.h"
 
 namespace engine {
+namespace {
+
+bool HasAncestorLinkedTo(const TweenCore& tween, const void* target) {
+    for (const TweenCore* p = tween.parent(); p; p = p->parent())
+        if (p->targetKey() == target)
+            return true;
+    return false;
+}
+
+}  // namespace
 
 TweenManager::TweenManager() : _alive(std::make_shared<char>(0)) {}
 
@@ -53,6 +63,8 @@ int TweenManager::KillAll(const void* target, bool complete) {
         TweenCore* tween = _slots[i].tween.get();
         if (!tween || tween->targetKey() != target || !tween->IsActive())
             continue;
+        if (HasAncestorLinkedTo(*tween, target))
+            continue;  // stops with its sequence
         tween->Kill(complete);
         ++killed;
     }
