@@ -31,18 +31,18 @@ bool TweenCore::IsActive() const {
 
 void TweenCore::SetTarget(const Object& target) {
     _hasTarget = true;
-    _targetToken = target.AliveToken();
+    _target = Ref<const Object>(&target);
     _targetKey = &target;
 }
 
 void TweenCore::AdoptTargetOf(const TweenCore& other) {
     _hasTarget = other._hasTarget;
-    _targetToken = other._targetToken;
+    _target = other._target;
     _targetKey = other._targetKey;
 }
 
 bool TweenCore::CheckTarget() {
-    if (_hasTarget && _targetToken.expired()) {
+    if (_hasTarget && !_target) {
         _killed = true;
         return false;
     }

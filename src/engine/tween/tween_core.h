@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <vector>
 
 #include "engine/core/object.h"
@@ -70,7 +69,7 @@ protected:
 
 private:
     bool _hasTarget = false;
-    std::weak_ptr<const void> _targetToken;
+    Ref<const Object> _target;
     const void* _targetKey = nullptr;
 };
 
