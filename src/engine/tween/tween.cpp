@@ -51,17 +51,15 @@ Quaternion SlerpUnclamped(const Quaternion& from, Quaternion to, float t) {
                           to * (std::sin(t * theta) / sinTheta));
 }
 
-enum class Frame { World, Local };
-
-TweenHandle MoveAxis(Transform& t, Frame frame, int axis, float to, float duration) {
-    return StartOn(t, duration, [frame, axis, to](GameObject& go) -> PropertyTween::Applier {
+TweenHandle MoveAxis(Transform& t, Space space, int axis, float to, float duration) {
+    return StartOn(t, duration, [space, axis, to](GameObject& go) -> PropertyTween::Applier {
         const Transform& tr = go.transform();
-        const float from = (frame == Frame::World ? tr.position() : tr.localPosition())[axis];
-        return [&go, frame, axis, from, to](float e) {
+        const float from = (space == Space::World ? tr.position() : tr.localPosition())[axis];
+        return [&go, space, axis, from, to](float e) {
             Transform& tr = go.transform();
-            Vector3 p = frame == Frame::World ? tr.position() : tr.localPosition();
+            Vector3 p = space == Space::World ? tr.position() : tr.localPosition();
             p[axis] = from + (to - from) * e;
-            if (frame == Frame::World)
+            if (space == Space::World)
                 tr.SetPosition(p);
             else
                 tr.SetLocalPosition(p);
@@ -69,13 +67,13 @@ TweenHandle MoveAxis(Transform& t, Frame frame, int axis, float to, float durati
     });
 }
 
-TweenHandle RotateIn(Transform& t, Frame frame, const Quaternion& to, float duration) {
-    return StartOn(t, duration, [frame, to](GameObject& go) -> PropertyTween::Applier {
+TweenHandle RotateIn(Transform& t, Space space, const Quaternion& to, float duration) {
+    return StartOn(t, duration, [space, to](GameObject& go) -> PropertyTween::Applier {
         const Transform& tr = go.transform();
-        const Quaternion from = frame == Frame::World ? tr.rotation() : tr.localRotation();
-        return [&go, frame, from, to](float e) {
+        const Quaternion from = space == Space::World ? tr.rotation() : tr.localRotation();
+        return [&go, space, from, to](float e) {
             const Quaternion q = SlerpUnclamped(from, to, e);
-            if (frame == Frame::World)
+            if (space == Space::World)
                 go.transform().SetRotation(q);
             else
                 go.transform().SetLocalRotation(q);
@@ -125,13 +123,13 @@ TweenHandle Tween::Move(Transform& t, const Vector3& to, float duration) {
     });
 }
 TweenHandle Tween::MoveX(Transform& t, float to, float d) {
-    return MoveAxis(t, Frame::World, 0, to, d);
+    return MoveAxis(t, Space::World, 0, to, d);
 }
 TweenHandle Tween::MoveY(Transform& t, float to, float d) {
-    return MoveAxis(t, Frame::World, 1, to, d);
+    return MoveAxis(t, Space::World, 1, to, d);
 }
 TweenHandle Tween::MoveZ(Transform& t, float to, float d) {
-    return MoveAxis(t, Frame::World, 2, to, d);
+    return MoveAxis(t, Space::World, 2, to, d);
 }
 
 TweenHandle Tween::LocalMove(Transform& t, const Vector3& to, float duration) {
@@ -142,26 +140,26 @@ TweenHandle Tween::LocalMove(Transform& t, const Vector3& to, float duration) {
     });
 }
 TweenHandle Tween::LocalMoveX(Transform& t, float to, float d) {
-    return MoveAxis(t, Frame::Local, 0, to, d);
+    return MoveAxis(t, Space::Self, 0, to, d);
 }
 TweenHandle Tween::LocalMoveY(Transform& t, float to, float d) {
-    return MoveAxis(t, Frame::Local, 1, to, d);
+    return MoveAxis(t, Space::Self, 1, to, d);
 }
 TweenHandle Tween::LocalMoveZ(Transform& t, float to, float d) {
-    return MoveAxis(t, Frame::Local, 2, to, d);
+    return MoveAxis(t, Space::Self, 2, to, d);
 }
 
 TweenHandle Tween::Rotate(Transform& t, const Quaternion& to, float duration) {
-    return RotateIn(t, Frame::World, to, duration);
+    return RotateIn(t, Space::World, to, duration);
 }
 TweenHandle Tween::Rotate(Transform& t, const Vector3& toEulerDegrees, float duration) {
-    return RotateIn(t, Frame::World, Euler(toEulerDegrees), duration);
+    return RotateIn(t, Space::World, Euler(toEulerDegrees), duration);
 }
 TweenHandle Tween::LocalRotate(Transform& t, const Quaternion& to, float duration) {
-    return RotateIn(t, Frame::Local, to, duration);
+    return RotateIn(t, Space::Self, to, duration);
 }
 TweenHandle Tween::LocalRotate(Transform& t, const Vector3& toEulerDegrees, float duration) {
-    return RotateIn(t, Frame::Local, Euler(toEulerDegrees), duration);
+    return RotateIn(t, Space::Self, Euler(toEulerDegrees), duration);
 }
 
 TweenHandle Tween::Scale(Transform& t, const Vector3& to, float duration) {

@@ -106,9 +106,8 @@ TweenHandle TweenManager::Add(std::unique_ptr<TweenCore> tween) {
     return HandleOf(*_slots[slot].tween);
 }
 
-TweenHandle TweenManager::HandleOf(const TweenCore& tween) const {
-    return TweenHandle(_alive, const_cast<TweenManager*>(this), tween.slot(),
-                       _slots[tween.slot()].generation);
+TweenHandle TweenManager::HandleOf(const TweenCore& tween) {
+    return TweenHandle(_alive, this, tween.slot(), _slots[tween.slot()].generation);
 }
 
 TweenCore* TweenManager::Find(uint32_t slot, uint32_t generation) const {

@@ -36,7 +36,7 @@ public:
     // ---- For the library's factories and handles ----------------------------------------------
     // Takes `tween` as a new top-level tween and returns a handle to it.
     TweenHandle Add(std::unique_ptr<TweenCore> tween);
-    TweenHandle HandleOf(const TweenCore& tween) const;
+    TweenHandle HandleOf(const TweenCore& tween);
     // The tween in `slot` if it still is the one of that generation.
     TweenCore* Find(uint32_t slot, uint32_t generation) const;
     std::weak_ptr<const void> AliveToken() const { return _alive; }
