@@ -22,6 +22,8 @@ public:
     ~GameObject() override;
 
     Scene& scene() const { return *_scene; }
+    const std::string& name() const { return _name; }
+    void SetName(std::string_view name) { _name = name; }
     Transform& transform() const { return *_transform; }
     // Replaces the plain transform with a derived kind (the interface's RectTransform), keeping
     // its place in the hierarchy and its local values. Returns the existing one if already of T.
@@ -100,8 +102,11 @@ public:
 private:
     friend class Scene;
     friend class Component;
+    friend class SceneManager;
+    friend class Transform;
 
     Scene* _scene;
+    std::string _name;
     std::unique_ptr<Transform> _transform;
     std::vector<std::unique_ptr<Component>> _components;
     std::string _tag = "Untagged";

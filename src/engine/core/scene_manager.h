@@ -37,6 +37,9 @@ public:
     // Keeps `go` (moved to the root) across scene loads.
     void DontDestroyOnLoad(GameObject& go);
 
+    // Tears the active scene down (engine shutdown).
+    void Unload();
+
     // Applies a requested load; the engine calls it at the end of the frame.
     void ApplyPendingLoad();
     bool loadPending() const { return _pending.has_value(); }

@@ -33,8 +33,8 @@ class Coroutine {
 public:
     struct promise_type {
         WaitKind wait = WaitKind::None;
-        float until = 0.0f;   // due time for Seconds / Realtime
-        int frame = 0;        // frame of the request, for NextFrame and EndOfFrame
+        double dueTime = 0.0;  // for Seconds (game time) and Realtime (unscaled time)
+        int frame = 0;         // frame of the request, for NextFrame and EndOfFrame
         std::function<bool()> condition;
 
         Coroutine get_return_object() {

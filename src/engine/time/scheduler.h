@@ -31,7 +31,8 @@ public:
     size_t runningCount() const;
 
     // Timed invocations.
-    void Invoke(Component& owner, std::string_view name, std::function<void()> call, float due,
+    // Calls `call` after `delay` seconds of game time, then every `rate` seconds if rate > 0.
+    void Invoke(Component& owner, std::string_view name, std::function<void()> call, float delay,
                 float rate);
     void CancelInvoke(const Component& owner, std::string_view name);  // empty name: all
     bool IsInvoking(const Component& owner, std::string_view name) const;
@@ -56,8 +57,8 @@ private:
         Ref<Component> owner;
         std::string name;
         std::function<void()> call;
-        float due;
-        float rate;  // < 0: once
+        double due;
+        float rate;  // <= 0: once
         bool cancelled = false;
     };
     std::vector<Routine> _routines;

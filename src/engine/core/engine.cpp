@@ -1,0 +1,96 @@
+#include "engine/core/engine.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "engine/tween/tween_manager.h"
+
+namespace engine {
+namespace {
+Engine* g_current = nullptr;
+}
+
+Engine::Engine() : _scenes(*this), _tweens(std::make_unique<TweenManager>()) {
+    _previous = g_current;
+    g_current = this;
+    Time::Reset();
+}
+
+Engine::~Engine() {
+    // Scenes go first: their OnDisable and OnDestroy may still talk to the systems.
+    _scheduler.Clear();
+    _scenes.Unload();
+    _scheduler.Clear();
+    _systems.clear();
+    g_current = _previous;
+}
+
+Engine& Engine::Current() {
+    assert(g_current && "no Engine is running");
+    return *g_current;
+}
+
+bool Engine::HasCurrent() { return g_current != nullptr; }
+
+void Engine::Frame(float realDeltaSeconds) {
+    if (!(realDeltaSeconds >= 0.0f)) realDeltaSeconds = 0.0f;  // NaN and negatives
+    ++Time::_frameCount;
+    Time::_unscaledDeltaTime = realDeltaSeconds;
+    Time::_unscaledTime += realDeltaSeconds;
+    Time::_deltaTime = std::min(realDeltaSeconds, Time::_maximumDeltaTime) * Time::_timeScale;
+    Time::_time += Time::_deltaTime;
+
+    // 1. Input.
+    for (const auto& s : _systems) s->PollInput();
+
+    if (!_scenes.hasActiveScene()) return;
+    Scene& scene = _scenes.activeScene();
+
+    // 2. Start, until nothing is left to start.
+    scene.RunStarts();
+
+    // 3. Fixed steps.
+    _fixedAccumulator += Time::_deltaTime;
+    const float step = Time::_fixedDeltaTime;
+    int steps = 0;
+    while (step > 0.0f && _fixedAccumulator + 1e-6f >= step && steps < kMaxFixedStepsPerFrame) {
+        Time::_inFixedStep = true;
+        Time::_fixedTime += step;
+        scene.RunFixedUpdate();
+        for (const auto& s : _systems) s->FixedStep(step);
+        Time::_inFixedStep = false;
+        _fixedAccumulator -= step;
+        ++steps;
+    }
+    if (steps == kMaxFixedStepsPerFrame) _fixedAccumulator = std::min(_fixedAccumulator, step);
+    // Fixed time never runs ahead of the frame's time.
+    Time::_fixedTime = std::min(Time::_fixedTime, Time::_time);
+
+    // 4. Update.
+    scene.RunUpdate();
+    // 5. Waiting routines and timed invocations.
+    _scheduler.RunFrame();
+    // 6. Tweens.
+    _tweens->Update(Time::_deltaTime, Time::_unscaledDeltaTime);
+    // 7. Late update.
+    scene.RunLateUpdate();
+    // 8. Render.
+    if (_rendering)
+        for (const auto& s : _systems) s->Render();
+    // 9. End of frame.
+    _scheduler.RunEndOfFrame();
+    _scenes.activeScene().ApplyDestroys();
+    _scenes.ApplyPendingLoad();
+    for (const auto& s : _systems) s->EndOfFrame();
+}
+
+void Engine::RaiseApplicationPause(bool paused) {
+    if (_scenes.hasActiveScene()) _scenes.activeScene().BroadcastApplicationPause(paused);
+}
+
+void Engine::RaiseApplicationQuit() {
+    if (_scenes.hasActiveScene()) _scenes.activeScene().BroadcastApplicationQuit();
+    _quitRequested = true;
+}
+
+}  // namespace engine

@@ -1,0 +1,327 @@
+#include "engine/core/scene.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/time/time.h"
+
+namespace engine {
+
+Scene::Scene(Engine& engine, std::string name, int buildIndex)
+    : _engine(&engine), _name(std::move(name)), _buildIndex(buildIndex) {}
+
+Scene::~Scene() {
+    // Tear down root by root so that OnDestroy still sees a consistent scene.
+    for (GameObject* root : GetRootGameObjects()) DestroyObjectNow(*root);
+    _objects.clear();
+}
+
+GameObject& Scene::CreateGameObject(std::string_view name, Transform* parent) {
+    _objects.push_back(std::make_unique<GameObject>(*this, name));
+    GameObject& go = *_objects.back();
+    if (parent) go.transform().SetParent(parent, false);
+    return go;
+}
+
+GameObject* Scene::Find(std::string_view name) const {
+    // A path ("Canvas/Panel") is resolved from a root object.
+    const size_t slash = name.find('/');
+    if (slash != std::string_view::npos) {
+        const std::string_view head = name.substr(0, slash);
+        for (GameObject* root : GetRootGameObjects()) {
+            if (root->name() != head || !root->activeInHierarchy()) continue;
+            Transform* t = root->transform().Find(name.substr(slash + 1));
+            if (t && t->gameObject().activeInHierarchy()) return &t->gameObject();
+        }
+        return nullptr;
+    }
+    for (const auto& go : _objects)
+        if (go->IsAlive() && go->activeInHierarchy() && go->name() == name) return go.get();
+    return nullptr;
+}
+
+GameObject* Scene::FindWithTag(std::string_view tag) const {
+    for (const auto& go : _objects)
+        if (go->IsAlive() && go->activeInHierarchy() && go->CompareTag(tag)) return go.get();
+    return nullptr;
+}
+
+std::vector<GameObject*> Scene::FindGameObjectsWithTag(std::string_view tag) const {
+    std::vector<GameObject*> out;
+    for (const auto& go : _objects)
+        if (go->IsAlive() && go->activeInHierarchy() && go->CompareTag(tag)) out.push_back(go.get());
+    return out;
+}
+
+std::vector<GameObject*> Scene::GetRootGameObjects() const {
+    std::vector<GameObject*> out;
+    for (const auto& go : _objects)
+        if (go->IsAlive() && !go->transform().parent()) out.push_back(go.get());
+    return out;
+}
+
+// ---- Registration and waking --------------------------------------------------------------
+
+void Scene::AddToHookLists(Component& c) {
+    if ((c._hookMask & kHookUpdate) && c._updateIndex == Component::kNotListed) {
+        c._updateIndex = static_cast<uint32_t>(_updaters.size());
+        _updaters.push_back(&c);
+    }
+    if ((c._hookMask & kHookFixedUpdate) && !c._inFixedList) {
+        c._inFixedList = 1;
+        _fixedUpdaters.push_back(&c);
+    }
+    if ((c._hookMask & kHookLateUpdate) && !c._inLateList) {
+        c._inLateList = 1;
+        _lateUpdaters.push_back(&c);
+    }
+}
+
+void Scene::UnregisterComponent(Component& c) {
+    RemoveFromHookLists(c);
+    if (c._startQueued) std::replace(_startQueue.begin(), _startQueue.end(), &c, (Component*)nullptr);
+}
+
+void Scene::RemoveFromHookLists(Component& c) {
+    if (c._updateIndex != Component::kNotListed) {
+        _updaters[c._updateIndex] = nullptr;
+        c._updateIndex = Component::kNotListed;
+        _listsDirty = true;
+    }
+    if (c._inFixedList) {
+        std::replace(_fixedUpdaters.begin(), _fixedUpdaters.end(), &c, (Component*)nullptr);
+        c._inFixedList = 0;
+        _listsDirty = true;
+    }
+    if (c._inLateList) {
+        std::replace(_lateUpdaters.begin(), _lateUpdaters.end(), &c, (Component*)nullptr);
+        c._inLateList = 0;
+        _listsDirty = true;
+    }
+}
+
+void Scene::WakeComponent(Component& c) {
+    if (c._awoken || !c.IsAlive()) return;
+    if (_buildDepth > 0) {
+        _pendingAwake.push_back(&c);
+        return;
+    }
+    c._awoken = true;
+    c.Awake();
+    // Awake may have deactivated or destroyed the object.
+    c.RefreshEnabledState();
+}
+
+void Scene::EndBuild() {
+    assert(_buildDepth > 0);
+    if (--_buildDepth > 0) return;
+    // Index loop: an Awake may build another template, which appends here.
+    for (size_t i = 0; i < _pendingAwake.size(); ++i) {
+        Component* c = _pendingAwake[i];
+        if (c->IsAlive() && c->gameObject().activeInHierarchy()) WakeComponent(*c);
+    }
+    _pendingAwake.clear();
+}
+
+// ---- Phases -----------------------------------------------------------------------------------
+
+void Scene::RunStarts() {
+    // Starts may create objects whose components must start in this same frame.
+    while (!_startQueue.empty()) {
+        std::vector<Component*> batch;
+        batch.swap(_startQueue);
+        for (Component* c : batch) {
+            if (!c) continue;
+            c->_startQueued = false;
+            if (!c->IsAlive() || c->_started || !c->_enabledState) continue;
+            c->_started = true;
+            c->Start();
+            if (c->IsAlive() && c->_enabledState) AddToHookLists(*c);
+        }
+    }
+    CompactLists();
+}
+
+template <class Call>
+void Scene::RunHook(std::vector<Component*>& list, Call call) {
+    ++_walkDepth;
+    // Components added during the walk are appended and skipped: they have not started.
+    const size_t n = list.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = list[i];
+        if (c) call(c);
+    }
+    --_walkDepth;
+    CompactLists();
+}
+
+void Scene::RunFixedUpdate() {
+    RunHook(_fixedUpdaters, [](Component* c) { c->FixedUpdate(); });
+}
+void Scene::RunUpdate() {
+    RunHook(_updaters, [](Component* c) { c->Update(); });
+}
+void Scene::RunLateUpdate() {
+    RunHook(_lateUpdaters, [](Component* c) { c->LateUpdate(); });
+}
+
+void Scene::CompactLists() {
+    if (!_listsDirty || _walkDepth > 0) return;
+    std::erase(_fixedUpdaters, nullptr);
+    std::erase(_lateUpdaters, nullptr);
+    size_t w = 0;
+    for (size_t r = 0; r < _updaters.size(); ++r) {
+        if (!_updaters[r]) continue;
+        _updaters[r]->_updateIndex = static_cast<uint32_t>(w);
+        _updaters[w++] = _updaters[r];
+    }
+    _updaters.resize(w);
+    _listsDirty = false;
+}
+
+// ---- Destruction --------------------------------------------------------------------------
+
+void Scene::Destroy(GameObject& go, float delay) {
+    if (!go.IsAlive()) return;
+    go.MarkDestroyRequested();
+    _destroyQueue.push_back({Ref<Object>(&go), Time::timeAsDouble() + std::max(delay, 0.0f), true});
+}
+
+void Scene::Destroy(Component& c, float delay) {
+    if (!c.IsAlive()) return;
+    c.MarkDestroyRequested();
+    _destroyQueue.push_back({Ref<Object>(&c), Time::timeAsDouble() + std::max(delay, 0.0f), false});
+}
+
+void Scene::DestroyImmediate(GameObject& go) {
+    if (go.IsAlive()) DestroyObjectNow(go);
+}
+
+void Scene::DestroyImmediate(Component& c) {
+    if (c.IsAlive()) DestroyComponentNow(c);
+}
+
+void Scene::ApplyDestroys() {
+    const double now = Time::timeAsDouble();
+    // A destroy may queue more destroys (OnDestroy of a parent destroying others): index loop.
+    std::vector<PendingDestroy> later;
+    for (size_t i = 0; i < _destroyQueue.size(); ++i) {
+        PendingDestroy d = _destroyQueue[i];
+        Object* target = d.target.get();
+        if (!target) continue;
+        if (d.dueTime > now + 1e-6) {
+            later.push_back(d);
+            continue;
+        }
+        if (d.isGameObject) {
+            DestroyObjectNow(*static_cast<GameObject*>(target));
+        } else {
+            DestroyComponentNow(*static_cast<Component*>(target));
+        }
+    }
+    _destroyQueue = std::move(later);
+
+    // Free what was destroyed; nothing on the stack refers to it at the end of the frame.
+    if (!_hasDead) return;
+    _hasDead = false;
+    std::erase_if(_objects, [](const std::unique_ptr<GameObject>& go) { return !go->IsAlive(); });
+    for (const auto& go : _objects)
+        std::erase_if(go->_components, [](const std::unique_ptr<Component>& c) { return !c->IsAlive(); });
+    CompactLists();
+}
+
+void Scene::DestroyComponentNow(Component& c) {
+    if (!c.IsAlive()) return;
+    Scheduler& s = _engine->scheduler();
+    s.StopAll(c);
+    s.CancelInvoke(c, "");
+    if (c._enabledState) {
+        c._enabledState = false;
+        c.OnDisable();
+    }
+    if (c._awoken) c.OnDestroy();
+    UnregisterComponent(c);
+    c.MarkDestroyed();
+    _hasDead = true;
+}
+
+void Scene::DestroyObjectNow(GameObject& go) {
+    if (!go.IsAlive()) return;
+    // Children go first so that a parent's OnDestroy sees them already gone.
+    const std::vector<Transform*> children = go.transform().children();
+    for (Transform* child : children) DestroyObjectNow(child->gameObject());
+
+    _engine->scheduler().StopAllOnObject(&go);
+    for (size_t i = 0; i < go._components.size(); ++i) DestroyComponentNow(*go._components[i]);
+    go._activeInHierarchy = false;
+    go.transform().SetParent(nullptr, true);
+    go.MarkDestroyed();
+    _hasDead = true;
+}
+
+void Scene::BroadcastApplicationPause(bool paused) {
+    for (size_t i = 0; i < _objects.size(); ++i) {
+        GameObject& go = *_objects[i];
+        if (!go.IsAlive() || !go.activeInHierarchy()) continue;
+        for (size_t j = 0; j < go._components.size(); ++j)
+            if (go._components[j]->_awoken && go._components[j]->IsAlive())
+                go._components[j]->OnApplicationPause(paused);
+    }
+}
+
+void Scene::BroadcastApplicationQuit() {
+    for (size_t i = 0; i < _objects.size(); ++i) {
+        GameObject& go = *_objects[i];
+        if (!go.IsAlive() || !go.activeInHierarchy()) continue;
+        for (size_t j = 0; j < go._components.size(); ++j)
+            if (go._components[j]->_awoken && go._components[j]->IsAlive())
+                go._components[j]->OnApplicationQuit();
+    }
+}
+
+// ---- Moving objects between scenes ----------------------------------------------------------
+
+std::unique_ptr<GameObject> Scene::Release(GameObject& go) {
+    auto it = std::find_if(_objects.begin(), _objects.end(),
+                           [&](const std::unique_ptr<GameObject>& p) { return p.get() == &go; });
+    if (it == _objects.end()) return nullptr;
+    std::unique_ptr<GameObject> out = std::move(*it);
+    _objects.erase(it);
+    // Its components leave this scene's hook lists.
+    for (const auto& c : out->_components) UnregisterComponent(*c);
+    CompactLists();
+    return out;
+}
+
+void Scene::Adopt(std::unique_ptr<GameObject> go) {
+    GameObject& ref = *go;
+    ref._scene = this;
+    _objects.push_back(std::move(go));
+    for (const auto& c : ref._components) {
+        // A started component keeps running; one not yet started starts here.
+        if (c->_enabledState && c->_started) AddToHookLists(*c);
+        if (c->_enabledState && !c->_started && !c->_startQueued) {
+            c->_startQueued = true;
+            _startQueue.push_back(c.get());
+        }
+    }
+}
+
+// ---- Free helpers -------------------------------------------------------------------------
+
+void Destroy(GameObject* go, float delay) {
+    if (go) go->scene().Destroy(*go, delay);
+}
+void Destroy(Component* c, float delay) {
+    if (c) c->gameObject().scene().Destroy(*c, delay);
+}
+void DestroyImmediate(GameObject* go) {
+    if (go) go->scene().DestroyImmediate(*go);
+}
+void DestroyImmediate(Component* c) {
+    if (c) c->gameObject().scene().DestroyImmediate(*c);
+}
+
+}  // namespace engine

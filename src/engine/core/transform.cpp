@@ -1,0 +1,216 @@
+#include "engine/core/transform.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "engine/core/game_object.h"
+
+namespace engine {
+
+void Transform::Refresh() const {
+    const Matrix4x4 local = glm::translate(Matrix4x4(1.0f), _localPosition) *
+                            glm::mat4_cast(_localRotation) *
+                            glm::scale(Matrix4x4(1.0f), _localScale);
+    if (_parent) {
+        _localToWorld = _parent->localToWorldMatrix() * local;
+        _worldRotation = glm::normalize(_parent->rotation() * _localRotation);
+    } else {
+        _localToWorld = local;
+        _worldRotation = _localRotation;
+    }
+    _worldPosition = Vector3(_localToWorld[3]);
+    _dirty = false;
+}
+
+void Transform::MarkDirty() {
+    ++_changeStamp;
+    const bool wasDirty = _dirty;
+    _dirty = true;
+    OnTransformChanged();
+    // A dirty transform always has dirty descendants, so there is nothing further to do.
+    if (wasDirty) return;
+    for (Transform* child : _children) child->MarkDirty();
+}
+
+void Transform::SetLocalPosition(const Vector3& p) {
+    _localPosition = p;
+    MarkDirty();
+}
+
+void Transform::SetLocalRotation(const Quaternion& q) {
+    _localRotation = glm::normalize(q);
+    MarkDirty();
+}
+
+void Transform::SetLocalScale(const Vector3& s) {
+    _localScale = s;
+    MarkDirty();
+}
+
+void Transform::SetLocalPositionAndRotation(const Vector3& p, const Quaternion& q) {
+    _localPosition = p;
+    _localRotation = glm::normalize(q);
+    MarkDirty();
+}
+
+void Transform::SetPosition(const Vector3& p) {
+    SetLocalPosition(_parent ? _parent->InverseTransformPoint(p) : p);
+}
+
+void Transform::SetRotation(const Quaternion& q) {
+    SetLocalRotation(_parent ? glm::inverse(_parent->rotation()) * q : q);
+}
+
+void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
+    if (_parent) {
+        SetLocalPositionAndRotation(_parent->InverseTransformPoint(p),
+                                    glm::inverse(_parent->rotation()) * q);
+    } else {
+        SetLocalPositionAndRotation(p, q);
+    }
+}
+
+Vector3 Transform::lossyScale() const {
+    Vector3 s = _localScale;
+    for (const Transform* t = _parent; t; t = t->_parent) s *= t->_localScale;
+    return s;
+}
+
+void Transform::SetForward(const Vector3& direction) {
+    if (glm::length(direction) < 1e-6f) return;
+    SetRotation(LookRotation(direction));
+}
+
+Vector3 Transform::TransformPoint(const Vector3& p) const {
+    return Vector3(localToWorldMatrix() * Vector4(p, 1.0f));
+}
+
+Vector3 Transform::InverseTransformPoint(const Vector3& p) const {
+    return Vector3(glm::inverse(localToWorldMatrix()) * Vector4(p, 1.0f));
+}
+
+Vector3 Transform::InverseTransformDirection(const Vector3& d) const {
+    return glm::inverse(rotation()) * d;
+}
+
+Vector3 Transform::TransformVector(const Vector3& v) const {
+    return Vector3(localToWorldMatrix() * Vector4(v, 0.0f));
+}
+
+void Transform::Translate(const Vector3& delta, Space space) {
+    SetPosition(position() + (space == Space::Self ? TransformDirection(delta) : delta));
+}
+
+void Transform::Rotate(const Vector3& eulerDegrees, Space space) {
+    const Quaternion r = Euler(eulerDegrees);
+    if (space == Space::Self) {
+        SetLocalRotation(_localRotation * r);
+    } else {
+        SetRotation(r * rotation());
+    }
+}
+
+void Transform::LookAt(const Vector3& worldTarget, const Vector3& worldUp) {
+    const Vector3 d = worldTarget - position();
+    if (glm::length(d) < 1e-6f) return;
+    SetRotation(LookRotation(d, worldUp));
+}
+
+Transform& Transform::root() {
+    Transform* t = this;
+    while (t->_parent) t = t->_parent;
+    return *t;
+}
+
+int Transform::GetSiblingIndex() const {
+    if (!_parent) return 0;
+    const auto& sib = _parent->_children;
+    return static_cast<int>(std::find(sib.begin(), sib.end(), this) - sib.begin());
+}
+
+void Transform::SetSiblingIndex(int index) {
+    if (!_parent) return;
+    auto& sib = _parent->_children;
+    sib.erase(std::find(sib.begin(), sib.end(), this));
+    index = std::clamp(index, 0, static_cast<int>(sib.size()));
+    sib.insert(sib.begin() + index, this);
+}
+
+void Transform::SetAsLastSibling() {
+    if (_parent) SetSiblingIndex(static_cast<int>(_parent->_children.size()));
+}
+
+bool Transform::IsChildOf(const Transform& ancestor) const {
+    for (const Transform* t = this; t; t = t->_parent)
+        if (t == &ancestor) return true;
+    return false;
+}
+
+Transform* Transform::Find(std::string_view path) const {
+    const size_t slash = path.find('/');
+    const std::string_view head = path.substr(0, slash);
+    for (Transform* child : _children) {
+        if (child->gameObject().name() != head) continue;
+        if (slash == std::string_view::npos) return child;
+        if (Transform* t = child->Find(path.substr(slash + 1))) return t;
+    }
+    return nullptr;
+}
+
+void Transform::DetachFromParent() {
+    if (!_parent) return;
+    auto& sib = _parent->_children;
+    sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
+    _parent = nullptr;
+}
+
+void Transform::SetParent(Transform* parent, bool worldPositionStays) {
+    if (parent == _parent) return;
+    // Parenting under one's own descendant would make a cycle.
+    if (parent && parent->IsChildOf(*this)) {
+        assert(!"SetParent would create a cycle");
+        return;
+    }
+    const Vector3 worldPos = position();
+    const Quaternion worldRot = rotation();
+    const Vector3 worldScale = lossyScale();
+
+    DetachFromParent();
+    _parent = parent;
+    if (parent) parent->_children.push_back(this);
+
+    if (worldPositionStays) {
+        if (parent) {
+            _localPosition = parent->InverseTransformPoint(worldPos);
+            _localRotation = glm::normalize(glm::inverse(parent->rotation()) * worldRot);
+            const Vector3 ps = parent->lossyScale();
+            _localScale = Vector3(ps.x != 0 ? worldScale.x / ps.x : 0.0f,
+                                  ps.y != 0 ? worldScale.y / ps.y : 0.0f,
+                                  ps.z != 0 ? worldScale.z / ps.z : 0.0f);
+        } else {
+            _localPosition = worldPos;
+            _localRotation = worldRot;
+            _localScale = worldScale;
+        }
+    }
+    // Force the propagation even if this node was already dirty.
+    _dirty = false;
+    MarkDirty();
+    gameObject().RefreshActivation();
+}
+
+void Transform::TakePlaceOf(Transform& other) {
+    _parent = other._parent;
+    if (_parent) std::replace(_parent->_children.begin(), _parent->_children.end(), &other, this);
+    _children = std::move(other._children);
+    for (Transform* c : _children) c->_parent = this;
+    other._parent = nullptr;
+    other._children.clear();
+    _localPosition = other._localPosition;
+    _localRotation = other._localRotation;
+    _localScale = other._localScale;
+    _dirty = false;
+    MarkDirty();
+}
+
+}  // namespace engine

@@ -1,0 +1,206 @@
+#include "engine/time/scheduler.h"
+
+#include <algorithm>
+
+#include "engine/core/component.h"
+#include "engine/core/game_object.h"
+#include "engine/time/time.h"
+
+namespace engine {
+
+namespace {
+// Float game time accumulates rounding; a due time this close counts as reached.
+constexpr double kTimeEpsilon = 1e-5;
+}  // namespace
+
+std::suspend_always Coroutine::promise_type::await_transform(WaitForSeconds w) {
+    wait = WaitKind::Seconds;
+    dueTime = Time::timeAsDouble() + std::max(0.0f, w.seconds);
+    return {};
+}
+std::suspend_always Coroutine::promise_type::await_transform(WaitForSecondsRealtime w) {
+    wait = WaitKind::Realtime;
+    dueTime = Time::unscaledTimeAsDouble() + std::max(0.0f, w.seconds);
+    return {};
+}
+std::suspend_always Coroutine::promise_type::await_transform(NextFrame) {
+    wait = WaitKind::NextFrame;
+    frame = Time::frameCount();
+    return {};
+}
+std::suspend_always Coroutine::promise_type::await_transform(WaitForEndOfFrame) {
+    wait = WaitKind::EndOfFrame;
+    frame = Time::frameCount();
+    return {};
+}
+std::suspend_always Coroutine::promise_type::await_transform(WaitUntil w) {
+    wait = WaitKind::Until;
+    condition = std::move(w.condition);
+    return {};
+}
+
+Scheduler::~Scheduler() { Clear(); }
+
+void Scheduler::Clear() {
+    for (Routine& r : _routines)
+        if (r.handle && !r.running) r.handle.destroy();
+    std::erase_if(_routines, [](const Routine& r) { return !r.running; });
+    for (Routine& r : _routines) r.stopped = true;
+    _invocations.clear();
+}
+
+uint64_t Scheduler::Start(Component& owner, Coroutine routine) {
+    Coroutine::Handle h = routine.Release();
+    if (!h) return 0;
+    const uint64_t id = _nextId++;
+    _routines.push_back({id, Ref<Component>(&owner), &owner.gameObject(), h});
+    // Runs at once up to its first wait, like any call.
+    Resume(_routines.size() - 1);
+    Compact();
+    return id;
+}
+
+void Scheduler::Resume(size_t index) {
+    Routine& r = _routines[index];
+    if (r.stopped || !r.handle) return;
+    Coroutine::Handle h = r.handle;
+    const uint64_t id = r.id;
+    r.running = true;
+    h.promise().wait = WaitKind::None;
+    h.resume();
+    // The vector may have grown while the routine ran: find the entry again by id.
+    auto it = std::find_if(_routines.begin(), _routines.end(),
+                           [id](const Routine& x) { return x.id == id; });
+    it->running = false;
+    if (h.done() || it->stopped) {
+        h.destroy();
+        it->handle = {};
+        it->stopped = true;
+    }
+}
+
+void Scheduler::Stop(uint64_t id) {
+    for (Routine& r : _routines) {
+        if (r.id != id) continue;
+        r.stopped = true;
+        if (!r.running && r.handle) {
+            r.handle.destroy();
+            r.handle = {};
+        }
+    }
+}
+
+void Scheduler::StopAll(const Component& owner) {
+    for (Routine& r : _routines)
+        if (r.owner.get() == &owner) Stop(r.id);
+}
+
+void Scheduler::StopAllOnObject(const void* gameObject) {
+    for (Routine& r : _routines)
+        if (r.object == gameObject) Stop(r.id);
+}
+
+size_t Scheduler::runningCount() const {
+    return static_cast<size_t>(std::count_if(_routines.begin(), _routines.end(),
+                                             [](const Routine& r) { return !r.stopped; }));
+}
+
+void Scheduler::Compact() {
+    if (std::any_of(_routines.begin(), _routines.end(), [](const Routine& r) { return r.running; }))
+        return;
+    std::erase_if(_routines, [](const Routine& r) { return r.stopped; });
+}
+
+void Scheduler::RunFrame() {
+    const int frame = Time::frameCount();
+    const double now = Time::timeAsDouble();
+    const double realNow = Time::unscaledTimeAsDouble();
+    // Routines started during this pass wait for the next one.
+    const size_t n = _routines.size();
+    for (size_t i = 0; i < n; ++i) {
+        Routine& r = _routines[i];
+        if (r.stopped || !r.handle) continue;
+        if (!r.owner) {
+            Stop(r.id);
+            continue;
+        }
+        const auto& p = r.handle.promise();
+        bool due = false;
+        switch (p.wait) {
+            case WaitKind::Seconds: due = now + kTimeEpsilon >= p.dueTime; break;
+            case WaitKind::Realtime: due = realNow + kTimeEpsilon >= p.dueTime; break;
+            case WaitKind::NextFrame: due = frame > p.frame; break;
+            case WaitKind::Until: due = !p.condition || p.condition(); break;
+            case WaitKind::EndOfFrame:
+            case WaitKind::None: break;
+        }
+        if (due) Resume(i);
+    }
+    Compact();
+
+    // Timed invocations in due order; ones scheduled by these calls wait for a later frame
+    // unless already due.
+    std::vector<uint64_t> dueIds;
+    for (const Invocation& inv : _invocations)
+        if (!inv.cancelled && now + kTimeEpsilon >= inv.due) dueIds.push_back(inv.id);
+    std::stable_sort(dueIds.begin(), dueIds.end(), [this](uint64_t a, uint64_t b) {
+        auto find = [this](uint64_t id) {
+            return std::find_if(_invocations.begin(), _invocations.end(),
+                                [id](const Invocation& x) { return x.id == id; });
+        };
+        return find(a)->due < find(b)->due;
+    });
+    for (uint64_t id : dueIds) {
+        auto it = std::find_if(_invocations.begin(), _invocations.end(),
+                               [id](const Invocation& x) { return x.id == id; });
+        if (it == _invocations.end() || it->cancelled) continue;
+        if (!it->owner) {
+            it->cancelled = true;
+            continue;
+        }
+        std::function<void()> call = it->call;
+        if (it->rate > 0.0f) {
+            it->due += it->rate;
+        } else {
+            it->cancelled = true;
+        }
+        call();
+    }
+    std::erase_if(_invocations, [](const Invocation& inv) { return inv.cancelled; });
+}
+
+void Scheduler::RunEndOfFrame() {
+    const int frame = Time::frameCount();
+    const size_t n = _routines.size();
+    for (size_t i = 0; i < n; ++i) {
+        Routine& r = _routines[i];
+        if (r.stopped || !r.handle) continue;
+        if (!r.owner) {
+            Stop(r.id);
+            continue;
+        }
+        const auto& p = r.handle.promise();
+        if (p.wait == WaitKind::EndOfFrame && p.frame <= frame) Resume(i);
+    }
+    Compact();
+}
+
+void Scheduler::Invoke(Component& owner, std::string_view name, std::function<void()> call,
+                       float delay, float rate) {
+    if (!(delay >= 0.0f)) delay = 0.0f;
+    _invocations.push_back({_nextId++, Ref<Component>(&owner), std::string(name), std::move(call),
+                            Time::timeAsDouble() + delay, rate});
+}
+
+void Scheduler::CancelInvoke(const Component& owner, std::string_view name) {
+    for (Invocation& inv : _invocations)
+        if (inv.owner.get() == &owner && (name.empty() || inv.name == name)) inv.cancelled = true;
+}
+
+bool Scheduler::IsInvoking(const Component& owner, std::string_view name) const {
+    return std::any_of(_invocations.begin(), _invocations.end(), [&](const Invocation& inv) {
+        return !inv.cancelled && inv.owner.get() == &owner && (name.empty() || inv.name == name);
+    });
+}
+
+}  // namespace engine

@@ -1,0 +1,238 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/prefab.h"
+#include "engine/core/scene.h"
+#include "scene_fixture.h"
+
+namespace engine {
+namespace {
+
+std::vector<std::string> g_log;
+
+void Record(const std::string& who, const std::string& what) {
+    g_log.push_back("f" + std::to_string(Time::frameCount()) + " " + who + "." + what);
+}
+
+// Records every hook it receives.
+class Recorder : public Component {
+public:
+    explicit Recorder(std::string t = "r") : tag(std::move(t)) {}
+    std::string tag;
+    void Awake() override { Record(tag, "Awake"); }
+    void OnEnable() override { Record(tag, "OnEnable"); }
+    void Start() override { Record(tag, "Start"); }
+    void FixedUpdate() override { Record(tag, "Fixed"); }
+    void Update() override { Record(tag, "Update"); }
+    void LateUpdate() override { Record(tag, "Late"); }
+    void OnDisable() override { Record(tag, "OnDisable"); }
+    void OnDestroy() override { Record(tag, "OnDestroy"); }
+};
+
+class LifecycleTest : public testing_support::SceneFixture {
+protected:
+    void SetUp() override {
+        g_log.clear();
+        SceneFixture::SetUp();
+    }
+    Recorder& Make(const std::string& tag, Transform* parent = nullptr) {
+        GameObject& go = scene().CreateGameObject(tag, parent);
+        return go.AddComponent<Recorder>(tag);
+    }
+};
+
+TEST_F(LifecycleTest, HooksRunInFrameOrderWithFixedStepsFromTheAccumulator) {
+    Make("a");
+    StepFrames(2);
+    // 1/30 s frames against 0.02 s steps: one step in frame 1, two in frame 2.
+    const std::vector<std::string> expected = {
+        "f0 a.Awake",  "f0 a.OnEnable", "f1 a.Start",  "f1 a.Fixed", "f1 a.Update",
+        "f1 a.Late",   "f2 a.Fixed",    "f2 a.Fixed",  "f2 a.Update", "f2 a.Late"};
+    EXPECT_EQ(g_log, expected);
+}
+
+// Creates a child recorder from one of its hooks.
+class Spawner : public Component {
+public:
+    bool inStart = false;
+    bool done = false;
+    void Spawn() {
+        if (done) return;
+        done = true;
+        GameObject& go = gameObject().scene().CreateGameObject("child");
+        go.AddComponent<Recorder>("child");
+    }
+    void Start() override {
+        if (inStart) Spawn();
+    }
+    void Update() override {
+        if (!inStart) Spawn();
+    }
+};
+
+TEST_F(LifecycleTest, ObjectsMadeInStartStartInTheSameFrameAndOthersInTheNext) {
+    scene().CreateGameObject("s").AddComponent<Spawner>().inStart = true;
+    StepFrames(1);
+    EXPECT_NE(std::find(g_log.begin(), g_log.end(), "f1 child.Start"), g_log.end());
+
+    MakeEngine();
+    g_log.clear();
+    scene().CreateGameObject("s").AddComponent<Spawner>();
+    StepFrames(1);
+    // Made in Update of frame 1: awake at once, but no Update until it starts in frame 2.
+    EXPECT_EQ(g_log, (std::vector<std::string>{"f1 child.Awake", "f1 child.OnEnable"}));
+    StepFrames(1);
+    EXPECT_EQ(g_log[2], "f2 child.Start");
+}
+
+TEST_F(LifecycleTest, DestroyTakesEffectAtTheEndOfTheFrame) {
+    Recorder& r = Make("a");
+    Recorder& child = Make("c", &r.transform());
+    Ref<Recorder> ref(r), childRef(child);
+    StepFrames(1);
+    g_log.clear();
+
+    scene().Destroy(r.gameObject());
+    EXPECT_TRUE(ref);
+    EXPECT_TRUE(r.gameObject().IsDestroyRequested());
+    StepFrames(1);
+    EXPECT_FALSE(ref);
+    EXPECT_FALSE(childRef);
+    // Still updated in the frame of the request; children are torn down first.
+    EXPECT_EQ(g_log, (std::vector<std::string>{"f2 a.Fixed", "f2 c.Fixed", "f2 a.Fixed",
+                                               "f2 c.Fixed", "f2 a.Update", "f2 c.Update",
+                                               "f2 a.Late", "f2 c.Late", "f2 c.OnDisable",
+                                               "f2 c.OnDestroy", "f2 a.OnDisable",
+                                               "f2 a.OnDestroy"}));
+}
+
+TEST_F(LifecycleTest, DestroyImmediateEmptiesReferencesAtOnce) {
+    Recorder& r = Make("a");
+    Ref<GameObject> go(r.gameObject());
+    scene().DestroyImmediate(r.gameObject());
+    EXPECT_FALSE(go);
+    EXPECT_EQ(g_log.back(), "f0 a.OnDestroy");
+    EXPECT_EQ(scene().Find("a"), nullptr);
+    StepFrames(1);
+    EXPECT_EQ(scene().objectCount(), 0u);
+}
+
+TEST_F(LifecycleTest, DelayedDestroyWaitsForGameTime) {
+    Recorder& r = Make("a");
+    Ref<Recorder> ref(r);
+    scene().Destroy(r.gameObject(), 0.1f);
+    StepFrames(2);
+    EXPECT_TRUE(ref);
+    StepFrames(1);  // t = 0.1
+    EXPECT_FALSE(ref);
+}
+
+TEST_F(LifecycleTest, DeactivationDisablesTheSubtreeAndReactivationDoesNotRestart) {
+    Recorder& parent = Make("p");
+    Recorder& child = Make("c", &parent.transform());
+    StepFrames(1);
+    g_log.clear();
+
+    parent.gameObject().SetActive(false);
+    EXPECT_FALSE(child.gameObject().activeInHierarchy());
+    EXPECT_TRUE(child.gameObject().activeSelf());
+    EXPECT_EQ(g_log, (std::vector<std::string>{"f1 p.OnDisable", "f1 c.OnDisable"}));
+    g_log.clear();
+    StepFrames(1);
+    EXPECT_TRUE(g_log.empty());
+
+    parent.gameObject().SetActive(true);
+    StepFrames(1);
+    EXPECT_EQ(g_log[0], "f2 p.OnEnable");
+    EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "f3 p.Start"), 0);
+    EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "f3 c.Update"), 1);
+}
+
+TEST_F(LifecycleTest, ComponentOnInactiveObjectAwakesOnFirstActivation) {
+    GameObject& go = scene().CreateGameObject("x");
+    go.SetActive(false);
+    go.AddComponent<Recorder>("x");
+    StepFrames(1);
+    EXPECT_TRUE(g_log.empty());
+    go.SetActive(true);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"f1 x.Awake", "f1 x.OnEnable"}));
+}
+
+TEST_F(LifecycleTest, DisabledComponentGetsNoUpdatesAndStartsOnlyWhenEnabled) {
+    Recorder& r = Make("a");
+    r.SetEnabled(false);
+    StepFrames(1);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"f0 a.Awake", "f0 a.OnEnable", "f0 a.OnDisable"}));
+    r.SetEnabled(true);
+    StepFrames(1);
+    EXPECT_EQ(g_log[3], "f1 a.OnEnable");
+    EXPECT_EQ(g_log[4], "f2 a.Start");
+}
+
+// A template whose Awake reads a field set by the builder.
+class Configured : public Component {
+public:
+    int value = 0;
+    int seenInAwake = -1;
+    void Awake() override { seenInAwake = value; }
+};
+
+TEST_F(LifecycleTest, TemplatesAreFullyBuiltBeforeAwake) {
+    Prefab prefab("thing", [](GameObject& root) {
+        root.AddComponent<Configured>().value = 7;
+        GameObject& child = root.scene().CreateGameObject("part", &root.transform());
+        child.SetTag("Part");
+    });
+    GameObject& a = Instantiate(prefab, Vector3(1, 2, 3), Identity());
+    EXPECT_EQ(a.GetComponent<Configured>()->seenInAwake, 7);
+    EXPECT_EQ(a.transform().position(), Vector3(1, 2, 3));
+    EXPECT_EQ(a.transform().Find("part")->gameObject().tag(), "Part");
+    GameObject& b = Instantiate(prefab);
+    EXPECT_NE(&a, &b);
+    EXPECT_EQ(scene().FindGameObjectsWithTag("Part").size(), 2u);
+}
+
+TEST_F(LifecycleTest, LookupsSeeActiveObjectsAndTheirComponents) {
+    Recorder& p = Make("p");
+    Recorder& c = Make("c", &p.transform());
+    GameObject& off = scene().CreateGameObject("off", &p.transform());
+    off.AddComponent<Configured>();
+    off.SetActive(false);
+
+    EXPECT_EQ(p.gameObject().GetComponentInChildren<Configured>(), nullptr);
+    EXPECT_NE(p.gameObject().GetComponentInChildren<Configured>(true), nullptr);
+    EXPECT_EQ(c.gameObject().GetComponentInParent<Recorder>(), &c);
+    EXPECT_EQ(p.gameObject().GetComponentsInChildren<Recorder>().size(), 2u);
+    EXPECT_EQ(scene().Find("p/c"), &c.gameObject());
+    EXPECT_EQ(scene().Find("off"), nullptr);
+    EXPECT_EQ(scene().FindObjectsOfType<Recorder>().size(), 2u);
+    EXPECT_EQ(scene().FindObjectOfType<Configured>(), nullptr);
+}
+
+TEST_F(LifecycleTest, SceneLoadHappensAtTheEndOfTheFrameAndKeepsSurvivors) {
+    eng().scenes().Register(1, "next", [](Scene& s) { s.CreateGameObject("fresh"); });
+    Recorder& keeper = Make("keep");
+    Make("kid", &keeper.transform());
+    Recorder& gone = Make("gone");
+    Ref<Recorder> keepRef(keeper), goneRef(gone);
+    DontDestroyOnLoad(keeper.gameObject());
+    StepFrames(1);
+
+    ASSERT_TRUE(eng().scenes().LoadScene("next"));
+    EXPECT_EQ(scene().name(), "test");
+    StepFrames(1);
+    EXPECT_EQ(scene().name(), "next");
+    EXPECT_TRUE(keepRef);
+    EXPECT_FALSE(goneRef);
+    EXPECT_NE(scene().Find("fresh"), nullptr);
+    EXPECT_NE(scene().Find("keep/kid"), nullptr);
+    g_log.clear();
+    StepFrames(1);
+    EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "f3 kid.Update"), 1);
+    EXPECT_FALSE(eng().scenes().LoadScene("nowhere"));
+}
+
+}  // namespace
+}  // namespace engine

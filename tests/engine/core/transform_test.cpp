@@ -1,0 +1,109 @@
+#include "engine/core/transform.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/core/scene.h"
+#include "scene_fixture.h"
+
+namespace engine {
+namespace {
+
+void ExpectNear(const Vector3& a, const Vector3& b, float eps = 1e-4f) {
+    EXPECT_NEAR(a.x, b.x, eps);
+    EXPECT_NEAR(a.y, b.y, eps);
+    EXPECT_NEAR(a.z, b.z, eps);
+}
+
+class TransformTest : public testing_support::SceneFixture {
+protected:
+    Transform& Node(const char* name, Transform* parent = nullptr) {
+        return scene().CreateGameObject(name, parent).transform();
+    }
+};
+
+TEST_F(TransformTest, WorldValuesComposeThroughTheHierarchyAndFollowParentMoves) {
+    Transform& p = Node("p");
+    Transform& c = Node("c", &p);
+    p.SetLocalPosition({10, 0, 0});
+    p.SetLocalRotation(Euler(0, 90, 0));
+    p.SetLocalScale({2, 2, 2});
+    c.SetLocalPosition({0, 0, 1});
+    ExpectNear(c.position(), {12, 0, 0});
+    ExpectNear(c.forward(), {1, 0, 0});
+    ExpectNear(c.right(), {0, 0, -1});
+
+    const uint32_t stamp = c.changeStamp();
+    p.SetLocalPosition({0, 5, 0});
+    EXPECT_NE(c.changeStamp(), stamp);
+    ExpectNear(c.position(), {2, 5, 0});
+}
+
+TEST_F(TransformTest, PointsAndDirectionsRoundTrip) {
+    Transform& p = Node("p");
+    p.SetLocalPosition({1, 2, 3});
+    p.SetLocalRotation(Euler(20, 40, 60));
+    p.SetLocalScale({1, 2, 3});
+    const Vector3 pt(4, -5, 6);
+    ExpectNear(p.InverseTransformPoint(p.TransformPoint(pt)), pt);
+    ExpectNear(p.InverseTransformDirection(p.TransformDirection(pt)), pt);
+    ExpectNear(p.TransformVector({0, 1, 0}), p.up() * 2.0f);
+}
+
+TEST_F(TransformTest, SetParentKeepsWorldPlacementOrLocalValuesAsAsked) {
+    Transform& p = Node("p");
+    p.SetPositionAndRotation({5, 0, 0}, Euler(0, 90, 0));
+    Transform& a = Node("a");
+    a.SetPosition({5, 0, 3});
+    a.SetParent(&p, true);
+    ExpectNear(a.position(), {5, 0, 3});
+    ExpectNear(a.localPosition(), {-3, 0, 0});
+
+    Transform& b = Node("b");
+    b.SetLocalPosition({0, 0, 1});
+    b.SetParent(&p, false);
+    ExpectNear(b.localPosition(), {0, 0, 1});
+    ExpectNear(b.position(), {6, 0, 0});
+
+    b.SetParent(nullptr, true);
+    ExpectNear(b.position(), {6, 0, 0});
+    EXPECT_EQ(p.childCount(), 1u);
+}
+
+TEST_F(TransformTest, SiblingOrderCanBeChanged) {
+    Transform& p = Node("p");
+    Transform& a = Node("a", &p);
+    Transform& b = Node("b", &p);
+    Transform& c = Node("c", &p);
+    EXPECT_EQ(c.GetSiblingIndex(), 2);
+    c.SetAsFirstSibling();
+    EXPECT_EQ(p.GetChild(0), &c);
+    EXPECT_EQ(a.GetSiblingIndex(), 1);
+    a.SetAsLastSibling();
+    EXPECT_EQ(p.GetChild(2), &a);
+    b.SetSiblingIndex(99);
+    EXPECT_EQ(p.GetChild(2), &b);
+}
+
+TEST_F(TransformTest, ParentingUnderADescendantIsRefused) {
+    Transform& p = Node("p");
+    Transform& c = Node("c", &p);
+#ifdef NDEBUG
+    p.SetParent(&c);
+    EXPECT_EQ(p.parent(), nullptr);
+#else
+    EXPECT_DEATH(p.SetParent(&c), "cycle");
+#endif
+}
+
+TEST_F(TransformTest, ParentActivationFlowsToChildrenWhenReparented) {
+    Transform& off = Node("off");
+    off.gameObject().SetActive(false);
+    Transform& c = Node("c");
+    c.SetParent(&off);
+    EXPECT_FALSE(c.gameObject().activeInHierarchy());
+    c.SetParent(nullptr);
+    EXPECT_TRUE(c.gameObject().activeInHierarchy());
+}
+
+}  // namespace
+}  // namespace engine

@@ -1,0 +1,45 @@
+// A headless engine with one scene, stepped at a fixed frame time and seed, for tests that play
+// the real frame loop without a window.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+#include "engine/core/engine.h"
+#include "engine/core/random.h"
+
+namespace testing_support {
+
+class SceneFixture : public ::testing::Test {
+protected:
+    static constexpr float kFrameTime = 1.0f / 30.0f;
+
+    void SetUp() override { MakeEngine(); }
+
+    // A fresh engine whose only scene is built by `populate` (empty by default), loaded at once.
+    void MakeEngine(std::function<void(engine::Scene&)> populate = {}) {
+        _engine.reset();
+        _engine = std::make_unique<engine::Engine>();
+        engine::Random::InitState(12345);
+        _engine->scenes().Register(0, "test", std::move(populate));
+        _engine->scenes().LoadSceneNow(0);
+    }
+
+    engine::Engine& eng() { return *_engine; }
+    engine::Scene& scene() { return _engine->activeScene(); }
+
+    void StepFrames(int n) {
+        for (int i = 0; i < n; ++i) _engine->Frame(kFrameTime);
+    }
+    // Steps whole frames until at least `seconds` of game time have passed.
+    void StepSeconds(float seconds) {
+        const int frames = static_cast<int>(seconds / kFrameTime + 0.999f);
+        StepFrames(frames);
+    }
+
+    std::unique_ptr<engine::Engine> _engine;
+};
+
+}  // namespace testing_support
