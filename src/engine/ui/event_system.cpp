@@ -167,20 +167,22 @@ void EventSystem::PointerDown(Scene& scene, int pointerId, Vector2 position) {
     e.eligibleForClick = true;
     e.pointerCurrentRaycast = TopHit(scene, position);
     e.pointerPressRaycast = e.pointerCurrentRaycast;
-    GameObject* over = e.pointerCurrentRaycast.gameObject.get();
-    e.rawPointerPress = over;
-    if (!over)
+    e.rawPointerPress = e.pointerCurrentRaycast.gameObject;
+    // Handlers may destroy objects, so everything is looked up again through references.
+    if (!e.rawPointerPress)
         return;
 
-    GameObject* pressed = GetEventHandler<IPointerDownHandler>(over);
-    Execute(pressed, e, &IPointerDownHandler::OnPointerDown);
-    GameObject* click = GetEventHandler<IPointerClickHandler>(over);
+    const Ref<GameObject> pressed = GetEventHandler<IPointerDownHandler>(e.rawPointerPress.get());
+    Execute(pressed.get(), e, &IPointerDownHandler::OnPointerDown);
+    if (!e.rawPointerPress)
+        return;
+    const Ref<GameObject> click = GetEventHandler<IPointerClickHandler>(e.rawPointerPress.get());
     e.pointerPress = pressed ? pressed : click;
     e.pointerClick = click;
-    GameObject* drag = GetEventHandler<IDragHandler>(over);
-    e.pointerDrag = drag;
-    if (drag)
-        Execute(drag, e, &IInitializePotentialDragHandler::OnInitializePotentialDrag);
+    e.pointerDrag = GetEventHandler<IDragHandler>(e.rawPointerPress.get());
+    if (e.pointerDrag)
+        Execute(e.pointerDrag.get(), e,
+                &IInitializePotentialDragHandler::OnInitializePotentialDrag);
 }
 
 void EventSystem::PointerMove(Scene& scene, int pointerId, Vector2 position) {
@@ -192,17 +194,16 @@ void EventSystem::PointerMove(Scene& scene, int pointerId, Vector2 position) {
     e.position = position;
     e.pointerCurrentRaycast = TopHit(scene, position);
 
-    GameObject* drag = e.pointerDrag.get();
-    if (!drag)
+    if (!e.pointerDrag)
         return;
     if (!e.dragging) {
         const float moved = glm::length(position - e.pressPosition);
         if (e.useDragThreshold && moved < static_cast<float>(_pixelDragThreshold))
             return;
         e.dragging = true;
-        Execute(drag, e, &IBeginDragHandler::OnBeginDrag);
+        Execute(e.pointerDrag.get(), e, &IBeginDragHandler::OnBeginDrag);
         // A drag taken by another object than the pressed one ends that press without a click.
-        if (e.pointerPress && e.pointerPress.get() != drag) {
+        if (e.pointerPress && e.pointerPress != e.pointerDrag) {
             Execute(e.pointerPress.get(), e, &IPointerUpHandler::OnPointerUp);
             e.eligibleForClick = false;
             e.pointerPress.Reset();
@@ -225,7 +226,7 @@ void EventSystem::PointerUp(Scene& scene, int pointerId, Vector2 position, bool 
     Execute(e.pointerPress.get(), e, &IPointerUpHandler::OnPointerUp);
     GameObject* over = e.pointerCurrentRaycast.gameObject.get();
     GameObject* clickNow = over ? GetEventHandler<IPointerClickHandler>(over) : nullptr;
-    if (!canceled && e.eligibleForClick && e.pointerClick && e.pointerClick.get() == clickNow)
+    if (!canceled && e.eligibleForClick && clickNow && e.pointerClick.get() == clickNow)
         Execute(clickNow, e, &IPointerClickHandler::OnPointerClick);
     if (e.dragging && e.pointerDrag)
         Execute(e.pointerDrag.get(), e, &IEndDragHandler::OnEndDrag);
