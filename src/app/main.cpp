@@ -8,6 +8,8 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/data/settings_store.h"
+#include "scenes/scenes.h"
 
 namespace {
 
@@ -38,12 +40,16 @@ int main(int argc, char** argv) {
     if (o.logFile && !engine::Log::SetFile(*o.logFile))
         return Fail("cannot write the log file '" + *o.logFile + "'", 2);
 
+    const std::string dataDir = o.dataDir.value_or(engine::DefaultDataDirectory());
+    const engine::SettingsOpenResult store = engine::SettingsStore::Open(dataDir);
+    if (!store.ok()) return Fail(store.error, 2);
+
     const uint32_t seed = o.seed.value_or(static_cast<uint32_t>(
         std::chrono::steady_clock::now().time_since_epoch().count()));
     engine::Random::InitState(seed);
 
     engine::Engine eng;
-    eng.scenes().Register(0, "main", {});
+    scenes::RegisterAll(eng.scenes());
     if (!eng.scenes().HasScene(o.scene)) return Fail("unknown scene '" + o.scene + "'", 2);
     eng.scenes().LoadSceneNow(o.scene);
 
