@@ -8,6 +8,8 @@
 
 namespace engine {
 
+void Graphic::Awake() { RectTransformOf(gameObject()); }
+
 RectTransform& Graphic::rectTransform() const {
     return RectTransformOf(gameObject());
 }

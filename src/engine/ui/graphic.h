@@ -37,6 +37,10 @@ public:
     // Appends what this element draws, in screen pixels.
     virtual void CollectDrawItems(std::vector<UiDrawItem>& out) const = 0;
 
+    // Gives the object its rectangle transform up front, so that nobody keeps a reference to a
+    // plain transform that is replaced later. Derived graphics that override it call it.
+    void Awake() override;
+
 protected:
     // Gives `item` the screen geometry of `local` (a rectangle in this element's local space).
     void PlaceItem(UiDrawItem& item, const Rect& local) const;

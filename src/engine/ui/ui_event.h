@@ -1,6 +1,7 @@
 // A list of listeners a control calls when something happens to it (a button's click, an
 // indicator entering the screen). Listeners may add or remove listeners while being called;
-// the change applies from the next call. Never outlives nothing: listeners own their captures.
+// the change applies from the next call. It never checks what a listener captured: a listener
+// that captures an object must not outlive it (or must check a Ref).
 #pragma once
 
 #include <cstdint>
