@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <utility>
 
 #include "engine/core/log.h"
 
@@ -25,8 +26,9 @@ struct State {
     std::array<bool, kKeyCodeCount> keyHeld{}, keyDown{}, keyUp{};
 
     std::vector<Touch> touches;
-    std::set<int> ignoredFingers;  // fingers refused while multi-touch is off
-    int primaryFinger = -1;        // the finger that drives mouse button 0, or -1
+    std::set<FingerId> ignoredFingers;  // fingers refused while multi-touch is off
+    bool hasPrimary = false;            // a finger drives mouse button 0
+    FingerId primaryFinger = 0;
 
     std::map<std::string, float, std::less<>> virtualAxes;
     std::set<std::string, std::less<>> unknownAxesLogged;
@@ -55,19 +57,21 @@ bool IsEnded(TouchPhase p) {
 
 // A channel is one thing that changes at most once a frame: all mouse events share one (so the
 // pointer position stays in order with the buttons), each key and each finger has its own.
-int64_t ChannelOf(const InputEvent& e) {
+using Channel = std::pair<int, int64_t>;
+
+Channel ChannelOf(const InputEvent& e) {
     switch (e.type) {
         case InputEvent::Type::MouseButton:
         case InputEvent::Type::PointerMove:
-            return 1;
+            return {1, 0};
         case InputEvent::Type::Key:
-            return (int64_t{2} << 32) | static_cast<int64_t>(e.key);
+            return {2, static_cast<int64_t>(e.key)};
         case InputEvent::Type::Touch:
-            return (int64_t{3} << 32) | static_cast<uint32_t>(e.fingerId);
+            return {3, e.fingerId};
         case InputEvent::Type::FocusLost:
-            return 0;
+            return {0, 0};
     }
-    return 0;
+    return {0, 0};
 }
 
 // Applies the events of one frame; events that would give a second change to a channel wait.
@@ -80,7 +84,7 @@ public:
             ApplyFocusLost(e);
             return;
         }
-        const int64_t channel = ChannelOf(e);
+        const Channel channel = ChannelOf(e);
         if (_blocked.count(channel)) {
             _deferred.push_back(e);
             return;
@@ -112,7 +116,7 @@ public:
 
 private:
     State& _s;
-    std::set<int64_t> _blocked;
+    std::set<Channel> _blocked;
     std::vector<InputEvent> _deferred;
 
     // False when the button already changed this frame.
@@ -145,7 +149,7 @@ private:
         return true;
     }
 
-    Touch* FindTouch(int fingerId) {
+    Touch* FindTouch(FingerId fingerId) {
         for (Touch& t : _s.touches)
             if (t.fingerId == fingerId)
                 return &t;
@@ -172,7 +176,8 @@ private:
                 }
                 _s.touches.push_back(
                     Touch{e.fingerId, e.position, Vector2(0.0f), TouchPhase::Began});
-                if (_s.simulateMouse && _s.primaryFinger < 0) {
+                if (_s.simulateMouse && !_s.hasPrimary) {
+                    _s.hasPrimary = true;
                     _s.primaryFinger = e.fingerId;
                     _s.mousePosition = e.position;
                     if (!_s.mouseHeld[0]) {
@@ -197,8 +202,8 @@ private:
                 t->deltaPosition += e.position - t->position;
                 t->position = e.position;
                 t->phase = e.phase;
-                if (e.fingerId == _s.primaryFinger) {
-                    _s.primaryFinger = -1;
+                if (_s.hasPrimary && e.fingerId == _s.primaryFinger) {
+                    _s.hasPrimary = false;
                     _s.mousePosition = e.position;
                     if (_s.mouseHeld[0]) {
                         _s.mouseHeld[0] = false;
@@ -216,7 +221,7 @@ private:
             t.phase = TouchPhase::Moved;
         }
         t.position = position;
-        if (t.fingerId == _s.primaryFinger)
+        if (_s.hasPrimary && t.fingerId == _s.primaryFinger)
             _s.mousePosition = position;
     }
 
@@ -350,7 +355,7 @@ void Input::OnMouseButton(int button, bool down, Vector2 position) {
 void Input::OnPointerMove(Vector2 position) {
     Feed(InputEvent::PointerMove(position));
 }
-void Input::OnTouch(int fingerId, TouchPhase phase, Vector2 position) {
+void Input::OnTouch(FingerId fingerId, TouchPhase phase, Vector2 position) {
     Feed(InputEvent::TouchEvent(fingerId, phase, position));
 }
 void Input::OnKey(KeyCode key, bool down) {

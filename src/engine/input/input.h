@@ -65,7 +65,7 @@ public:
     // press in one frame and the release in the next, so neither is lost.
     static void OnMouseButton(int button, bool down, Vector2 position);
     static void OnPointerMove(Vector2 position);
-    static void OnTouch(int fingerId, TouchPhase phase, Vector2 position);
+    static void OnTouch(FingerId fingerId, TouchPhase phase, Vector2 position);
     static void OnKey(KeyCode key, bool down);
     // The window lost the focus: everything held is released and every finger cancelled.
     static void OnFocusLost();

@@ -18,7 +18,7 @@ struct InputEvent {
     };
     Type type = Type::PointerMove;
     int button = 0;
-    int fingerId = 0;
+    FingerId fingerId = 0;
     bool down = false;
     TouchPhase phase = TouchPhase::Began;
     KeyCode key = KeyCode::None;
@@ -38,7 +38,7 @@ struct InputEvent {
         e.position = position;
         return e;
     }
-    static InputEvent TouchEvent(int fingerId, TouchPhase phase, Vector2 position) {
+    static InputEvent TouchEvent(FingerId fingerId, TouchPhase phase, Vector2 position) {
         InputEvent e;
         e.type = Type::Touch;
         e.fingerId = fingerId;

@@ -28,13 +28,13 @@ void ScriptedInput::Click(int frame, Vector2 position, int button) {
     MouseDown(frame, position, button);
     MouseUp(frame, position, button);
 }
-void ScriptedInput::TouchBegan(int frame, int fingerId, Vector2 position) {
+void ScriptedInput::TouchBegan(int frame, FingerId fingerId, Vector2 position) {
     Queue(frame, InputEvent::TouchEvent(fingerId, TouchPhase::Began, position));
 }
-void ScriptedInput::TouchMoved(int frame, int fingerId, Vector2 position) {
+void ScriptedInput::TouchMoved(int frame, FingerId fingerId, Vector2 position) {
     Queue(frame, InputEvent::TouchEvent(fingerId, TouchPhase::Moved, position));
 }
-void ScriptedInput::TouchEnded(int frame, int fingerId, Vector2 position) {
+void ScriptedInput::TouchEnded(int frame, FingerId fingerId, Vector2 position) {
     Queue(frame, InputEvent::TouchEvent(fingerId, TouchPhase::Ended, position));
 }
 void ScriptedInput::KeyDown(int frame, KeyCode key) {

@@ -21,9 +21,9 @@ public:
     void MouseMove(int frame, Vector2 position);
     // Press and release between the same two frames: down is seen at `frame`, up the frame after.
     void Click(int frame, Vector2 position, int button = 0);
-    void TouchBegan(int frame, int fingerId, Vector2 position);
-    void TouchMoved(int frame, int fingerId, Vector2 position);
-    void TouchEnded(int frame, int fingerId, Vector2 position);
+    void TouchBegan(int frame, FingerId fingerId, Vector2 position);
+    void TouchMoved(int frame, FingerId fingerId, Vector2 position);
+    void TouchEnded(int frame, FingerId fingerId, Vector2 position);
     void KeyDown(int frame, KeyCode key);
     void KeyUp(int frame, KeyCode key);
     // Press and release between the same two frames.

@@ -2,6 +2,8 @@
 // origin at the bottom-left corner, like every other pointer position in the engine.
 #pragma once
 
+#include <cstdint>
+
 #include "engine/core/math.h"
 
 namespace engine {
@@ -14,8 +16,11 @@ enum class TouchPhase {
     Canceled,    // the system took it away this frame (focus lost, too many fingers)
 };
 
+// The window library's own finger id, kept whole (some touch screens use large ones).
+using FingerId = int64_t;
+
 struct Touch {
-    int fingerId = 0;
+    FingerId fingerId = 0;
     Vector2 position{0.0f};
     // Movement since the previous frame.
     Vector2 deltaPosition{0.0f};

@@ -94,19 +94,19 @@ bool EventSystem::IsPointerOverUI(Scene& scene, Vector2 screenPoint) {
     return !RaycastAll(scene, screenPoint).empty();
 }
 
-bool EventSystem::IsPointerOverGameObject(int pointerId) const {
+bool EventSystem::IsPointerOverGameObject(PointerEventData::Id pointerId) const {
     const PointerEventData* e = pointer(pointerId);
     return e && e->pointerCurrentRaycast.isValid();
 }
 
-const PointerEventData* EventSystem::pointer(int pointerId) const {
+const PointerEventData* EventSystem::pointer(PointerEventData::Id pointerId) const {
     auto it = _pointers.find(pointerId);
     return it == _pointers.end() ? nullptr : &it->second;
 }
 
 void EventSystem::Process(Scene& scene) {
     if (Input::touchCount() > 0) {
-        std::set<int> listed;
+        std::set<PointerEventData::Id> listed;
         const std::vector<Touch> touches =
             Input::touches();  // handlers may not change it, but be safe
         for (const Touch& t : touches) {
@@ -130,17 +130,17 @@ void EventSystem::Process(Scene& scene) {
             }
         }
         // A finger that vanished without ending (input reset) must not stay pressed.
-        std::vector<int> stale;
+        std::vector<PointerEventData::Id> stale;
         for (const auto& [id, e] : _pointers)
             if (id != PointerEventData::kMousePointerId && !listed.count(id))
                 stale.push_back(id);
-        for (int id : stale)
+        for (PointerEventData::Id id : stale)
             PointerUp(scene, id, _pointers[id].position, true);
         return;
     }
 
     const Vector2 mouse(Input::mousePosition());
-    constexpr int kMouse = PointerEventData::kMousePointerId;
+    constexpr PointerEventData::Id kMouse = PointerEventData::kMousePointerId;
     if (Input::GetMouseButtonDown(0))
         PointerDown(scene, kMouse, mouse);
     else if (mouse != _lastMousePosition)
@@ -149,15 +149,15 @@ void EventSystem::Process(Scene& scene) {
         PointerUp(scene, kMouse, mouse);
     _lastMousePosition = mouse;
     // Fingers still pressed although no touch is listed any more: release them.
-    std::vector<int> stale;
+    std::vector<PointerEventData::Id> stale;
     for (const auto& [id, e] : _pointers)
         if (id != kMouse)
             stale.push_back(id);
-    for (int id : stale)
+    for (PointerEventData::Id id : stale)
         PointerUp(scene, id, _pointers[id].position, true);
 }
 
-void EventSystem::PointerDown(Scene& scene, int pointerId, Vector2 position) {
+void EventSystem::PointerDown(Scene& scene, PointerEventData::Id pointerId, Vector2 position) {
     if (_pointers.count(pointerId))
         PointerUp(scene, pointerId, _pointers[pointerId].position, true);
     PointerEventData& e = _pointers[pointerId];
@@ -185,7 +185,7 @@ void EventSystem::PointerDown(Scene& scene, int pointerId, Vector2 position) {
                 &IInitializePotentialDragHandler::OnInitializePotentialDrag);
 }
 
-void EventSystem::PointerMove(Scene& scene, int pointerId, Vector2 position) {
+void EventSystem::PointerMove(Scene& scene, PointerEventData::Id pointerId, Vector2 position) {
     auto it = _pointers.find(pointerId);
     if (it == _pointers.end())
         return;
@@ -213,7 +213,8 @@ void EventSystem::PointerMove(Scene& scene, int pointerId, Vector2 position) {
         Execute(e.pointerDrag.get(), e, &IDragHandler::OnDrag);
 }
 
-void EventSystem::PointerUp(Scene& scene, int pointerId, Vector2 position, bool canceled) {
+void EventSystem::PointerUp(Scene& scene, PointerEventData::Id pointerId, Vector2 position,
+                            bool canceled) {
     auto it = _pointers.find(pointerId);
     if (it == _pointers.end())
         return;

@@ -37,19 +37,21 @@ public:
     void Process(Scene& scene);
 
     // The dispatch steps Process uses, for callers that feed pointers by hand.
-    void PointerDown(Scene& scene, int pointerId, Vector2 position);
-    void PointerMove(Scene& scene, int pointerId, Vector2 position);
-    void PointerUp(Scene& scene, int pointerId, Vector2 position, bool canceled = false);
+    void PointerDown(Scene& scene, PointerEventData::Id pointerId, Vector2 position);
+    void PointerMove(Scene& scene, PointerEventData::Id pointerId, Vector2 position);
+    void PointerUp(Scene& scene, PointerEventData::Id pointerId, Vector2 position,
+                   bool canceled = false);
 
     // Whether the pointer is pressed over an interface element.
-    bool IsPointerOverGameObject(int pointerId = PointerEventData::kMousePointerId) const;
+    bool IsPointerOverGameObject(
+        PointerEventData::Id pointerId = PointerEventData::kMousePointerId) const;
     // The state of a pressed pointer, or null.
-    const PointerEventData* pointer(int pointerId) const;
+    const PointerEventData* pointer(PointerEventData::Id pointerId) const;
     // Forgets every press without sending anything (the scene is going away).
     void Clear() { _pointers.clear(); }
 
 private:
-    std::map<int, PointerEventData> _pointers;
+    std::map<PointerEventData::Id, PointerEventData> _pointers;
     int _pixelDragThreshold = 10;
     Vector2 _lastMousePosition{0.0f};
     EventSystem* _previous = nullptr;

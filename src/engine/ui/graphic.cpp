@@ -8,7 +8,9 @@
 
 namespace engine {
 
-void Graphic::Awake() { RectTransformOf(gameObject()); }
+void Graphic::Awake() {
+    RectTransformOf(gameObject());
+}
 
 RectTransform& Graphic::rectTransform() const {
     return RectTransformOf(gameObject());

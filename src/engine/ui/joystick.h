@@ -61,7 +61,7 @@ private:
     std::string _horizontalAxis = "Horizontal", _verticalAxis = "Vertical";
 
     bool _held = false;
-    int _pointerId = 0;
+    PointerEventData::Id _pointerId = 0;
     Vector2 _centre{0.0f};  // where the thumb went down, in the zone's local space
     Vector2 _value{0.0f};
     bool _restKnown = false;

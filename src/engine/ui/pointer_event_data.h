@@ -2,6 +2,8 @@
 // where it went down, what it hit and what took it. Plain data owned by the event system.
 #pragma once
 
+#include <cstdint>
+
 #include "engine/core/game_object.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
@@ -24,8 +26,9 @@ struct RaycastResult {
 
 struct PointerEventData {
     // The mouse is kMousePointerId; fingers use their own ids.
-    static constexpr int kMousePointerId = -1;
-    int pointerId = kMousePointerId;
+    using Id = int64_t;
+    static constexpr Id kMousePointerId = -1;
+    Id pointerId = kMousePointerId;
 
     // Screen pixels from the bottom-left corner.
     Vector2 position{0.0f};

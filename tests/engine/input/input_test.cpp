@@ -119,6 +119,18 @@ TEST_F(InputTest, QuickTapShowsBeganThenEnded) {
     EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Ended);
 }
 
+TEST_F(InputTest, LargeFingerIdsStayApart) {
+    // Some touch screens number fingers with 64-bit ids that differ only in their high bits.
+    const FingerId a = 1, b = (FingerId{1} << 40) | 1;
+    Input::OnTouch(a, TouchPhase::Began, {1, 1});
+    Input::OnTouch(b, TouchPhase::Began, {2, 2});
+    Input::OnTouch(a, TouchPhase::Ended, {1, 1});
+    Input::Advance();
+    ASSERT_EQ(Input::touchCount(), 2);
+    EXPECT_EQ(Input::GetTouch(1).fingerId, b);
+    EXPECT_EQ(Input::GetTouch(1).phase, TouchPhase::Began);
+}
+
 TEST_F(InputTest, FirstFingerDrivesTheMouseButton) {
     Input::OnTouch(3, TouchPhase::Began, {50, 60});
     Input::OnTouch(4, TouchPhase::Began, {300, 300});
