@@ -2,7 +2,9 @@
 
 #include <fstream>
 
+#include "app/app_template.h"
 #include "app/event_log.h"
+#include "engine/input/input.h"
 #include "app/migration.h"
 #include "app/particle_cleanup.h"
 #include "app/singleton_mb.h"
@@ -44,6 +46,20 @@ TEST_F(AppFrameTest, SingletonFindsTheOneInstanceAndWarnsAboutSeveral) {
     scene().DestroyImmediate(a.gameObject());
     EXPECT_EQ(a.destroyedHooks, 1);
     EXPECT_NE(Manager::Instance(), nullptr);  // the other one, found again
+}
+
+TEST_F(AppFrameTest, TheFirstAppTemplateSurvivesReloadsAndLaterOnesRemoveThemselves) {
+    MakeEngine([](engine::Scene& s) { s.CreateGameObject("app").AddComponent<AppTemplate>(); });
+    AppTemplate* first = AppTemplate::Instance();
+    ASSERT_NE(first, nullptr);
+    StepFrames(1);
+    EXPECT_EQ(eng().targetFrameRate(), 30);
+    EXPECT_FALSE(engine::Input::multiTouchEnabled());
+    eng().scenes().LoadScene(0);
+    StepFrames(2);
+    EXPECT_EQ(scene().FindObjectsOfType<AppTemplate>().size(), 1u);
+    EXPECT_EQ(AppTemplate::Instance(), first);
+    engine::Input::SetMultiTouchEnabled(true);
 }
 
 TEST_F(AppFrameTest, MigrationRunsOnceAndOnlyWithTheOldKey) {
