@@ -1,0 +1,74 @@
+// A contestant's tag on the screen: a marker with its name and a count badge while it is in view,
+// an edge arrow with the same badge while it is not. Only shows what it is told; the contestant's
+// indicator places and switches the two parts.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/core/color.h"
+#include "engine/core/component.h"
+#include "engine/render/sprite.h"
+
+namespace engine {
+class Camera;
+class Image;
+class RectTransform;
+class Text;
+}  // namespace engine
+
+namespace ui {
+
+class UIArrowhead : public engine::Component {
+public:
+    struct EditorReferences {
+        // The tag's own rectangle.
+        engine::RectTransform* Rect = nullptr;
+
+        // On-screen part.
+        engine::GameObject* InsideScreenObject = nullptr;
+        engine::Text* InsideMinionCount = nullptr;
+        engine::Text* InsideNameText = nullptr;
+        engine::Image* InsideArrowImage = nullptr;
+        engine::Image* InsideCountBackground = nullptr;
+        engine::Image* RankImage = nullptr;
+
+        // Off-screen part.
+        engine::GameObject* OutsideScreenObject = nullptr;
+        engine::Text* OutsideMinionCount = nullptr;
+        engine::Image* OutsideArrowImage = nullptr;
+        engine::Image* OutsideCountBackground = nullptr;
+
+        // Badge shapes for counts of 1, 2, 3 and 4 or more digits.
+        std::shared_ptr<engine::Sprite> SingleDigitSprite;
+        std::shared_ptr<engine::Sprite> DoubleDigitSprite;
+        std::shared_ptr<engine::Sprite> TripleDigitSprite;
+        std::shared_ptr<engine::Sprite> QuadrupleDigitSprite;
+    };
+    EditorReferences references;
+
+    float offset = 0.0f;
+
+    // Badge widths by number of digits.
+    static constexpr float kSingleDigitWidth = 113.85f;
+    static constexpr float kDoubleDigitWidth = 144.9f;
+    static constexpr float kTripleDigitWidth = 182.85f;
+    static constexpr float kQuadrupleDigitWidth = 220.8f;
+
+    void Awake() override;
+
+    void SetPlayerName(std::string n);
+    // Colours the arrows, the name and both badges; the counts and the rank image keep theirs.
+    void SetColor(engine::Color color);
+    // Shows `count`, sizes the tag by it (half size at 0, full from 1000) and picks the badge.
+    void SetMinionCount(int count);
+
+    float initScale() const { return _initScale; }
+
+private:
+    engine::Camera* _mainCamera = nullptr;
+    // The tag's base scale: screen height in pixels / 1920.
+    float _initScale = 1.0f;
+};
+
+}  // namespace ui
