@@ -36,8 +36,10 @@ TEST_F(CameraCanvasScalerTest, ScalesToTheCamerasShareOfTheScreen) {
         {false, 1, 1, Match::Shrink, 0.5f, 2.0f},
         // A camera drawing into the left half sees a 1080 x 1920 screen.
         {true, 0.5f, 1, Match::MatchWidthOrHeight, 0.5f, 1.0f},
-        {true, 0.5f, 0.5f, Match::MatchWidthOrHeight, 0.0f, 0.5f},
-        {true, 0.5f, 0.5f, Match::Shrink, 0.0f, 0.5f},
+        // A quarter of it: 1080 x 960.
+        {true, 0.5f, 0.5f, Match::MatchWidthOrHeight, 1.0f, 0.5f},
+        {true, 0.5f, 0.5f, Match::Expand, 0.0f, 0.5f},
+        {true, 0.5f, 0.5f, Match::Shrink, 0.0f, 1.0f},
     };
     engine::Screen::SetSize(2160, 1920);
     for (const Case& c : cases) {

@@ -9,6 +9,7 @@
 #include "engine/render/render_screen.h"
 #include "engine/ui/canvas_scaler.h"
 #include "engine/ui/ui_fixture.h"
+#include "match/game_manager.h"
 
 namespace ui {
 namespace {
@@ -108,7 +109,7 @@ TEST_F(IndicatorTest, PaddedScreenBorderCountsAsInView) {
         bool inView;
     };
     const Case cases[] = {
-        {0, 0, true},     {-192, 0, true},   {-193, 0, false},  {224, 0, true},
+        {0, 0, true},     {-192, 0, true},   {-193, 10, false}, {224, 0, true},
         {225, 10, false}, {0, -416, true},   {10, -417, false}, {0, 384, true},
         {10, 385, false}, {-192, 384, true}, {224, -416, true},
     };
@@ -129,10 +130,10 @@ TEST_F(IndicatorTest, PaddedScreenBorderCountsAsInView) {
 TEST_F(IndicatorTest, OutsideTheCamerasFieldOfViewIsOutOfView) {
     MakeCamera(true);
     MakeIndicator();
-    // On the screen, but 63 degrees off the camera's axis with a 60 degree field of view.
-    Put({100, 0, 50});
+    // On the screen, but 64 degrees off the camera's axis with a 60 degree field of view.
+    Put({100, 10, 50});
     EXPECT_FALSE(MarkerShown());
-    Put({100, 0, 500});
+    Put({100, 10, 500});
     EXPECT_TRUE(MarkerShown());
 }
 
@@ -152,7 +153,7 @@ TEST_F(IndicatorTest, ArrowSitsOnThePaddedEdgeTurnedTowardTheContestant) {
     };
     const Case cases[] = {
         // Far right, a hair above the centre line: the right edge, inside its padding.
-        {{1000, 0.5f, 500}, {0.5f * (512 - 32), 0.5f * 0.5f / 1000.0f * (1024 - 128)}, 0.0286f},
+        {{1000, 0.5f, 500}, {0.5f * (512 - 32), 0.5f * (0.5f / 2000.0f) * (1024 - 128)}, 0.0286f},
         // Straight up: the middle of the top edge.
         {{0, 2000, 500}, {0, 0.5f * (1024 - 128)}, 90.0f},
         // Down-left along the viewport's diagonal: the bottom-left corner.
@@ -168,6 +169,27 @@ TEST_F(IndicatorTest, ArrowSitsOnThePaddedEdgeTurnedTowardTheContestant) {
         EXPECT_LT(engine::Angle(pointerImage->transform().localRotation(), turn), 0.01f)
             << c.direction;
     }
+}
+
+TEST_F(IndicatorTest, TagMovesBetweenTheMatchsCanvasesKeepingItsPlace) {
+    MakeCamera(true);
+    MakeIndicator();
+    GameObject* onCanvas = nullptr;
+    MakeScaledCanvas(onCanvas, "OnscreenIndicatorCanvas");
+    auto& gm = scene().CreateGameObject("Managers").AddComponent<match::GameManager>();
+    gm.references.OnscreenIndicatorCanvas = onCanvas->GetComponent<engine::Canvas>();
+    gm.references.OffscreenIndicatorCanvas = offCanvas->GetComponent<engine::Canvas>();
+    engine::Transform* tag = targetImage->transform().parent();
+    const Vector3 tagAt = tag->position();
+
+    Put({10, 20, 500});
+    EXPECT_EQ(tag->parent(), &onCanvas->transform());
+    EXPECT_EQ(tag->position(), tagAt);
+    Put({2000, 50, 500});
+    EXPECT_EQ(tag->parent(), &offCanvas->transform());
+    EXPECT_EQ(tag->position(), tagAt);
+    Put({10, 20, 500});
+    EXPECT_EQ(tag->parent(), &onCanvas->transform());
 }
 
 TEST_F(IndicatorTest, BehindTheCameraTheArrowIsMirroredBack) {
