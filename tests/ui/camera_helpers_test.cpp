@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/scene.h"
+#include "engine/input/screen.h"
 #include "engine/render/camera.h"
-#include "engine/render/render_screen.h"
 #include "engine/ui/rect_transform.h"
 #include "scene_fixture.h"
 
@@ -15,7 +15,7 @@ using engine::Vector3;
 
 class CameraHelpersTest : public testing_support::SceneFixture {
 protected:
-    void TearDown() override { engine::RenderScreen::Reset(); }
+    void TearDown() override { engine::Screen::Reset(); }
 
     engine::Camera& MakeMainCamera(const Vector3& at = Vector3(0.0f)) {
         engine::GameObject& go = scene().CreateGameObject("Main Camera");
@@ -33,7 +33,7 @@ TEST_F(CameraHelpersTest, TallScreensShowMoreAndShrinkTheListedInterface) {
     const Case cases[] = {{1080, 2340, true}, {1080, 1920, false}, {1000, 2000, false}};
     for (const Case& c : cases) {
         MakeEngine();
-        engine::RenderScreen::SetSize(c.width, c.height);
+        engine::Screen::SetSize(c.width, c.height);
         engine::Camera& cam = MakeMainCamera();
         cam.orthographicSize = 10.0f;
         engine::RectTransform& panel = engine::RectTransformOf(scene().CreateGameObject("Panel"));

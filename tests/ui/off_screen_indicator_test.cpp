@@ -6,7 +6,6 @@
 
 #include "engine/core/log.h"
 #include "engine/render/camera.h"
-#include "engine/render/render_screen.h"
 #include "engine/ui/canvas_scaler.h"
 #include "engine/ui/ui_fixture.h"
 #include "match/game_manager.h"
@@ -24,11 +23,6 @@ protected:
         UiFixture::SetUp();
         SetScreen(512, 1024);
     }
-    void TearDown() override {
-        engine::RenderScreen::Reset();
-        UiFixture::TearDown();
-    }
-
     // A fresh engine and scene, for tables whose cases each need their own camera.
     void Restart() {
         MakeEngine();
@@ -36,10 +30,7 @@ protected:
         ui = &eng().AddSystem<engine::UiSystem>(eng());
     }
 
-    static void SetScreen(int width, int height) {
-        engine::RenderScreen::SetSize(width, height);
-        engine::Screen::SetSize(width, height);
-    }
+    static void SetScreen(int width, int height) { engine::Screen::SetSize(width, height); }
 
     // A camera at the origin looking along +z. Orthographic with half the screen's height as its
     // size, one world unit is one pixel and the projection is exact.
@@ -48,7 +39,7 @@ protected:
         go.SetTag("MainCamera");
         auto& cam = go.AddComponent<engine::Camera>();
         cam.orthographic = orthographic;
-        cam.orthographicSize = static_cast<float>(engine::RenderScreen::height()) / 2.0f;
+        cam.orthographicSize = static_cast<float>(engine::Screen::height()) / 2.0f;
         cam.farClipPlane = 5000.0f;
         return cam;
     }
