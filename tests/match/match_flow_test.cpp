@@ -4,6 +4,7 @@
 #include "contestants/character_hair.h"
 #include "engine/render/tube_renderer.h"
 #include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/text.h"
 #include "game_fixture.h"
 
