@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -42,6 +43,8 @@ struct HttpReply {
     Mode mode;
     std::vector<std::string> headers;  // extra header lines, e.g. "Location: /elsewhere"
     std::string contentType;
+    // Time waited before answering (the server serves nobody else meanwhile).
+    std::chrono::milliseconds delay{0};
 };
 
 class TestHttpServer {
@@ -186,6 +189,8 @@ private:
         const HttpReply reply = Lookup(path);
 
         using Mode = HttpReply::Mode;
+        if (reply.delay.count() > 0)
+            std::this_thread::sleep_for(reply.delay);
         if (reply.mode == Mode::NeverAnswer) {
             _held.push_back(fd);
             return;
