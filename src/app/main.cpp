@@ -91,6 +91,6 @@ int main(int argc, char** argv) {
     if (o.screenshot) run.screenshotPath = *o.screenshot;
     run.sink = &bridge;
     const engine::RenderResult result = engine::platform::RunWindowLoop(eng, window, run);
-    if (!result.ok()) return Fail(result.error, 1);
+    if (!result.ok) return Fail(result.message, 1);
     return 0;
 }
