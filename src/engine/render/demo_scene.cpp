@@ -62,7 +62,7 @@ void PopulateDemoScene(Scene& scene) {
     auto& text = label.AddComponent<TextMesh>();
     text.SetText("Tangle Arena");
     text.SetFontSize(48);
-    text.SetCharacterSize(0.2f);
+    text.SetCharacterSize(0.11f);
     text.SetAnchor(TextAnchor::MiddleCenter);
     text.color = demo::kLabelColor;
     text.facing = TextFacing::Camera;

@@ -231,27 +231,32 @@ void Font::SetAssetsDirectory(const std::string& dir) {
     AssetsDirectory() = dir;
 }
 
-std::shared_ptr<Font> Font::FromMemory(std::vector<uint8_t> bytes, const std::string& name) {
+std::shared_ptr<Font> Font::Parse(std::vector<uint8_t> bytes, const std::string& name) {
     auto face = std::make_unique<Face>();
     face->bytes = std::move(bytes);
     if (face->bytes.size() < 12 || !TablesInside(face->bytes) ||
         !stbtt_InitFont(&face->info, face->bytes.data(),
-                        stbtt_GetFontOffsetForIndex(face->bytes.data(), 0))) {
-        Log::Warning("font '{}' is not a usable TrueType font", name);
+                        stbtt_GetFontOffsetForIndex(face->bytes.data(), 0)))
         return nullptr;
-    }
     stbtt_GetFontVMetrics(&face->info, &face->ascent, &face->descent, &face->lineGap);
     return std::shared_ptr<Font>(new Font(name, std::move(face)));
 }
 
+std::shared_ptr<Font> Font::FromMemory(std::vector<uint8_t> bytes, const std::string& name) {
+    auto font = Parse(std::move(bytes), name);
+    if (!font)
+        Log::Warning("font '{}' is not a usable TrueType font", name);
+    return font;
+}
+
 std::shared_ptr<Font> Font::Default() {
     static std::shared_ptr<Font> font = [] {
-        LogCapture quiet;  // candidates that fail are expected; only the outcome is reported
         for (const std::string& path : BundledFontCandidates()) {
             std::vector<uint8_t> bytes;
             if (!ReadFile(path, bytes))
                 continue;
-            if (auto f = FromMemory(std::move(bytes), path))
+            // A candidate that fails is not worth a line; only the outcome is reported.
+            if (auto f = Parse(std::move(bytes), path))
                 return f;
         }
         return std::shared_ptr<Font>();
@@ -280,7 +285,7 @@ std::shared_ptr<Font> Font::Load(const std::string& path) {
     std::shared_ptr<Font> f;
     if (!ReadFile(path, bytes))
         Log::Warning("font '{}' could not be read; using the bundled font", path);
-    else if (!(f = FromMemory(std::move(bytes), path)))
+    else if (!(f = Parse(std::move(bytes), path)))
         Log::Warning("font '{}' is damaged; using the bundled font", path);
     if (!f)
         return Default();

@@ -81,6 +81,8 @@ private:
     struct Atlas;
 
     Font(std::string name, std::unique_ptr<Face> face);
+    // Null when the bytes are not a usable font; logs nothing.
+    static std::shared_ptr<Font> Parse(std::vector<uint8_t> bytes, const std::string& name);
 
     std::string _name;
     std::unique_ptr<Face> _face;
