@@ -8,7 +8,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
-#include "engine/render/render_screen.h"
+#include "engine/input/screen.h"
 
 namespace engine::platform {
 
@@ -110,7 +110,12 @@ struct Window::Impl {
     void RefreshSize() {
         SDL_GL_GetDrawableSize(window, &drawableW, &drawableH);
         SDL_GetWindowSize(window, &windowW, &windowH);
-        RenderScreen::SetSize(drawableW, drawableH);
+        if (drawableW > 0 && drawableH > 0)
+            Screen::SetSize(drawableW, drawableH);
+        float ddpi = 0.0f;
+        const int display = SDL_GetWindowDisplayIndex(window);
+        if (display >= 0 && SDL_GetDisplayDPI(display, &ddpi, nullptr, nullptr) == 0)
+            Screen::SetDpi(ddpi);
     }
 
     // Window coordinates (top-left origin) to drawable pixels (bottom-left origin).

@@ -33,7 +33,7 @@ public:
     // Shows the frame just drawn.
     void Present();
 
-    // Size of the drawable area in pixels (also written to RenderScreen).
+    // Size of the drawable area in pixels (also written to Screen).
     int drawableWidth() const;
     int drawableHeight() const;
     bool minimized() const;

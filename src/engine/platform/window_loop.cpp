@@ -3,6 +3,8 @@
 #include <SDL2/SDL.h>
 
 #include "engine/core/engine.h"
+#include "engine/platform/canvas_rendering.h"
+#include "engine/platform/input_bridge.h"
 #include "engine/platform/window.h"
 #include "engine/render/gl/gl_render_backend.h"
 #include "engine/render/render_system.h"
@@ -25,6 +27,11 @@ RenderResult RunWindowLoop(Engine& engine, const WindowOptions& options, const R
     std::unique_ptr<RenderBackend> previous =
         renderer->SetBackend(std::make_unique<GLRenderBackend>(window->gles()));
     const bool wasRendering = engine.rendering();
+    if (run.drawCanvases && !renderer->hasUIProviders())
+        InstallCanvasRendering(*renderer);
+    InstallFontMetrics();
+    InputBridge bridge;
+    PlatformEventSink* sink = run.sink ? run.sink : &bridge;
 
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
     auto now = [&] { return static_cast<double>(SDL_GetPerformanceCounter()) / frequency; };
@@ -33,7 +40,7 @@ RenderResult RunWindowLoop(Engine& engine, const WindowOptions& options, const R
     result = RenderResult::Ok();
     while (true) {
         const double start = now();
-        window->PollEvents(engine, run.sink);
+        window->PollEvents(engine, sink);
         if (window->closeRequested() || engine.quitRequested())
             break;
         const double target = 1.0 / engine.targetFrameRate();

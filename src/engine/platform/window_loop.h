@@ -19,16 +19,20 @@ struct RunOptions {
     int frames = 0;
     // Write the last frame to this PNG (needs frames > 0).
     std::string screenshotPath;
-    // Receives input events; may be null.
+    // Receives input events; null feeds them to the engine's Input (InputBridge).
     PlatformEventSink* sink = nullptr;
+    // Draw the active scene's screen-space canvases, unless the render system already has an
+    // interface provider.
+    bool drawCanvases = true;
     // Wait between frames to hold the target frame rate (tests turn it off).
     bool pace = true;
 };
 
 // Opens the window, installs the GL backend in the engine's RenderSystem (adding one if there is
-// none), turns rendering on, and runs. The engine's application quit is raised once at the end,
-// whatever ended the run. An error result (no display, no GL, a screenshot that could not be
-// written) carries the message to print before exiting with status 1.
+// none), the canvas drawing and the font metrics, turns rendering on, and runs. The engine's
+// application quit is raised once at the end, whatever ended the run. An error result (no display,
+// no GL, a screenshot that could not be written) carries the message to print before exiting with
+// status 1.
 RenderResult RunWindowLoop(Engine& engine, const WindowOptions& window, const RunOptions& run = {});
 
 }  // namespace engine::platform

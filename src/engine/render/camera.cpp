@@ -5,7 +5,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/transform.h"
-#include "engine/render/render_screen.h"
+#include "engine/input/screen.h"
 
 namespace engine {
 
@@ -50,8 +50,8 @@ const std::vector<Camera*>& Camera::allCameras() {
 }
 
 Vector4 Camera::pixelRect() const {
-    const float w = static_cast<float>(RenderScreen::width());
-    const float h = static_cast<float>(RenderScreen::height());
+    const float w = static_cast<float>(Screen::width());
+    const float h = static_cast<float>(Screen::height());
     const float x0 = std::clamp(rect.x, 0.0f, 1.0f), y0 = std::clamp(rect.y, 0.0f, 1.0f);
     const float x1 = std::clamp(rect.x + rect.z, 0.0f, 1.0f);
     const float y1 = std::clamp(rect.y + rect.w, 0.0f, 1.0f);

@@ -1,6 +1,6 @@
 // A view of the scene: perspective or orthographic projection, clip planes, a viewport rectangle
 // and the conversions between world, viewport and screen points. Looks along its object's +z.
-// Works without a window (the screen size comes from RenderScreen); never touches GL.
+// Works without a window (the screen size comes from Screen); never touches GL.
 #pragma once
 
 #include <cstdint>

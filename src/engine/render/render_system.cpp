@@ -5,9 +5,9 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
+#include "engine/input/screen.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
-#include "engine/render/render_screen.h"
 #include "engine/render/renderer.h"
 
 namespace engine {
@@ -82,8 +82,8 @@ void RenderSystem::Render() {
 }
 
 void RenderSystem::BuildFrame(RenderFrame& frame) {
-    frame.width = RenderScreen::width();
-    frame.height = RenderScreen::height();
+    frame.width = Screen::width();
+    frame.height = Screen::height();
     frame.ambient = ambientLight;
     frame.lightColor = Color::black();
     frame.lightDirection = Vector3(0.0f, 1.0f, 0.0f);

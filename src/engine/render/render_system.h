@@ -30,6 +30,7 @@ public:
     using UIProvider = std::function<void(UIDrawList&)>;
     void AddUIProvider(UIProvider provider) { _uiProviders.push_back(std::move(provider)); }
     void ClearUIProviders() { _uiProviders.clear(); }
+    bool hasUIProviders() const { return !_uiProviders.empty(); }
 
     Color ambientLight{0.35f, 0.35f, 0.4f, 1.0f};
 

@@ -10,20 +10,10 @@
 #include "engine/core/color.h"
 #include "engine/render/font.h"
 #include "engine/render/renderer.h"
+// The nine anchors are the interface's; one enumeration serves world and screen text.
+#include "engine/ui/text_anchor.h"
 
 namespace engine {
-
-enum class TextAnchor {
-    UpperLeft,
-    UpperCenter,
-    UpperRight,
-    MiddleLeft,
-    MiddleCenter,
-    MiddleRight,
-    LowerLeft,
-    LowerCenter,
-    LowerRight,
-};
 
 // Object: the text lies in the object's xy plane, reading along +x, seen from its -z side (by a
 // camera looking along the object's +z). Camera: it always turns to face the camera drawing it.

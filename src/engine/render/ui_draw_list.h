@@ -33,6 +33,9 @@ struct UIDrawItem {
     // Tint of the image; with no sprite the rectangle is filled with it.
     Color color = Color::white();
     std::shared_ptr<Sprite> sprite;
+    // The part of the sprite shown: x, y, width, height in fractions of its rectangle, from its
+    // bottom-left (less than all of it for a partly filled image).
+    Vector4 uvRect{0.0f, 0.0f, 1.0f, 1.0f};
     // False for text-only items (the rectangle then only places the text).
     bool drawImage = true;
     std::optional<UIDrawText> text;

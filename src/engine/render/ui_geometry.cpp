@@ -63,6 +63,14 @@ void BuildUIGeometry(const UIDrawList& list, UIGeometry& out) {
                 uvMin = {r.x / tw, r.y / th};
                 uvMax = {(r.x + r.z) / tw, (r.y + r.w) / th};
             }
+            // The shown part, in fractions from the region's bottom-left; texture rows count
+            // from the top, so y runs the other way.
+            const Vector4 f = item.uvRect;
+            const Vector2 span = uvMax - uvMin;
+            const Vector2 lo(uvMin.x + span.x * f.x, uvMax.y - span.y * (f.y + f.w));
+            const Vector2 hi(uvMin.x + span.x * (f.x + f.z), uvMax.y - span.y * f.y);
+            uvMin = lo;
+            uvMax = hi;
             Quad(out, tex, at, min, min + size, uvMin, uvMax, item.color);
         }
         if (item.text && !item.text->text.empty() && item.text->color.a > 0.0f) {

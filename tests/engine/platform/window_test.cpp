@@ -18,7 +18,7 @@
 #include "engine/platform/window_loop.h"
 #include "engine/render/camera.h"
 #include "engine/render/demo_scene.h"
-#include "engine/render/render_screen.h"
+#include "engine/input/screen.h"
 #include "engine/render/render_system.h"
 #include "engine/render/text_mesh.h"
 #include "engine/render/texture_loader.h"
@@ -50,7 +50,7 @@ protected:
     }
     void TearDown() override {
         _engine.reset();
-        RenderScreen::Reset();
+        Screen::Reset();
     }
 
     // The window, or a skip that says why.
@@ -177,8 +177,8 @@ Color Around(const Texture& image, float x, float y, int radius = 2) {
 }
 
 void CheckDemoPicture(const Texture& image) {
-    ASSERT_EQ(image.width(), RenderScreen::width());
-    ASSERT_EQ(image.height(), RenderScreen::height());
+    ASSERT_EQ(image.width(), Screen::width());
+    ASSERT_EQ(image.height(), Screen::height());
     Camera* cam = Camera::main();
     ASSERT_NE(cam, nullptr);
     Scene& scene = Engine::Current().activeScene();

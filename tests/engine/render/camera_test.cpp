@@ -5,7 +5,7 @@
 #include <cmath>
 #include <string>
 
-#include "engine/render/render_screen.h"
+#include "engine/input/screen.h"
 #include "scene_fixture.h"
 
 namespace engine {
@@ -13,7 +13,7 @@ namespace {
 
 class CameraTest : public testing_support::SceneFixture {
 protected:
-    void TearDown() override { RenderScreen::Reset(); }
+    void TearDown() override { Screen::Reset(); }
 
     Camera& MakeCamera(const Vector3& position, const Vector3& lookAt, bool mainTag = true) {
         GameObject& go = scene().CreateGameObject("cam");
@@ -38,7 +38,7 @@ class ProjectionRoundTrip : public CameraTest, public ::testing::WithParamInterf
 
 TEST_P(ProjectionRoundTrip, ScreenPointRaysPassThroughTheProjectedPoint) {
     const ViewCase& c = GetParam();
-    RenderScreen::SetSize(c.screenW, c.screenH);
+    Screen::SetSize(c.screenW, c.screenH);
     Camera& cam = MakeCamera(c.position, c.lookAt);
     cam.orthographic = c.orthographic;
     cam.fieldOfView = c.fov;
@@ -108,14 +108,14 @@ TEST_F(CameraTest, PixelSizeFollowsTheScreenAndTheViewport) {
     EXPECT_EQ(cam.pixelWidth(), 540);
     EXPECT_EQ(cam.pixelHeight(), 960);
     EXPECT_FLOAT_EQ(cam.aspect(), 540.0f / 960.0f);
-    RenderScreen::SetSize(1000, 500);
+    Screen::SetSize(1000, 500);
     cam.rect = {0.5f, 0.0f, 0.5f, 1.0f};
     EXPECT_EQ(cam.pixelWidth(), 500);
     EXPECT_FLOAT_EQ(cam.aspect(), 1.0f);
     const Vector4 r = cam.pixelRect();
     EXPECT_FLOAT_EQ(r.x, 500.0f);
-    RenderScreen::SetSize(0, 0);  // a minimised window keeps the last size
-    EXPECT_EQ(RenderScreen::width(), 1000);
+    Screen::SetSize(0, 0);  // a minimised window keeps the last size
+    EXPECT_EQ(Screen::width(), 1000);
 }
 
 TEST_F(CameraTest, MainIsTheFirstEnabledTaggedCamera) {

@@ -56,6 +56,24 @@ TEST(UIGeometry, SpritesMapTheirPixelRectangleWithTopRowsFirst) {
     EXPECT_EQ(g.batches[0].texture, tex);
 }
 
+TEST(UIGeometry, APartlyFilledImageShowsThatPartOfItsSprite) {
+    auto tex = std::make_shared<Texture>(100, 100);
+    UIDrawList list;
+    UIDrawItem item = Box({0, 0, 30, 10});
+    item.sprite = Sprite::FromTexture(tex);
+    item.uvRect = {0.0f, 0.0f, 0.3f, 1.0f};  // the left 30 %, as a fill of 0.3 shows
+    list.Add(item);
+    item.uvRect = {0.0f, 0.5f, 1.0f, 0.5f};  // the top half
+    list.Add(item);
+    UIGeometry g;
+    BuildUIGeometry(list, g);
+    EXPECT_EQ(g.vertices[0].uv, Vector2(0.0f, 1.0f));
+    EXPECT_NEAR(g.vertices[2].uv.x, 0.3f, 1e-6f);
+    EXPECT_EQ(g.vertices[2].uv.y, 0.0f);
+    EXPECT_EQ(g.vertices[4].uv, Vector2(0.0f, 0.5f));  // bottom of the top half: row 50
+    EXPECT_EQ(g.vertices[6].uv, Vector2(1.0f, 0.0f));
+}
+
 TEST(UIGeometry, RotationTurnsAboutThePivotCounterClockwise) {
     UIDrawList list;
     UIDrawItem item = Box({0, 0, 10, 10});
