@@ -146,18 +146,36 @@ void TubeRenderer::Build() {
         _circle[e] = _circle[0];  // the seam closes exactly
     }
 
-    // Tangents: the bisector of the two segments at each point, so joints do not kink.
+    // Tangents: the bisector of the two segments at each point, so joints do not kink. The
+    // same pass keeps each segment's inverse length and the running length for the uvs.
     _tangents.resize(n);
     _normals.resize(n);
+    _invLengths.resize(n);
+    _lengths.resize(n);
     const Vector3* p = _points.data();
     Vector3* T = _tangents.data();
     Vector3* N = _normals.data();
+    float* invLen = _invLengths.data();  // of segment i, from point i to i + 1 (0: none)
+    float* along = _lengths.data();
     Vector3 dPrev = closed ? Direction(p[n - 1] - p[n - 2]) : Vector3(0.0f);
     bool any = false;
+    float length = 0.0f;
     for (size_t i = 0; i < n; ++i) {
-        Vector3 dNext = i + 1 < n ? Direction(p[i + 1] - p[i]) : Vector3(0.0f);
-        if (closed && i + 1 == n)
+        along[i] = length;
+        Vector3 dNext(0.0f);
+        invLen[i] = 0.0f;
+        if (i + 1 < n) {
+            const Vector3 d = p[i + 1] - p[i];
+            const float l2 = glm::dot(d, d);
+            if (l2 > kDegenerate2) {
+                const float l = std::sqrt(l2);
+                invLen[i] = 1.0f / l;
+                dNext = d * invLen[i];
+                length += l;
+            }
+        } else if (closed) {
             dNext = Direction(p[1] - p[0]);
+        }
         if (dNext == Vector3(0.0f))
             dNext = dPrev;  // a repeated point keeps the last direction
         Vector3 t = Direction(dPrev + dNext);
@@ -176,24 +194,53 @@ void TubeRenderer::Build() {
         std::fill(T, T + k, T[k]);
     }
 
+    std::vector<MeshVertex>& verts = _mesh->MutableVertices();
+    verts.resize(VertexCount(n, e, caps, closed));
+    MeshVertex* out = verts.data();
+    const float r = _radius;
+    const float du = 1.0f / static_cast<float>(e);
+    Vector3 lo = p[0], hi = p[0];
+    auto emitRing = [&](size_t i) {
+        lo = glm::min(lo, p[i]);
+        hi = glm::max(hi, p[i]);
+        const Vector3 pi = p[i], ni = N[i], bi = glm::cross(T[i], ni);
+        const float v = along[i] * _uvScale;
+        for (size_t j = 0; j < cols; ++j) {
+            const Vector3 dir = ni * _circle[j].x + bi * _circle[j].y;
+            out->position = pi + dir * r;
+            out->normal = dir;
+            out->uv = {static_cast<float>(j) * du, v};
+            ++out;
+        }
+    };
+
     // Frames carried along by double reflection (rotation minimising), so the tube never twists.
+    // An open tube writes each ring as soon as its frame is known.
     N[0] = AnyPerpendicular(T[0]);
+    if (!closed)
+        emitRing(0);
     for (size_t i = 0; i + 1 < n; ++i) {
-        Vector3 r = N[i], t = T[i];
-        const Vector3 v1 = p[i + 1] - p[i];
-        const float c1 = glm::dot(v1, v1);
-        if (c1 > kDegenerate2) {
-            r -= (2.0f / c1) * glm::dot(v1, r) * v1;
-            t -= (2.0f / c1) * glm::dot(v1, t) * v1;
+        Vector3 rr = N[i], t = T[i];
+        if (invLen[i] > 0.0f) {
+            const Vector3 v1 = p[i + 1] - p[i];
+            const float k = 2.0f * invLen[i] * invLen[i];
+            rr -= (k * glm::dot(v1, rr)) * v1;
+            t -= (k * glm::dot(v1, t)) * v1;
         }
         const Vector3 v2 = T[i + 1] - t;
         const float c2 = glm::dot(v2, v2);
         if (c2 > kDegenerate2)
-            r -= (2.0f / c2) * glm::dot(v2, r) * v2;
-        // Keep it exactly perpendicular despite rounding over long tubes.
-        r -= T[i + 1] * glm::dot(r, T[i + 1]);
-        const float l2 = glm::dot(r, r);
-        N[i + 1] = l2 > 1e-8f ? r * (1.0f / std::sqrt(l2)) : AnyPerpendicular(T[i + 1]);
+            rr -= (2.0f / c2 * glm::dot(v2, rr)) * v2;
+        // Keep it exactly perpendicular and of unit length despite rounding over long tubes;
+        // it is all but unit already, so one Newton step replaces the square root.
+        rr -= T[i + 1] * glm::dot(rr, T[i + 1]);
+        const float l2 = glm::dot(rr, rr);
+        if (l2 > 0.5f && l2 < 1.5f)
+            N[i + 1] = rr * (1.5f - 0.5f * l2);
+        else
+            N[i + 1] = l2 > 1e-8f ? rr * (1.0f / std::sqrt(l2)) : AnyPerpendicular(T[i + 1]);
+        if (!closed)
+            emitRing(i + 1);
     }
     if (closed) {
         // Spread the twist left at the seam over the ring so both ends meet.
@@ -204,29 +251,8 @@ void TubeRenderer::Build() {
                 const float a = twist * static_cast<float>(i) / static_cast<float>(n - 1);
                 N[i] = N[i] * std::cos(a) + glm::cross(T[i], N[i]) * std::sin(a);
             }
-    }
-
-    std::vector<MeshVertex>& verts = _mesh->MutableVertices();
-    verts.resize(VertexCount(n, e, caps, closed));
-    MeshVertex* out = verts.data();
-    const float r = _radius;
-    const float du = 1.0f / static_cast<float>(e);
-    float length = 0.0f;
-    Vector3 lo = p[0], hi = p[0];
-    for (size_t i = 0; i < n; ++i) {
-        if (i > 0)
-            length += glm::length(p[i] - p[i - 1]);
-        lo = glm::min(lo, p[i]);
-        hi = glm::max(hi, p[i]);
-        const Vector3 pi = p[i], ni = N[i], bi = glm::cross(T[i], ni);
-        const float v = length * _uvScale;
-        for (size_t j = 0; j < cols; ++j) {
-            const Vector3 dir = ni * _circle[j].x + bi * _circle[j].y;
-            out->position = pi + dir * r;
-            out->normal = dir;
-            out->uv = {static_cast<float>(j) * du, v};
-            ++out;
-        }
+        for (size_t i = 0; i < n; ++i)
+            emitRing(i);
     }
     if (caps) {
         const size_t ends[2] = {0, n - 1};

@@ -68,6 +68,7 @@ private:
     // Cached unit circle and per-point frames, reused between builds.
     std::vector<Vector2> _circle;
     std::vector<Vector3> _tangents, _normals;
+    std::vector<float> _invLengths, _lengths;
 
     void Build();
     void BuildIndices(size_t n, bool caps, bool closed);
