@@ -6,6 +6,7 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -152,6 +153,22 @@ TEST_F(OffscreenTest, ClosingTheWindowRaisesQuitOnceAndEndsTheLoop) {
     ASSERT_TRUE(r) << r.message;
     EXPECT_EQ(AppEvents::log, (std::vector<std::string>{"quit"}));
     EXPECT_LT(Time::frameCount(), 5);
+}
+
+TEST_F(OffscreenTest, FramesArePacedToTheTargetRate) {
+    _engine->SetTargetFrameRate(50);
+    RunOptions run;
+    run.frames = 7;
+    const auto start = std::chrono::steady_clock::now();
+    const RenderResult r = RunWindowLoop(*_engine, WindowOptions{}, run);
+    if (!r && r.message.find("context") != std::string::npos)
+        GTEST_SKIP() << r.message;
+    ASSERT_TRUE(r) << r.message;
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    // Six waits of 20 ms between seven frames (opening the window adds to it, never less).
+    EXPECT_GE(seconds, 6 * 0.020 - 0.004);
+    EXPECT_EQ(Time::frameCount(), 7);
 }
 
 TEST_F(OffscreenTest, AScreenshotNeedsAFrameCount) {
