@@ -2,6 +2,7 @@
 
 #include "engine/input/input.h"
 #include "engine/input/key_code.h"
+#include "engine/input/screen.h"
 
 namespace engine::platform {
 
@@ -21,6 +22,8 @@ void InputBridge::OnPlatformEvent(const PlatformEvent& e) {
         case PlatformEventType::MouseMove:
             Input::OnPointerMove(e.position);
             break;
+        case PlatformEventType::MouseWheel:
+            break;
         case PlatformEventType::FingerDown:
             Input::OnTouch(e.fingerId, TouchPhase::Began, e.position);
             break;
@@ -31,18 +34,21 @@ void InputBridge::OnPlatformEvent(const PlatformEvent& e) {
             Input::OnTouch(e.fingerId, TouchPhase::Ended, e.position);
             break;
         case PlatformEventType::KeyDown:
+            // Held keys repeat; the input layer wants the press once.
             if (!e.repeat)
                 Input::OnKey(static_cast<KeyCode>(e.key), true);
             break;
         case PlatformEventType::KeyUp:
             Input::OnKey(static_cast<KeyCode>(e.key), false);
             break;
+        case PlatformEventType::WindowResized:
+            // The window has set it already; a sink fed by something else still gets it right.
+            Screen::SetSize(e.width, e.height);
+            break;
+        case PlatformEventType::FocusGained:
+            break;
         case PlatformEventType::FocusLost:
             Input::OnFocusLost();
-            break;
-        case PlatformEventType::MouseWheel:
-        case PlatformEventType::WindowResized:  // Screen is already updated by the window
-        case PlatformEventType::FocusGained:
             break;
     }
 }

@@ -1,5 +1,5 @@
-// Feeds the window's events to the input layer's Input, as they arrive; Input applies them at
-// its next Advance (the InputSystem's PollInput, phase 1). Holds no state of its own.
+// Hands the window's events to the input layer and the screen size: the one place where platform
+// events become engine input. Holds no state of its own.
 #pragma once
 
 #include "engine/platform/platform_events.h"
