@@ -13,6 +13,8 @@
 #include "engine/data/settings_store.h"
 #include "engine/net/web_request_system.h"
 #include "engine/platform/input_bridge.h"
+#include "engine/platform/canvas_rendering.h"
+#include "engine/render/font.h"
 #include "engine/platform/window_loop.h"
 #include "scenes/game_setup.h"
 #include "scenes/main_scene.h"
@@ -54,6 +56,9 @@ int main(int argc, char** argv) {
     if (!store.ok()) return Fail(store.error, 2);
 
     if (o.assets) scenes::SetAssetsDirectory(*o.assets);
+    // Text is measured the same way with and without a window.
+    engine::Font::SetAssetsDirectory(scenes::AssetsDirectory());
+    engine::platform::InstallFontMetrics();
     if (const std::string bad = scenes::CheckContent(); !bad.empty()) return Fail(bad, 1);
     if (const std::string bad = utils::FakeProfileSettings::Configure(
             scenes::AssetsDirectory() + "/services.json", o.portraitBase);
