@@ -8,10 +8,7 @@
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 
-namespace engine {
-class Collider;
-struct RaycastHit;
-}  // namespace engine
+#include "engine/physics/physics.h"
 
 namespace contestants {
 

@@ -256,7 +256,7 @@ void Character::Victory() {
     StopScissorsEffect();
 }
 
-void Character::Cut(Hair& hair) {
+void Character::Cut(contestants::Hair& hair) {
     if (_characterHair) _characterHair->Cut(hair);
 }
 

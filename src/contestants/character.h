@@ -61,7 +61,7 @@ public:
     STATES State() const { return _state; }
     ui::UIArrowhead* Arrowhead() const { return _arrowhead; }
     engine::Rigidbody* Rigid() const { return _rigid; }
-    CharacterHair* Hair() const { return _characterHair; }
+    CharacterHair* GetCharacterHair() const { return _characterHair; }
     ui::OffScreenIndicator* Indicator() const { return _offScreenIndicator; }
 
     void Awake() override;
@@ -89,7 +89,7 @@ public:
     void DieEnd();
     void Bye();
     void Victory();
-    void Cut(Hair& hair);
+    void Cut(contestants::Hair& hair);
 
 private:
     engine::Rigidbody* _rigid = nullptr;

@@ -1,5 +1,8 @@
 #include "utils/color_utils.h"
 
+#include "engine/render/material_property_block.h"
+#include "engine/render/renderer.h"
+
 #include <cmath>
 #include <optional>
 
@@ -181,6 +184,29 @@ std::string ColorUtils::ToColor(std::string_view s, const Color& c) {
     out += s;
     out += "</color>";
     return out;
+}
+
+void ColorUtils::SetPropertyBlockColor(engine::Renderer& rend, std::string_view property,
+                                       const engine::Color& c) {
+    engine::MaterialPropertyBlock block;
+    rend.GetPropertyBlock(block);
+    block.SetColor(property, c);
+    rend.SetPropertyBlock(block);
+}
+
+void ColorUtils::SetPropertyBlockColor(engine::Renderer& rend, const engine::Color& c) {
+    SetPropertyBlockColor(rend, "_Color", c);
+}
+
+void ColorUtils::SetURPPropertyBlockColor(engine::Renderer& rend, const engine::Color& c) {
+    SetPropertyBlockColor(rend, "_BaseColor", c);
+}
+
+void ColorUtils::ClearPropertyBlock(engine::Renderer& rend) {
+    engine::MaterialPropertyBlock block;
+    rend.GetPropertyBlock(block);
+    block.Clear();
+    rend.SetPropertyBlock(block);
 }
 
 }  // namespace utils

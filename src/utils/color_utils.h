@@ -8,6 +8,10 @@
 
 #include "engine/core/color.h"
 
+namespace engine {
+class Renderer;
+}
+
 namespace utils {
 
 class ColorUtils {
@@ -34,6 +38,14 @@ public:
 
     // "<color=#RRGGBBAA>" + s + "</color>".
     static std::string ToColor(std::string_view s, const engine::Color& c);
+
+    // Per-renderer colour overrides: the renderer's other overrides survive and the shared
+    // material is never modified.
+    static void SetPropertyBlockColor(engine::Renderer& rend, const engine::Color& c);
+    static void SetURPPropertyBlockColor(engine::Renderer& rend, const engine::Color& c);
+    static void SetPropertyBlockColor(engine::Renderer& rend, std::string_view property,
+                                      const engine::Color& c);
+    static void ClearPropertyBlock(engine::Renderer& rend);
 };
 
 }  // namespace utils

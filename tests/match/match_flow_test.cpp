@@ -30,10 +30,10 @@ TEST_F(MatchFlowTest, StartsAtHomeWithTheFieldSetUpAndTheOverlayUntilThePlayerHa
     EXPECT_TRUE(uim().references.Home->activeSelf());
     EXPECT_FALSE(uim().references.Game->activeSelf());
     EXPECT_EQ(spawner().collectableCount(), GameManager::Constants().CollectableInitCount);
-    EXPECT_EQ(player().Hair()->hairList()[0].size(), 10u);
+    EXPECT_EQ(player().GetCharacterHair()->hairList()[0].size(), 10u);
     // Bots take a head start of score and hair once their hair exists.
     for (auto* c : spawner().Characters())
-        EXPECT_EQ(c->Hair()->hairList()[0].size(), 10u + 5u * static_cast<size_t>(c->Score()));
+        EXPECT_EQ(c->GetCharacterHair()->hairList()[0].size(), 10u + 5u * static_cast<size_t>(c->Score()));
 }
 
 TEST_F(MatchFlowTest, TheRimIsAClosedRingRaisedAboveTheFloorAndShrinksOnlyInPlay) {
