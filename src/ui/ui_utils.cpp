@@ -6,6 +6,9 @@
 #include <cmath>
 
 #include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/input/screen.h"
+#include "engine/render/camera.h"
 #include "engine/ui/event_system.h"
 
 namespace ui {
@@ -15,6 +18,24 @@ bool UIUtils::IsPointerOverUIObject(const engine::Vector3& mousePosition) {
         return false;
     engine::Scene& scene = engine::Engine::Current().activeScene();
     return !engine::EventSystem::RaycastAll(scene, {mousePosition.x, mousePosition.y}).empty();
+}
+
+void UIUtils::ForceRatio(std::span<engine::Camera* const> cameras, float width, float height) {
+    if (!(width > 0.0f && height > 0.0f && std::isfinite(width) && std::isfinite(height))) {
+        engine::Log::Error("cannot letterbox to a {} x {} ratio; cameras left as they are", width,
+                           height);
+        return;
+    }
+    const float target = width / height;
+    const float actual =
+        static_cast<float>(engine::Screen::width()) / static_cast<float>(engine::Screen::height());
+    if (actual >= target)
+        return;
+    const float f = actual / target;
+    const engine::Vector4 rect{0.0f, (1.0f - f) / 2.0f, 1.0f, f};
+    for (engine::Camera* camera : cameras)
+        if (camera)
+            camera->rect = rect;
 }
 
 std::string UIUtils::GetCountDownText(float time) {

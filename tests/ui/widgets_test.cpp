@@ -5,11 +5,15 @@
 #include <vector>
 
 #include "engine/core/log.h"
+#include "engine/render/camera.h"
+#include "engine/render/text_mesh.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/button.h"
 #include "engine/ui/shadow.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_fixture.h"
+#include "items/scoring.h"
+#include "match/object_pool.h"
 #include "ui/custom_button.h"
 #include "ui/fps_display.h"
 #include "ui/push_button.h"
@@ -18,6 +22,7 @@
 #include "ui/ui_manager_base.h"
 #include "ui/ui_text_thickness.h"
 #include "ui/ui_utils.h"
+#include "ui/widgets_demo.h"
 
 namespace ui {
 namespace {
@@ -405,6 +410,37 @@ TEST_F(WidgetsTest, PointerOverInterfaceIsTrueOnlyOverAnElement) {
     EXPECT_FALSE(UIUtils::IsPointerOverUIObject({c.x, c.y, 0}));
 }
 
+TEST_F(WidgetsTest, ForceRatioLetterboxesOnlyNarrowerScreens) {
+    auto& a = scene().CreateGameObject("a").AddComponent<engine::Camera>();
+    auto& b = scene().CreateGameObject("b").AddComponent<engine::Camera>();
+    a.rect = {0.1f, 0.2f, 0.5f, 0.5f};
+    engine::Camera* both[] = {&a, nullptr, &b};
+    const engine::Vector4 untouched = b.rect;
+
+    // Wider or equal screens keep their viewports.
+    for (auto [w, h] : {std::pair{768, 1024}, std::pair{1080, 1920}}) {
+        engine::Screen::SetSize(w, h);
+        UIUtils::ForceRatio(both, 9, 16);
+        EXPECT_EQ(b.rect, untouched) << w << "x" << h;
+    }
+
+    engine::Screen::SetSize(1080, 2340);  // 9 : 19.5
+    UIUtils::ForceRatio(both, 9, 16);
+    for (auto* c : {&a, &b}) {
+        EXPECT_EQ(c->rect.x, 0.0f);
+        EXPECT_EQ(c->rect.z, 1.0f);
+        EXPECT_NEAR(c->rect.w, 0.8205f, 1e-4f);
+        EXPECT_NEAR(c->rect.y, (1.0f - c->rect.w) / 2.0f, 1e-6f);
+    }
+
+    engine::LogCapture log;
+    b.rect = untouched;
+    UIUtils::ForceRatio(both, 9, 0);
+    UIUtils::ForceRatio({}, 9, 16);
+    EXPECT_EQ(b.rect, untouched);
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 1u);
+}
+
 class NoInterfaceTest : public testing_support::SceneFixture {};
 
 TEST_F(NoInterfaceTest, PointerIsNeverOverInterfaceWithoutAnEventSystem) {
@@ -542,6 +578,69 @@ TEST_F(TemplateScreensTest, ScoresCountAndBestScoresFillEveryText) {
     screens.textTitleBestScore = t[5];
     screens.SetGameTextColor(Color::blue());
     EXPECT_EQ(t[5]->color(), Color::blue());
+}
+
+// ---- The demo screen -----------------------------------------------------------------------
+
+class WidgetsDemoTest : public WidgetsTest {
+protected:
+    void SetUp() override {
+        WidgetsTest::SetUp();
+        PopulateWidgetsDemo(scene());
+        StepFrames(1);
+    }
+    GameObject& Named(const char* name) {
+        GameObject* go = scene().Find(name);
+        EXPECT_NE(go, nullptr) << name;
+        return *go;
+    }
+    // Taps the middle of a named element.
+    void TapOn(const char* name) {
+        const auto corners = engine::RectTransformOf(Named(name)).GetWorldCorners();
+        Tap({(corners[0].x + corners[2].x) / 2.0f, (corners[0].y + corners[2].y) / 2.0f});
+    }
+    std::string CounterText() {
+        return Named(widgets_demo::kCounter).GetComponent<engine::Text>()->text();
+    }
+    // The active popups' texts and sizes.
+    std::vector<std::pair<std::string, int>> Popups() {
+        std::vector<std::pair<std::string, int>> out;
+        auto* pool = Named(widgets_demo::kScoringPool).GetComponent<match::ObjectPool>();
+        for (const auto& go : pool->pool())
+            if (go->activeSelf()) {
+                const engine::TextMesh* t = go->GetComponent<items::Scoring>()->references.Text;
+                out.emplace_back(t->text(), t->fontSize());
+            }
+        return out;
+    }
+};
+
+TEST_F(WidgetsDemoTest, ButtonsSpawnPopupsAndBumpTheCounter) {
+    EXPECT_EQ(CounterText(), "Score: 0");
+    EXPECT_EQ(Named(widgets_demo::kCountdown).GetComponent<engine::Text>()->text(), "2 : 04");
+    EXPECT_TRUE(Popups().empty());
+
+    TapOn(widgets_demo::kPushButton);
+    EXPECT_EQ(CounterText(), "Score: 1");
+    EXPECT_EQ(Popups(), (std::vector<std::pair<std::string, int>>{{"+1", 15}}));
+
+    TapOn(widgets_demo::kCustomButton);
+    EXPECT_EQ(CounterText(), "Score: 6");
+    EXPECT_EQ(Popups().size(), 2u);
+
+    // Locked, the custom button takes no taps; unlocked, it does again.
+    TapOn(widgets_demo::kLockButton);
+    auto* custom = Named(widgets_demo::kCustomButton).GetComponent<CustomButton>();
+    EXPECT_FALSE(custom->references.button->interactable());
+    TapOn(widgets_demo::kCustomButton);
+    EXPECT_EQ(CounterText(), "Score: 6");
+    TapOn(widgets_demo::kLockButton);
+    TapOn(widgets_demo::kCustomButton);
+    EXPECT_EQ(CounterText(), "Score: 11");
+
+    // Every popup has freed itself after the large one's 1.65 s.
+    StepSeconds(1.7f);
+    EXPECT_TRUE(Popups().empty());
 }
 
 }  // namespace
