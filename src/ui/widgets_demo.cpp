@@ -99,7 +99,7 @@ private:
         items::Scoring* popup = pools ? pools->GetScoring() : nullptr;
         if (!popup)
             return;
-        const Vector2 spot = engine::Random::insideUnitCircle() * (kFloorRadius - 1.5f);
+        const Vector2 spot = engine::Random::insideUnitCircle() * (kFloorRadius - 2.5f);
         popup->transform().SetPosition({spot.x, 0.0f, spot.y});
         const Color color =
             kPopupColors[engine::Random::Range(0, static_cast<int>(std::size(kPopupColors)))];
@@ -115,7 +115,7 @@ engine::Prefab PopupTemplate() {
         auto& scoring = root.AddComponent<items::Scoring>();
         GameObject& textObject = root.scene().CreateGameObject("Text", &root.transform());
         auto& text = textObject.AddComponent<engine::TextMesh>();
-        text.SetCharacterSize(0.1f);
+        text.SetCharacterSize(0.35f);
         text.SetAnchor(engine::TextAnchor::MiddleCenter);
         text.facing = engine::TextFacing::Camera;
         scoring.references.Text = &text;
