@@ -105,7 +105,13 @@ void Character::SetArrowColor() {
 void Character::Translate(const engine::Vector3& movementVector) {
     if (_died || !_rigid || !_rotator) return;
     engine::Vector3 v = movementVector;
-    if (glm::dot(v, v) < 1e-10f) v = engine::Normalized(_rigid->velocity());
+    if (glm::dot(v, v) < 1e-10f) {
+        // The solver leaves a body at rest with a drift of a few thousandths of a unit per
+        // second; that is no direction of travel, so it counts as standing still.
+        const engine::Vector3 vel = _rigid->velocity();
+        const bool resting = vel.x * vel.x + vel.z * vel.z < kRestingSpeed * kRestingSpeed;
+        v = resting ? engine::Vector3(0.0f) : engine::Normalized(vel);
+    }
     const float yaw = std::atan2(v.x, v.z) * 57.29578f;
     const engine::Quaternion wanted = engine::AngleAxis(yaw, engine::Vectors::up);
     const float t = std::min(engine::Time::deltaTime() * GameManager::Constants().BaseRotationSpeed, 1.0f);

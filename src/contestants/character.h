@@ -114,6 +114,9 @@ private:
     engine::Coroutine ScissorsEffectRoutine();
     void SetBladesActive(bool active);
     void VibrateIfLocal(app::VibrationType type) const;
+
+    // Horizontal speed below which a body counts as standing still (units per second).
+    static constexpr float kRestingSpeed = 0.01f;
 };
 
 }  // namespace contestants

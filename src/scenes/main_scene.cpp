@@ -25,6 +25,8 @@
 #include "ui/follow_target.h"
 #include "ui/ui_manager.h"
 #include "ui/ui_real_time_ranking.h"
+#include "ui/ui_real_time_ranking_default.h"
+#include "ui/ui_real_time_ranking_element.h"
 
 namespace scenes {
 

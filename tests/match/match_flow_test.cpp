@@ -4,6 +4,7 @@
 #include "contestants/character_hair.h"
 #include "engine/render/tube_renderer.h"
 #include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/text.h"
 #include "game_fixture.h"
 
@@ -17,15 +18,16 @@ class MatchFlowTest : public GameFixture {};
 
 TEST_F(MatchFlowTest, StartsAtHomeWithTheFieldSetUpAndTheOverlayUntilThePlayerHasHair) {
     EXPECT_EQ(gm().State(), STATES::HOME);
+    EXPECT_TRUE(uim().references.Loading->activeSelf());
+    EXPECT_TRUE(spawner().Characters().empty());  // the spawner starts in the first frame
+    StepFrames(1);
     ASSERT_EQ(spawner().Characters().size(), 4u);
     EXPECT_EQ(spawner().Characters()[0]->PlayerID(), 0);
     EXPECT_EQ(spawner().Characters()[0]->Pseudo(), "Player");
     EXPECT_FALSE(spawner().Characters()[0]->IsIA());
     EXPECT_TRUE(spawner().Characters()[1]->IsIA());
     EXPECT_EQ(gm().Player(), spawner().Characters()[0]);
-    EXPECT_TRUE(uim().references.Loading->activeSelf());
-
-    StepFrames(1);  // the hair and the first pick-ups come at the end of the first frame
+    // The hair and the first pick-ups came at the end of the first frame.
     EXPECT_FALSE(uim().references.Loading->activeSelf());
     EXPECT_TRUE(uim().references.Home->activeSelf());
     EXPECT_FALSE(uim().references.Game->activeSelf());
