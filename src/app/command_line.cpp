@@ -26,7 +26,14 @@ std::string HelpText() {
            "  --data-dir DIR      folder of the settings store\n"
            "  --scene NAME        scene to start in (default: main)\n"
            "  --screenshot FILE   write a PNG of the last frame (with --frames)\n"
-           "  --log-file FILE     also write the log to FILE\n";
+           "  --log-file FILE     also write the log to FILE\n"
+           "  --events FILE       write the match's events to FILE, one JSON object a line\n"
+           "  --assets DIR        folder of tuning.json and skins.json\n"
+           "  --portrait-base URL base address of the portrait service\n"
+           "  --allow-http        let the portrait service use plain http (local testing)\n"
+           "  --window WxH        window size (default 540x960)\n"
+           "  --fullscreen        open full screen\n"
+           "  --gles              ask for an OpenGL ES 3.0 context\n";
 }
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
@@ -81,6 +88,32 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         } else if (a == "--log-file") {
             if (!value(v)) return r;
             o.logFile = v;
+        } else if (a == "--events") {
+            if (!value(v)) return r;
+            o.events = v;
+        } else if (a == "--assets") {
+            if (!value(v)) return r;
+            o.assets = v;
+        } else if (a == "--portrait-base") {
+            if (!value(v)) return r;
+            o.portraitBase = v;
+        } else if (a == "--allow-http") {
+            o.allowHttp = true;
+        } else if (a == "--fullscreen") {
+            o.fullscreen = true;
+        } else if (a == "--gles") {
+            o.gles = true;
+        } else if (a == "--window") {
+            if (!value(v)) return r;
+            const size_t x = v.find('x');
+            int w = 0, h = 0;
+            if (x == std::string::npos || !ParseNumber(v.substr(0, x), w) ||
+                !ParseNumber(v.substr(x + 1), h) || w < 64 || h < 64 || w > 16384 || h > 16384) {
+                r.error = fmt::format("--window needs a size like 540x960, not '{}'", v);
+                return r;
+            }
+            o.windowWidth = w;
+            o.windowHeight = h;
         } else {
             r.error = fmt::format("unknown option '{}' (see --help)", a);
             return r;

@@ -19,6 +19,14 @@ struct Options {
     std::string scene = "main";
     std::optional<std::string> screenshot;  // PNG written after the last frame
     std::optional<std::string> logFile;
+    std::optional<std::string> events;        // event log, one JSON object per line
+    std::optional<std::string> portraitBase;  // base address of the portrait service
+    bool allowHttp = false;                   // plain http for local testing
+    std::optional<std::string> assets;        // folder of the data files
+    // Window.
+    int windowWidth = 540, windowHeight = 960;
+    bool fullscreen = false;
+    bool gles = false;
 };
 
 struct ParseResult {

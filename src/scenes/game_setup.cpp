@@ -2,9 +2,12 @@
 
 #include "engine/core/engine.h"
 #include "engine/input/input_system.h"
+#include "engine/net/web_request_system.h"
 #include "engine/physics/physics_world.h"
 #include "engine/ui/ui_system.h"
+#include "match/bot_names.h"
 #include "scenes/scenes.h"
+#include "utils/fake_profile_names.h"
 
 namespace scenes {
 
@@ -13,6 +16,8 @@ void SetUpGame(engine::Engine& engine) {
     engine.AddSystem<engine::InputSystem>();
     engine.AddSystem<engine::UiSystem>(engine);
     engine.AddSystem<engine::PhysicsWorld>();
+    engine.AddSystem<engine::WebRequestSystem>();
+    utils::FakeProfileNames::SetSource(&match::BotNames::GetName);
     RegisterAll(engine.scenes());
 }
 

@@ -30,6 +30,9 @@ TEST(CommandLine, BadInputGivesOneLineNamingIt) {
         {{"--frames"}, "--frames"},
         {{"--seed", "-1"}, "--seed"},
         {{"--data-dir", ""}, "--data-dir"},
+        {{"--window", "big"}, "big"},
+        {{"--window", "10x10"}, "10x10"},
+        {{"--events"}, "--events"},
     };
     for (const auto& c : cases) {
         const ParseResult r = ParseCommandLine(c.args);

@@ -19,7 +19,6 @@ void Component::FixedUpdate() {}
 void Component::Update() {}
 void Component::LateUpdate() {}
 
-Transform& Component::transform() const { return _gameObject->transform(); }
 const std::string& Component::name() const { return _gameObject->name(); }
 
 namespace {

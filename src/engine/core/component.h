@@ -36,7 +36,7 @@ public:
     ~Component() override;
 
     GameObject& gameObject() const { return *_gameObject; }
-    Transform& transform() const;
+    Transform& transform() const;  // inline, below GameObject
     // The object's name.
     const std::string& name() const;
 

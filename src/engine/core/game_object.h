@@ -129,6 +129,8 @@ private:
     }
 };
 
+inline Transform& Component::transform() const { return _gameObject->transform(); }
+
 template <class T>
 T* Component::GetComponent() const {
     return _gameObject->GetComponent<T>();

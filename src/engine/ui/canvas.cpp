@@ -93,12 +93,17 @@ void Canvas::UpdateLayout() {
 }
 
 void Canvas::OnEnable() {
+    _enabled.push_back(this);
     UpdateLayout();
 }
 
+void Canvas::OnDisable() { std::erase(_enabled, this); }
+
 void Canvas::UpdateCanvases(Scene& scene) {
-    for (Canvas* c : scene.FindObjectsOfType<Canvas>()) {
-        if (!c->enabled() || !c->isRootCanvas())
+    // Copy: a scaler's layout may enable or disable canvases.
+    const std::vector<Canvas*> canvases = _enabled;
+    for (Canvas* c : canvases) {
+        if (&c->gameObject().scene() != &scene || !c->isRootCanvas())
             continue;
         if (auto* scaler = c->GetComponent<CanvasScaler>(); scaler && scaler->enabled())
             scaler->Handle();
@@ -108,8 +113,9 @@ void Canvas::UpdateCanvases(Scene& scene) {
 
 std::vector<Canvas*> Canvas::ScreenCanvasesInOrder(Scene& scene) {
     std::vector<Canvas*> out;
-    for (Canvas* c : scene.FindObjectsOfType<Canvas>())
-        if (c->enabled() && c->isRootCanvas() && c->renderMode() != RenderMode::WorldSpace)
+    for (Canvas* c : _enabled)
+        if (&c->gameObject().scene() == &scene && c->isRootCanvas() &&
+            c->renderMode() != RenderMode::WorldSpace)
             out.push_back(c);
     std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
         return a->sortingOrder() < b->sortingOrder();

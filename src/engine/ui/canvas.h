@@ -56,8 +56,13 @@ public:
     static std::vector<Canvas*> ScreenCanvasesInOrder(Scene& scene);
 
     void OnEnable() override;
+    void OnDisable() override;
 
 private:
+    // Every enabled canvas on an active object, in the order they were enabled: the per-frame
+    // layout and drawing walk this instead of searching the scene.
+    static inline std::vector<Canvas*> _enabled;
+
     RenderMode _renderMode = RenderMode::ScreenSpaceOverlay;
     Ref<Camera> _worldCamera;
     int _sortingOrder = 0;
