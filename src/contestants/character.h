@@ -85,11 +85,15 @@ public:
     void CutScore(int count);
     void AddScissors();
     void StopScissorsEffect();
+    // Death; `by` is the owner of the hair touched (none for the debug key).
     void Die();
+    void Die(Character* by);
     void DieEnd();
     void Bye();
     void Victory();
     void Cut(contestants::Hair& hair);
+    // The same, naming the character whose blades cut (for the event log).
+    void Cut(contestants::Hair& hair, Character* by);
 
 private:
     engine::Rigidbody* _rigid = nullptr;
@@ -114,6 +118,7 @@ private:
     engine::Coroutine ScissorsEffectRoutine();
     void SetBladesActive(bool active);
     void VibrateIfLocal(app::VibrationType type) const;
+    void ReportScore() const;
 
     // Horizontal speed below which a body counts as standing still (units per second).
     static constexpr float kRestingSpeed = 0.01f;

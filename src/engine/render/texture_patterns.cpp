@@ -3,11 +3,16 @@
 namespace engine {
 
 bool ParseTexturePattern(std::string_view name, TexturePattern& out) {
-    if (name == "solid") out = TexturePattern::Solid;
-    else if (name == "stripes") out = TexturePattern::Stripes;
-    else if (name == "dots") out = TexturePattern::Dots;
-    else if (name == "checker") out = TexturePattern::Checker;
-    else return false;
+    if (name == "solid")
+        out = TexturePattern::Solid;
+    else if (name == "stripes")
+        out = TexturePattern::Stripes;
+    else if (name == "dots")
+        out = TexturePattern::Dots;
+    else if (name == "checker")
+        out = TexturePattern::Checker;
+    else
+        return false;
     return true;
 }
 
@@ -19,9 +24,14 @@ std::shared_ptr<Texture> MakePatternTexture(TexturePattern pattern, const Color&
         for (int x = 0; x < tex->width(); ++x) {
             bool on = false;
             switch (pattern) {
-                case TexturePattern::Solid: break;
-                case TexturePattern::Stripes: on = ((x + y) / cell) % 2 == 0; break;
-                case TexturePattern::Checker: on = ((x / cell) + (y / cell)) % 2 == 0; break;
+                case TexturePattern::Solid:
+                    break;
+                case TexturePattern::Stripes:
+                    on = ((x + y) / cell) % 2 == 0;
+                    break;
+                case TexturePattern::Checker:
+                    on = ((x / cell) + (y / cell)) % 2 == 0;
+                    break;
                 case TexturePattern::Dots: {
                     const int cx = (x % (cell * 2)) - cell, cy = (y % (cell * 2)) - cell;
                     on = cx * cx + cy * cy < (cell * cell) / 2;
