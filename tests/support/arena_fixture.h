@@ -42,6 +42,8 @@ protected:
 
     // Builds the arena with `constants` and runs its first frame (the hair exists after it).
     void Build(uint32_t seed = 5) {
+        _engine.reset();
+        engine::Input::Reset();
         _engine = std::make_unique<engine::Engine>();
         engine::Random::InitState(seed);
         _engine->AddSystem<engine::InputSystem>();
