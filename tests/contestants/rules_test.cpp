@@ -14,9 +14,14 @@ protected:
         ArenaFixture::SetUp();
         constants.EnnemySpawnScoreMax = 1;  // no head start: strands of exactly 10
     }
-    // Puts character a's body on segment j of character b's strand 0, and runs the step.
+    // Moves segment j of character b's strand 0 into character a's body; the next step reports
+    // the contact.
+    void Put(int a, int b, size_t j) {
+        strand(b)[j]->transform().SetPosition(character(a).transform().position() +
+                                              engine::Vector3(0, 0.6f, 0));
+    }
     void Touch(int a, int b, size_t j) {
-        Place(character(a), strand(b)[j]->transform().position());
+        Put(a, b, j);
         StepFrames(1);
     }
     // Freezes a character so that its own driver does not walk it away from where it is put.
@@ -68,11 +73,9 @@ TEST_F(RulesTest, WhenTwoTouchEachOthersHairInOneStepOnlyTheFirstDies) {
     constants.PlayerCount = 3;
     Build();
     Play();
-    // 1 stands on 2's hair and 2 on 1's, both arriving in the same step.
-    const engine::Vector3 on2 = strand(2)[7]->transform().position();
-    const engine::Vector3 on1 = strand(1)[7]->transform().position();
-    Place(character(1), on2);
-    Place(character(2), on1);
+    // Each one's hair arrives in the other's body in the same step.
+    Put(1, 2, 7);
+    Put(2, 1, 7);
     StepFrames(1);
     EXPECT_NE(character(1).Died(), character(2).Died());
 }

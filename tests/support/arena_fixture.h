@@ -31,6 +31,7 @@ protected:
     void SetUp() override {
         engine::SettingsStore::Instance().DeleteAll();
         constants.PlayerCount = 2;
+        constants.HairDownDir = {0, -1, 0};
         constants.CollectableInitCount = 0;
         constants.CollectableMaxCount = 0;
     }
