@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "arena_fixture.h"
+#include "engine/anim/animator.h"
 #include "items/scissors.h"
 
 namespace contestants {
@@ -40,9 +41,11 @@ TEST_F(RulesTest, RunningIntoALivingRivalsHairKills) {
     Play();
     Touch(1, 0, 6);
     EXPECT_TRUE(character(1).Died());
-    EXPECT_FALSE(character(0).Died());
-    // The only rival gone: the player wins in the same frame.
+    // The only rival gone: the player wins in the same frame, and dances.
     EXPECT_EQ(gm().State(), STATES::GAMEOVER);
+    auto* animator = character(0).gameObject().GetComponentInChildren<engine::Animator>();
+    ASSERT_NE(animator, nullptr);
+    EXPECT_EQ(animator->currentState(), "Dance");
 }
 
 TEST_F(RulesTest, HairOfAFallingOrWinningRivalNeverKills) {
