@@ -1,5 +1,6 @@
 #include "contestants/character.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "app/event_log.h"
@@ -154,6 +155,13 @@ void Character::GameStart() {
 void Character::OnTriggerEnter(engine::Collider& other) {
     GameManager* gm = GameManager::Instance();
     if (!gm || gm->State() == GameManager::STATES::HOME || _died) return;
+    if (engine::Time::fixedTime() != _contactStepTime) {
+        _contactStepTime = engine::Time::fixedTime();
+        _contactsThisStep.clear();
+    }
+    if (std::find(_contactsThisStep.begin(), _contactsThisStep.end(), &other) != _contactsThisStep.end())
+        return;
+    _contactsThisStep.push_back(&other);
     engine::GameObject& go = other.gameObject();
     if (go.CompareTag("Collectable")) {
         if (auto* c = go.GetComponent<items::Collectable>()) c->Destroy();

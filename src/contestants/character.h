@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/color.h"
 #include "engine/core/component.h"
@@ -114,6 +115,10 @@ private:
     STATES _state = STATES::GROUND;
     ui::UIArrowhead* _arrowhead = nullptr;
     ui::OffScreenIndicator* _offScreenIndicator = nullptr;
+    // The body has a solid collider and a sensor; a pick-up touching both in one step is one
+    // contact, not two.
+    std::vector<const engine::Collider*> _contactsThisStep;
+    double _contactStepTime = -1.0;
 
     engine::Coroutine ScissorsEffectRoutine();
     void SetBladesActive(bool active);
