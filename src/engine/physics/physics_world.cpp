@@ -252,7 +252,15 @@ void PhysicsWorld::MarkOwnBodyDirty(size_t slot) {
         return;
     Rigidbody* rb = _objects[slot]->GetComponent<Rigidbody>();
     if (rb && rb->_world == this)
-        _bodies[static_cast<size_t>(rb->_slot)].dirty = true;
+        MarkBodyDirty(_bodies[static_cast<size_t>(rb->_slot)]);
+}
+
+void PhysicsWorld::MarkBodyDirty(Body& b) {
+    b.dirty = true;
+    if (!b.stepped) {
+        b.stepped = true;
+        _stepped.push_back(b.rb->_slot);
+    }
 }
 
 void PhysicsWorld::UpdateSolidRole(int32_t slot) {
@@ -266,7 +274,7 @@ void PhysicsWorld::UpdateSolidRole(int32_t slot) {
     const bool solid = (_flags[s] & kSolid) != 0;
     const bool wantsStatic = solid && !own;
     if (solid && own)
-        _bodies[static_cast<size_t>(own->_slot)].dirty = true;
+        MarkBodyDirty(_bodies[static_cast<size_t>(own->_slot)]);
     if (wantsStatic && _statics[s] == -2) {
         _statics[s] = -1;
         _solidStatics.push_back(slot);
@@ -296,10 +304,27 @@ void PhysicsWorld::UpdateCollider(int32_t slot) {
     Quaternion q;
     Placement(t, p, q, sc);
     _stamps[s] = t.changeStamp();
-    _shapes[s] = PlaceShape(_local[s], p, q, sc);
-    if (_shapes[s].IsFinite()) {
+    const LocalShape& local = _local[s];
+    bool finite;
+    Aabb bounds;
+    if (local.kind == ShapeKind::Sphere && local.center == Vector3(0.0f)) {
+        // Hair segments: the common case, kept in registers.
+        const Vector3 as = glm::abs(sc);
+        const float r = local.radius * std::max(std::max(as.x, as.y), as.z);
+        WorldShape& shape = _shapes[s];
+        shape.kind = ShapeKind::Sphere;
+        shape.center = p;
+        shape.radius = r;
+        bounds = Aabb{p - Vector3(r), p + Vector3(r)};
+        finite = Finite(p) && std::isfinite(r);
+    } else {
+        _shapes[s] = PlaceShape(local, p, q, sc);
+        finite = _shapes[s].IsFinite();
+        bounds = _shapes[s].Bounds();
+    }
+    if (finite) {
         _flags[s] &= static_cast<uint8_t>(~kBad);
-        _grid.Move(static_cast<uint32_t>(slot), _shapes[s].Bounds());
+        _grid.Move(static_cast<uint32_t>(slot), bounds);
     } else {
         if (!(_flags[s] & kBad)) {
             ReportOnce(kReportBadPlacement,
@@ -313,7 +338,19 @@ void PhysicsWorld::UpdateCollider(int32_t slot) {
 
 void PhysicsWorld::SyncColliders() {
     const size_t n = _colliders.size();
+    // Transforms and objects live all over the heap: fetch a few slots ahead so that their
+    // cache misses overlap instead of queueing.
+    constexpr size_t kAhead = 16;
     for (size_t s = 0; s < n; ++s) {
+        if (s + kAhead < n && _transforms[s + kAhead]) {
+            const char* t = reinterpret_cast<const char*>(_transforms[s + kAhead]);
+            __builtin_prefetch(t);
+            __builtin_prefetch(t + 64);
+            __builtin_prefetch(t + sizeof(Transform) - 8);
+            const char* o = reinterpret_cast<const char*>(_objects[s + kAhead]);
+            for (size_t line = 0; line < sizeof(GameObject); line += 64)
+                __builtin_prefetch(o + line);
+        }
         if (!_colliders[s])
             continue;
         const int layer = _objects[s]->layer();
@@ -360,12 +397,14 @@ void PhysicsWorld::RegisterBody(Rigidbody& rb) {
         _bodies.emplace_back();
     }
     Body& b = _bodies[static_cast<size_t>(slot)];
+    const bool listed = b.stepped;
     b = Body{};
+    b.stepped = listed;
     b.rb = &rb;
     b.transform = &rb.transform();
-    b.dirty = true;
     rb._world = this;
     rb._slot = slot;
+    MarkBodyDirty(b);
     ++_bodyCount;
     RefreshAttachments(rb.gameObject());
 }
@@ -377,7 +416,9 @@ void PhysicsWorld::UnregisterBody(Rigidbody& rb) {
     if (b.handle >= 0)
         _bullet->Destroy(b.handle);
     _freeBodies.push_back(rb._slot);
+    const bool listed = b.stepped;  // its entry in _stepped goes at the next step
     b = Body{};
+    b.stepped = listed;
     rb._world = nullptr;
     rb._slot = -1;
     --_bodyCount;
@@ -385,7 +426,7 @@ void PhysicsWorld::UnregisterBody(Rigidbody& rb) {
 }
 
 void PhysicsWorld::BodyChanged(Rigidbody& rb) {
-    _bodies[static_cast<size_t>(rb._slot)].dirty = true;
+    MarkBodyDirty(_bodies[static_cast<size_t>(rb._slot)]);
 }
 
 void PhysicsWorld::RebuildBody(Body& b) {
@@ -431,9 +472,16 @@ void PhysicsWorld::RebuildBody(Body& b) {
 }
 
 void PhysicsWorld::SyncBodies(float dt) {
-    for (Body& b : _bodies) {
-        if (!b.rb)
-            continue;
+    // Bodies that left, or need no Bullet body, drop out of the list here.
+    std::erase_if(_stepped, [this](int32_t index) {
+        Body& b = _bodies[static_cast<size_t>(index)];
+        if (b.rb && (b.dirty || b.handle >= 0))
+            return false;
+        b.stepped = false;
+        return true;
+    });
+    for (size_t k = 0; k < _stepped.size(); ++k) {
+        Body& b = _bodies[static_cast<size_t>(_stepped[k])];
         Rigidbody& rb = *b.rb;
         if (!b.dirty && rb.gameObject().layer() != b.layer)
             b.dirty = true;
@@ -486,7 +534,8 @@ void PhysicsWorld::SyncBodies(float dt) {
 }
 
 void PhysicsWorld::PullBodies() {
-    for (Body& b : _bodies) {
+    for (int32_t index : _stepped) {
+        Body& b = _bodies[static_cast<size_t>(index)];
         if (!b.rb || b.handle < 0)
             continue;
         Rigidbody& rb = *b.rb;

@@ -109,15 +109,19 @@ private:
     struct Body {
         Rigidbody* rb = nullptr;
         Transform* transform = nullptr;
-        int32_t handle = -1;  // Bullet body, or -1 when it needs none
-        uint32_t stamp = 0;   // transform stamp after our last write
-        bool dirty = true;    // description changed: rebuild the Bullet body
+        int32_t handle = -1;   // Bullet body, or -1 when it needs none
+        uint32_t stamp = 0;    // transform stamp after our last write
+        bool dirty = false;    // description changed: rebuild the Bullet body
+        bool stepped = false;  // listed in _stepped
         int layer = 0;
         Vector3 scale{1.0f};
         Vector3 prePosition{0.0f};
         Quaternion preRotation{1.0f, 0.0f, 0.0f, 0.0f};
     };
     std::vector<Body> _bodies;
+    // Bodies the step must visit: those with a Bullet body or a pending rebuild. Kinematic
+    // trigger-only bodies (hair segments) stay out of the loop.
+    std::vector<int32_t> _stepped;
     std::vector<int32_t> _freeBodies;
     size_t _bodyCount = 0;
     std::unique_ptr<physics::BulletWorld> _bullet;
@@ -161,6 +165,7 @@ private:
     void SyncBodies(float dt);
     void PullBodies();
     void RebuildBody(Body& b);
+    void MarkBodyDirty(Body& b);
     void FindPairs();
     void Deliver();
     bool Live(uint32_t slot, uint64_t id) const {

@@ -285,26 +285,6 @@ WorldShape WorldShape::Box(const Vector3& c, const Vector3& halfExtents, const Q
     return s;
 }
 
-Aabb WorldShape::Bounds() const {
-    switch (kind) {
-        case ShapeKind::Sphere:
-            return {center - Vector3(radius), center + Vector3(radius)};
-        case ShapeKind::Capsule: {
-            const Vector3 e = glm::abs(halfAxis) + Vector3(radius);
-            return {center - e, center + e};
-        }
-        case ShapeKind::Box: {
-            const glm::mat3 m = glm::mat3_cast(rotation);
-            Vector3 e(0.0f);
-            for (int i = 0; i < 3; ++i)
-                for (int j = 0; j < 3; ++j)
-                    e[i] += std::abs(m[j][i]) * halfExtents[j];
-            return {center - e, center + e};
-        }
-    }
-    return {};
-}
-
 bool WorldShape::IsFinite() const {
     return Finite(center) && std::isfinite(radius) && Finite(halfAxis) && Finite(halfExtents) &&
            std::isfinite(rotation.x) && std::isfinite(rotation.y) && std::isfinite(rotation.z) &&

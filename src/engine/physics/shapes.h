@@ -3,6 +3,7 @@
 // touches the scene, never allocates.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <optional>
 
@@ -40,7 +41,26 @@ struct WorldShape {
     static WorldShape Capsule(const Vector3& a, const Vector3& b, float r);
     static WorldShape Box(const Vector3& c, const Vector3& halfExtents, const Quaternion& q);
 
-    Aabb Bounds() const;
+    // Inline: it runs for every moved collider every step.
+    Aabb Bounds() const {
+        switch (kind) {
+            case ShapeKind::Sphere:
+                return {center - Vector3(radius), center + Vector3(radius)};
+            case ShapeKind::Capsule: {
+                const Vector3 e = glm::abs(halfAxis) + Vector3(radius);
+                return {center - e, center + e};
+            }
+            case ShapeKind::Box: {
+                const glm::mat3 m = glm::mat3_cast(rotation);
+                Vector3 e(0.0f);
+                for (int i = 0; i < 3; ++i)
+                    for (int j = 0; j < 3; ++j)
+                        e[i] += std::abs(m[j][i]) * halfExtents[j];
+                return {center - e, center + e};
+            }
+        }
+        return {};
+    }
     bool IsFinite() const;
 };
 

@@ -97,18 +97,6 @@ void UniformGrid::SetCellSize(float size) {
     }
 }
 
-UniformGrid::Where UniformGrid::Classify(const Aabb& b, uint64_t& key) const {
-    if (!b.IsFinite())
-        return kDetached;
-    const Vector3 half = b.HalfSize();
-    const float m = _cellSize * 0.5f;
-    if (half.x > m || half.z > m)
-        return kOversize;
-    const Vector3 c = b.Center();
-    key = Key(CellCoord(c.x), CellCoord(c.z));
-    return kPlaced;
-}
-
 void UniformGrid::Insert(uint32_t item, int layer, const Aabb& bounds) {
     assert(layer >= 0 && layer < kLayers);
     if (item >= _layer.size()) {
@@ -193,15 +181,10 @@ void UniformGrid::Detach(uint32_t item) {
     _where[item] = kDetached;
 }
 
-void UniformGrid::Move(uint32_t item, const Aabb& bounds) {
+void UniformGrid::Relink(uint32_t item, Where where, uint64_t key) {
     assert(Contains(item));
-    _bounds[item] = bounds;
-    uint64_t key = 0;
-    const Where w = Classify(bounds, key);
-    if (w == _where[item] && (w != kPlaced || key == _cell[item]))
-        return;
     Detach(item);
-    Attach(item, w, key);
+    Attach(item, where, key);
 }
 
 void UniformGrid::SetLayer(uint32_t item, int layer) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -28,7 +29,15 @@ public:
     // registered but out of every query until they are finite again.
     void Insert(uint32_t item, int layer, const Aabb& bounds);
     // Updates the bounds; the item changes cell only when the centre of its bounds leaves it.
-    void Move(uint32_t item, const Aabb& bounds);
+    // Inline so that the common case (same cell) keeps the bounds in registers.
+    void Move(uint32_t item, const Aabb& bounds) {
+        _bounds[item] = bounds;
+        uint64_t key = 0;
+        const Where w = Classify(bounds, key);
+        if (w == _where[item] && (w != kPlaced || key == _cell[item]))
+            return;
+        Relink(item, w, key);
+    }
     void SetLayer(uint32_t item, int layer);
     void Remove(uint32_t item);
     void Clear();
@@ -139,7 +148,18 @@ private:
                static_cast<uint32_t>(static_cast<int32_t>(z));
     }
     // Where bounds belong: a cell (its key), the oversize list or nowhere.
-    Where Classify(const Aabb& b, uint64_t& key) const;
+    Where Classify(const Aabb& b, uint64_t& key) const {
+        const float hx = (b.max.x - b.min.x) * 0.5f;
+        const float hz = (b.max.z - b.min.z) * 0.5f;
+        // NaN fails both comparisons of each pair below; infinities make hx or hz infinite.
+        if (!(hx >= 0.0f && hz >= 0.0f && b.min.y <= b.max.y))
+            return kDetached;
+        if (!(hx <= _cellSize * 0.5f && hz <= _cellSize * 0.5f))
+            return std::isfinite(hx) && std::isfinite(hz) ? kOversize : kDetached;
+        key = Key(CellCoord((b.min.x + b.max.x) * 0.5f), CellCoord((b.min.z + b.max.z) * 0.5f));
+        return kPlaced;
+    }
+    void Relink(uint32_t item, Where where, uint64_t key);
     void Attach(uint32_t item, Where where, uint64_t key);
     void Detach(uint32_t item);
 };
