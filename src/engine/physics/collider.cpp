@@ -108,11 +108,14 @@ void Collider::Changed() {
 }
 
 void Collider::ReportBadSize(const char* what, float value) {
-    if (_reportedBadSize)
+    // Once per run: a bad template would otherwise log once for every copy.
+    static bool reported = false;
+    if (reported)
         return;
-    _reportedBadSize = true;
-    Log::Warning("collider on '{}': {} {} is not a usable size; using 0", gameObject().name(), what,
-                 value);
+    reported = true;
+    Log::Warning(
+        "collider on '{}': {} {} is not usable; clamped to 0 (further ones are not logged)",
+        gameObject().name(), what, value);
 }
 
 namespace {

@@ -57,7 +57,7 @@ protected:
     LocalShape _local;
     // Tells the world that the shape or the flags changed.
     void Changed();
-    // Logs one line per collider for bad sizes (later ones are clamped silently).
+    // Logs the first bad size of the run; later ones are clamped silently.
     void ReportBadSize(const char* what, float value);
 
 private:
@@ -66,7 +66,6 @@ private:
     int32_t _slot = -1;
     uint64_t _id;
     bool _isTrigger = false;
-    bool _reportedBadSize = false;
 };
 
 }  // namespace engine

@@ -507,6 +507,7 @@ void PhysicsWorld::SyncBodies(float dt) {
                     kReportBadBody,
                     "a rigid body was placed at a non-finite position; it stays where it was");
                 _bullet->GetPose(b.handle, p, q);
+                b.restore = true;
             }
         } else {
             _bullet->GetPose(b.handle, p, q);
@@ -579,7 +580,8 @@ void PhysicsWorld::PullBodies() {
         rb._velocity = v;
         rb._angularVelocity = w;
         rb._sleeping = _bullet->IsSleeping(b.handle);
-        if (p != b.prePosition || q != b.preRotation) {
+        if (p != b.prePosition || q != b.preRotation || b.restore) {
+            b.restore = false;
             if (!t.parent()) {
                 t.SetLocalPositionAndRotation(p, q);
             } else {

@@ -113,6 +113,7 @@ private:
         uint32_t stamp = 0;    // transform stamp after our last write
         bool dirty = false;    // description changed: rebuild the Bullet body
         bool stepped = false;  // listed in _stepped
+        bool restore = false;  // the transform was given a non-finite place: write ours back
         int layer = 0;
         Vector3 scale{1.0f};
         Vector3 prePosition{0.0f};

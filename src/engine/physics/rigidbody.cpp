@@ -32,10 +32,13 @@ void Rigidbody::OnDisable() {
 }
 
 void Rigidbody::ReportBadInput(const char* what) {
-    if (_reportedBadInput)
+    // Once per run: code that feeds NaN usually does so every frame.
+    static bool reported = false;
+    if (reported)
         return;
-    _reportedBadInput = true;
-    Log::Warning("rigid body on '{}': {}", gameObject().name(), what);
+    reported = true;
+    Log::Warning("rigid body on '{}': {} (further bad input is not logged)", gameObject().name(),
+                 what);
 }
 
 void Rigidbody::Changed() {

@@ -94,7 +94,6 @@ private:
     Vector3 _angularVelocity{0.0f};
     Vector3 _acceleration{0.0f};  // from Force and Acceleration, used up by the next step
     bool _sleeping = false;
-    bool _reportedBadInput = false;
 
     void ReportBadInput(const char* what);
     // Tells the world that mass, gravity, kinematic flag or constraints changed.

@@ -32,7 +32,7 @@ public:
 };
 
 class PhysicsFixture : public testing_support::SceneFixture {
-protected:
+public:
     void SetUp() override {
         SceneFixture::SetUp();
         LayerMask::Define(kCharacterLayer, "Character");
