@@ -1,6 +1,101 @@
-#include "engine/core/log.h"
+// Entry point: reads the command line, checks the content, sets up the engine and runs the frame
+// loop in a window or headless.
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
 
-int main() {
-    engine::Log::Info("tangle-arena");
+#include "app/command_line.h"
+#include "app/event_log.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/data/settings_store.h"
+#include "engine/net/web_request_system.h"
+#include "engine/platform/input_bridge.h"
+#include "engine/platform/canvas_rendering.h"
+#include "engine/render/font.h"
+#include "engine/platform/window_loop.h"
+#include "scenes/game_setup.h"
+#include "scenes/main_scene.h"
+#include "utils/fake_profile_settings.h"
+
+namespace {
+
+constexpr const char* kVersion = "0.1.0";
+// A headless run with no --frames stops after this many (30 s of play at 30 fps).
+constexpr int kDefaultHeadlessFrames = 900;
+
+int Fail(const std::string& message, int code) {
+    std::fprintf(stderr, "tangle-arena: %s\n", message.c_str());
+    return code;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const app::ParseResult parsed =
+        app::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    if (!parsed.ok()) return Fail(parsed.error, 2);
+    const app::Options& o = parsed.options;
+    if (o.help) {
+        std::fputs(app::HelpText().c_str(), stdout);
+        return 0;
+    }
+    if (o.version) {
+        std::printf("tangle-arena %s\n", kVersion);
+        return 0;
+    }
+    if (o.logFile && !engine::Log::SetFile(*o.logFile))
+        return Fail("cannot write the log file '" + *o.logFile + "'", 2);
+    if (o.events && !app::EventLog::Open(*o.events))
+        return Fail("cannot write the event file '" + *o.events + "'", 2);
+
+    const std::string dataDir = o.dataDir.value_or(engine::DefaultDataDirectory());
+    const engine::SettingsOpenResult store = engine::SettingsStore::Open(dataDir);
+    if (!store.ok()) return Fail(store.error, 2);
+
+    if (o.assets) scenes::SetAssetsDirectory(*o.assets);
+    // Text is measured the same way with and without a window.
+    engine::Font::SetAssetsDirectory(scenes::AssetsDirectory());
+    engine::platform::InstallFontMetrics();
+    if (const std::string bad = scenes::CheckContent(); !bad.empty()) return Fail(bad, 1);
+    if (const std::string bad = utils::FakeProfileSettings::Configure(
+            scenes::AssetsDirectory() + "/services.json", o.portraitBase);
+        !bad.empty())
+        return Fail(bad, 2);
+
+    const uint32_t seed = o.seed.value_or(static_cast<uint32_t>(
+        std::chrono::steady_clock::now().time_since_epoch().count()));
+    engine::Random::InitState(seed);
+
+    engine::Engine eng;
+    scenes::SetUpGame(eng);
+    if (o.allowHttp) eng.GetSystem<engine::WebRequestSystem>()->SetAllowPlainHttp(true);
+    if (!eng.scenes().HasScene(o.scene)) return Fail("unknown scene '" + o.scene + "'", 2);
+    eng.scenes().LoadSceneNow(o.scene);
+
+    if (o.headless) {
+        if (o.screenshot) return Fail("--screenshot needs a window (run without --headless)", 2);
+        const int frames = o.frames.value_or(kDefaultHeadlessFrames);
+        const float frameTime = 1.0f / static_cast<float>(eng.targetFrameRate());
+        for (int i = 0; i < frames && !eng.quitRequested(); ++i) eng.Frame(frameTime);
+        eng.RaiseApplicationQuit();
+        return 0;
+    }
+    if (o.screenshot && !o.frames) return Fail("--screenshot needs --frames N", 2);
+
+    engine::platform::WindowOptions window;
+    window.width = o.windowWidth;
+    window.height = o.windowHeight;
+    window.fullscreen = o.fullscreen;
+    window.gles = o.gles;
+    engine::platform::InputBridge bridge;
+    engine::platform::RunOptions run;
+    run.frames = o.frames.value_or(0);
+    if (o.screenshot) run.screenshotPath = *o.screenshot;
+    run.sink = &bridge;
+    const engine::RenderResult result = engine::platform::RunWindowLoop(eng, window, run);
+    if (!result.ok) return Fail(result.message, 1);
     return 0;
 }

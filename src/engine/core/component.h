@@ -36,7 +36,14 @@ public:
     ~Component() override;
 
     GameObject& gameObject() const { return *_gameObject; }
-    Transform& transform() const;
+    Transform& transform() const;  // inline, below GameObject
+    // The object's name.
+    const std::string& name() const;
+
+    // Components come from size-class slabs so that those of one kind sit together in memory,
+    // which keeps the per-frame walks over thousands of them cache-friendly.
+    static void* operator new(size_t size);
+    static void operator delete(void* p, size_t size) noexcept;
 
     // A disabled component receives no per-frame hooks; its waiting routines keep running.
     bool enabled() const { return _enabled; }
@@ -52,13 +59,13 @@ public:
     // component was created, or of the same frame when created inside another Start.
     virtual void Start() {}
     // Every fixed step (0.02 s of game time), before the physics step.
-    virtual void FixedUpdate() {}
+    virtual void FixedUpdate();
     // After the physics step, once when this object's collider begins touching `other`.
     virtual void OnTriggerEnter(Collider& other) { (void)other; }
     // Every frame.
-    virtual void Update() {}
+    virtual void Update();
     // Every frame, after every Update, waiting routine and tween.
-    virtual void LateUpdate() {}
+    virtual void LateUpdate();
     // Each time the component stops being enabled and active (and before OnDestroy).
     virtual void OnDisable() {}
     // Once, when the component or its object is destroyed (only if Awake ran).
@@ -104,14 +111,20 @@ private:
     friend class GameObject;
     friend class Scene;
 
+    // Kept to 32 bytes with the base, so that walks over thousands of components stay in cache.
     GameObject* _gameObject = nullptr;
-    unsigned _hookMask = 0;
-    bool _enabled = true;
-    bool _awoken = false;
-    bool _started = false;
-    bool _startQueued = false;
-    bool _enabledState = false;  // OnEnable delivered and OnDisable not yet
-    int _listIndex[3] = {-1, -1, -1};  // place in the scene's fixed/update/late lists
+    // Place in the scene's Update list (kNotListed when absent); the fixed and late lists are
+    // short and searched instead.
+    uint32_t _updateIndex : 24 = kNotListed;
+    uint32_t _hookMask : 3 = 0;
+    uint32_t _enabled : 1 = 1;
+    uint32_t _awoken : 1 = 0;
+    uint32_t _started : 1 = 0;
+    uint32_t _startQueued : 1 = 0;
+    uint32_t _enabledState : 1 = 0;  // OnEnable delivered and OnDisable not yet
+    uint32_t _inFixedList : 1 = 0;
+    uint32_t _inLateList : 1 = 0;
+    static constexpr uint32_t kNotListed = (1u << 24) - 1;
 
     void ScheduleInvoke(std::string_view name, std::function<void()> call, float delay, float rate);
     // Delivers OnEnable/OnDisable to match enabled && activeInHierarchy.

@@ -9,8 +9,7 @@
 namespace engine {
 
 GameObject::GameObject(Scene& scene, std::string_view name)
-    : _scene(&scene), _transform(std::make_unique<Transform>(*this)) {
-    _name = name;
+    : _scene(&scene), _name(name), _transform(std::make_unique<Transform>(*this)) {
     _activeInHierarchy = true;
 }
 
@@ -56,7 +55,6 @@ void GameObject::AttachComponent(std::unique_ptr<Component> c, unsigned hookMask
     ref._gameObject = this;
     ref._hookMask = hookMask;
     _components.push_back(std::move(c));
-    _scene->RegisterComponent(ref);
     if (_activeInHierarchy) _scene->WakeComponent(ref);
 }
 

@@ -22,6 +22,8 @@ public:
     ~GameObject() override;
 
     Scene& scene() const { return *_scene; }
+    const std::string& name() const { return _name; }
+    void SetName(std::string_view name) { _name = name; }
     Transform& transform() const { return *_transform; }
     // Replaces the plain transform with a derived kind (the interface's RectTransform), keeping
     // its place in the hierarchy and its local values. Returns the existing one if already of T.
@@ -104,6 +106,7 @@ private:
     friend class Transform;
 
     Scene* _scene;
+    std::string _name;
     std::unique_ptr<Transform> _transform;
     std::vector<std::unique_ptr<Component>> _components;
     std::string _tag = "Untagged";
@@ -125,6 +128,8 @@ private:
             child->gameObject().CollectInChildren<T>(out, includeInactive);
     }
 };
+
+inline Transform& Component::transform() const { return _gameObject->transform(); }
 
 template <class T>
 T* Component::GetComponent() const {

@@ -1,40 +1,48 @@
 // Base of everything the scene owns (game objects and components), and Ref<T>: a handle that reads
 // as empty once its target is destroyed. Objects never free themselves; the scene does.
+// Main thread only: the liveness count is deliberately not atomic.
 #pragma once
 
-#include <memory>
-#include <string>
-#include <string_view>
+#include <cstdint>
+#include <type_traits>
 
 namespace engine {
 
+// Shared between an object and the references to it; outlives the object while referenced.
+struct AliveBlock {
+    uint32_t refs = 1;
+    bool alive = true;
+    bool destroyRequested = false;
+
+    void Retain() { ++refs; }
+    void Release() {
+        if (--refs == 0) delete this;
+    }
+};
+
 class Object {
 public:
-    Object() : _alive(std::make_shared<char>(0)) {}
-    virtual ~Object() = default;
+    Object() : _block(new AliveBlock()) {}
+    virtual ~Object() {
+        _block->alive = false;
+        _block->Release();
+    }
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
 
-    const std::string& name() const { return _name; }
-    void SetName(std::string_view name) { _name = name; }
-
     // False once the object has been destroyed (at the end of the frame, or at once).
-    bool IsAlive() const { return _alive != nullptr; }
+    bool IsAlive() const { return _block->alive; }
     // True from the moment Destroy was asked for, even while the object still lives this frame.
-    bool IsDestroyRequested() const { return _destroyRequested; }
+    bool IsDestroyRequested() const { return _block->destroyRequested; }
 
-    // The liveness token that Ref<T> watches.
-    std::weak_ptr<const void> AliveToken() const { return _alive; }
-
-protected:
-    std::string _name;
+    AliveBlock* aliveBlock() const { return _block; }
 
 private:
     friend class Scene;
-    std::shared_ptr<char> _alive;
-    bool _destroyRequested = false;
+    AliveBlock* _block;
 
-    void MarkDestroyed() { _alive.reset(); }
+    void MarkDestroyed() { _block->alive = false; }
+    void MarkDestroyRequested() { _block->destroyRequested = true; }
 };
 
 // A reference that may outlive its target. Reads as null once the target is destroyed, exactly
@@ -45,27 +53,42 @@ public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* target) : _ptr(target) {
-        if (target) _token = static_cast<const Object*>(target)->AliveToken();
+        if (target) {
+            _block = static_cast<const Object*>(target)->aliveBlock();
+            _block->Retain();
+        }
     }
     Ref(T& target) : Ref(&target) {}
     template <class U>
         requires std::is_convertible_v<U*, T*>
     Ref(const Ref<U>& other) : Ref(other.get()) {}
+    Ref(const Ref& o) : _ptr(o._ptr), _block(o._block) {
+        if (_block) _block->Retain();
+    }
+    Ref(Ref&& o) noexcept : _ptr(o._ptr), _block(o._block) {
+        o._ptr = nullptr;
+        o._block = nullptr;
+    }
+    Ref& operator=(Ref o) noexcept {
+        std::swap(_ptr, o._ptr);
+        std::swap(_block, o._block);
+        return *this;
+    }
+    ~Ref() {
+        if (_block) _block->Release();
+    }
 
-    T* get() const { return _token.expired() ? nullptr : _ptr; }
+    T* get() const { return _block && _block->alive ? _ptr : nullptr; }
     T* operator->() const { return get(); }
     T& operator*() const { return *get(); }
     explicit operator bool() const { return get() != nullptr; }
     bool operator==(const Ref& o) const { return get() == o.get(); }
     bool operator==(const T* p) const { return get() == p; }
-    void Reset() {
-        _ptr = nullptr;
-        _token.reset();
-    }
+    void Reset() { *this = Ref(); }
 
 private:
     T* _ptr = nullptr;
-    std::weak_ptr<const void> _token;
+    AliveBlock* _block = nullptr;
 };
 
 // True when `r` names a live object.

@@ -9,11 +9,6 @@
 
 namespace engine {
 
-namespace {
-constexpr int kFixedList = 0, kUpdateList = 1, kLateList = 2;
-constexpr unsigned kListBits[3] = {kHookFixedUpdate, kHookUpdate, kHookLateUpdate};
-}  // namespace
-
 Scene::Scene(Engine& engine, std::string name, int buildIndex)
     : _engine(&engine), _name(std::move(name)), _buildIndex(buildIndex) {}
 
@@ -69,24 +64,42 @@ std::vector<GameObject*> Scene::GetRootGameObjects() const {
 
 // ---- Registration and waking --------------------------------------------------------------
 
-void Scene::RegisterComponent(Component& c) {
-    std::vector<Component*>* lists[3] = {&_fixedUpdaters, &_updaters, &_lateUpdaters};
-    for (int i = 0; i < 3; ++i) {
-        if (!(c._hookMask & kListBits[i])) continue;
-        c._listIndex[i] = static_cast<int>(lists[i]->size());
-        lists[i]->push_back(&c);
+void Scene::AddToHookLists(Component& c) {
+    if ((c._hookMask & kHookUpdate) && c._updateIndex == Component::kNotListed) {
+        c._updateIndex = static_cast<uint32_t>(_updaters.size());
+        _updaters.push_back(&c);
+    }
+    if ((c._hookMask & kHookFixedUpdate) && !c._inFixedList) {
+        c._inFixedList = 1;
+        _fixedUpdaters.push_back(&c);
+    }
+    if ((c._hookMask & kHookLateUpdate) && !c._inLateList) {
+        c._inLateList = 1;
+        _lateUpdaters.push_back(&c);
     }
 }
 
 void Scene::UnregisterComponent(Component& c) {
-    std::vector<Component*>* lists[3] = {&_fixedUpdaters, &_updaters, &_lateUpdaters};
-    for (int i = 0; i < 3; ++i) {
-        if (c._listIndex[i] < 0) continue;
-        (*lists[i])[static_cast<size_t>(c._listIndex[i])] = nullptr;
-        c._listIndex[i] = -1;
+    RemoveFromHookLists(c);
+    if (c._startQueued) std::replace(_startQueue.begin(), _startQueue.end(), &c, (Component*)nullptr);
+}
+
+void Scene::RemoveFromHookLists(Component& c) {
+    if (c._updateIndex != Component::kNotListed) {
+        _updaters[c._updateIndex] = nullptr;
+        c._updateIndex = Component::kNotListed;
         _listsDirty = true;
     }
-    if (c._startQueued) std::replace(_startQueue.begin(), _startQueue.end(), &c, (Component*)nullptr);
+    if (c._inFixedList) {
+        std::replace(_fixedUpdaters.begin(), _fixedUpdaters.end(), &c, (Component*)nullptr);
+        c._inFixedList = 0;
+        _listsDirty = true;
+    }
+    if (c._inLateList) {
+        std::replace(_lateUpdaters.begin(), _lateUpdaters.end(), &c, (Component*)nullptr);
+        c._inLateList = 0;
+        _listsDirty = true;
+    }
 }
 
 void Scene::WakeComponent(Component& c) {
@@ -125,40 +138,46 @@ void Scene::RunStarts() {
             if (!c->IsAlive() || c->_started || !c->_enabledState) continue;
             c->_started = true;
             c->Start();
+            if (c->IsAlive() && c->_enabledState) AddToHookLists(*c);
         }
     }
     CompactLists();
 }
 
-void Scene::RunHook(std::vector<Component*>& list, void (Component::*hook)()) {
+template <class Call>
+void Scene::RunHook(std::vector<Component*>& list, Call call) {
     ++_walkDepth;
     // Components added during the walk are appended and skipped: they have not started.
     const size_t n = list.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = list[i];
-        if (c && c->_enabledState && c->_started) (c->*hook)();
+        if (c) call(c);
     }
     --_walkDepth;
     CompactLists();
 }
 
-void Scene::RunFixedUpdate() { RunHook(_fixedUpdaters, &Component::FixedUpdate); }
-void Scene::RunUpdate() { RunHook(_updaters, &Component::Update); }
-void Scene::RunLateUpdate() { RunHook(_lateUpdaters, &Component::LateUpdate); }
+void Scene::RunFixedUpdate() {
+    RunHook(_fixedUpdaters, [](Component* c) { c->FixedUpdate(); });
+}
+void Scene::RunUpdate() {
+    RunHook(_updaters, [](Component* c) { c->Update(); });
+}
+void Scene::RunLateUpdate() {
+    RunHook(_lateUpdaters, [](Component* c) { c->LateUpdate(); });
+}
 
 void Scene::CompactLists() {
     if (!_listsDirty || _walkDepth > 0) return;
-    std::vector<Component*>* lists[3] = {&_fixedUpdaters, &_updaters, &_lateUpdaters};
-    for (int i = 0; i < 3; ++i) {
-        auto& l = *lists[i];
-        size_t w = 0;
-        for (size_t r = 0; r < l.size(); ++r) {
-            if (!l[r]) continue;
-            l[r]->_listIndex[i] = static_cast<int>(w);
-            l[w++] = l[r];
-        }
-        l.resize(w);
+    std::erase(_fixedUpdaters, nullptr);
+    std::erase(_lateUpdaters, nullptr);
+    size_t w = 0;
+    for (size_t r = 0; r < _updaters.size(); ++r) {
+        if (!_updaters[r]) continue;
+        _updaters[r]->_updateIndex = static_cast<uint32_t>(w);
+        _updaters[w++] = _updaters[r];
     }
+    _updaters.resize(w);
     _listsDirty = false;
 }
 
@@ -166,13 +185,13 @@ void Scene::CompactLists() {
 
 void Scene::Destroy(GameObject& go, float delay) {
     if (!go.IsAlive()) return;
-    go._destroyRequested = true;
+    go.MarkDestroyRequested();
     _destroyQueue.push_back({Ref<Object>(&go), Time::timeAsDouble() + std::max(delay, 0.0f), true});
 }
 
 void Scene::Destroy(Component& c, float delay) {
     if (!c.IsAlive()) return;
-    c._destroyRequested = true;
+    c.MarkDestroyRequested();
     _destroyQueue.push_back({Ref<Object>(&c), Time::timeAsDouble() + std::max(delay, 0.0f), false});
 }
 
@@ -205,6 +224,8 @@ void Scene::ApplyDestroys() {
     _destroyQueue = std::move(later);
 
     // Free what was destroyed; nothing on the stack refers to it at the end of the frame.
+    if (!_hasDead) return;
+    _hasDead = false;
     std::erase_if(_objects, [](const std::unique_ptr<GameObject>& go) { return !go->IsAlive(); });
     for (const auto& go : _objects)
         std::erase_if(go->_components, [](const std::unique_ptr<Component>& c) { return !c->IsAlive(); });
@@ -223,6 +244,7 @@ void Scene::DestroyComponentNow(Component& c) {
     if (c._awoken) c.OnDestroy();
     UnregisterComponent(c);
     c.MarkDestroyed();
+    _hasDead = true;
 }
 
 void Scene::DestroyObjectNow(GameObject& go) {
@@ -236,6 +258,7 @@ void Scene::DestroyObjectNow(GameObject& go) {
     go._activeInHierarchy = false;
     go.transform().SetParent(nullptr, true);
     go.MarkDestroyed();
+    _hasDead = true;
 }
 
 void Scene::BroadcastApplicationPause(bool paused) {
@@ -277,8 +300,8 @@ void Scene::Adopt(std::unique_ptr<GameObject> go) {
     ref._scene = this;
     _objects.push_back(std::move(go));
     for (const auto& c : ref._components) {
-        RegisterComponent(*c);
         // A started component keeps running; one not yet started starts here.
+        if (c->_enabledState && c->_started) AddToHookLists(*c);
         if (c->_enabledState && !c->_started && !c->_startQueued) {
             c->_startQueued = true;
             _startQueue.push_back(c.get());

@@ -95,15 +95,20 @@ private:
     };
     std::vector<PendingDestroy> _destroyQueue;
     int _buildDepth = 0;
+    bool _hasDead = false;  // something was destroyed and waits to be freed
     int _walkDepth = 0;
     bool _listsDirty = false;
 
-    void RegisterComponent(Component& c);
+    // Only started, enabled components of active objects are in the per-frame lists.
+    void AddToHookLists(Component& c);
+    void RemoveFromHookLists(Component& c);
     void WakeComponent(Component& c);
-    void RunHook(std::vector<Component*>& list, void (Component::*hook)());
+    template <class Call>
+    void RunHook(std::vector<Component*>& list, Call call);
     void CompactLists();
     void DestroyObjectNow(GameObject& go);
     void DestroyComponentNow(Component& c);
+    // Takes `c` out of every list (hooks, start queue).
     void UnregisterComponent(Component& c);
     // Moves `go` (a root object) out of this scene into `target`.
     std::unique_ptr<GameObject> Release(GameObject& go);

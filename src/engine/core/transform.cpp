@@ -8,12 +8,16 @@
 namespace engine {
 
 void Transform::Refresh() const {
-    const Matrix4x4 local = glm::translate(Matrix4x4(1.0f), _localPosition) *
-                            glm::mat4_cast(_localRotation) *
-                            glm::scale(Matrix4x4(1.0f), _localScale);
+    // Translation x rotation x scale, composed in place rather than by three products.
+    Matrix4x4 local = glm::mat4_cast(_localRotation);
+    local[0] *= _localScale.x;
+    local[1] *= _localScale.y;
+    local[2] *= _localScale.z;
+    local[3] = Vector4(_localPosition, 1.0f);
+    _inverseDirty = true;
     if (_parent) {
         _localToWorld = _parent->localToWorldMatrix() * local;
-        _worldRotation = glm::normalize(_parent->rotation() * _localRotation);
+        _worldRotation = _parent->rotation() * _localRotation;
     } else {
         _localToWorld = local;
         _worldRotation = _localRotation;
@@ -86,7 +90,7 @@ Vector3 Transform::TransformPoint(const Vector3& p) const {
 }
 
 Vector3 Transform::InverseTransformPoint(const Vector3& p) const {
-    return Vector3(glm::inverse(localToWorldMatrix()) * Vector4(p, 1.0f));
+    return Vector3(worldToLocalMatrix() * Vector4(p, 1.0f));
 }
 
 Vector3 Transform::InverseTransformDirection(const Vector3& d) const {

@@ -65,7 +65,15 @@ public:
         if (_dirty) Refresh();
         return _localToWorld;
     }
-    Matrix4x4 worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+    // Cached until the transform or an ancestor moves.
+    const Matrix4x4& worldToLocalMatrix() const {
+        if (_dirty) Refresh();
+        if (_inverseDirty) {
+            _worldToLocal = glm::inverse(_localToWorld);
+            _inverseDirty = false;
+        }
+        return _worldToLocal;
+    }
     // World scale, exact when no ancestor is rotated with non-uniform scale.
     Vector3 lossyScale() const;
     void SetPosition(const Vector3& p);
@@ -118,6 +126,8 @@ private:
     mutable Vector3 _worldPosition{0.0f};
     mutable Quaternion _worldRotation{1.0f, 0.0f, 0.0f, 0.0f};
     mutable Matrix4x4 _localToWorld{1.0f};
+    mutable Matrix4x4 _worldToLocal{1.0f};
+    mutable bool _inverseDirty = true;
     uint32_t _changeStamp = 0;
 
     void Refresh() const;

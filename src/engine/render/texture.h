@@ -11,6 +11,9 @@
 
 namespace engine {
 
+enum class FilterMode { Point, Bilinear };
+enum class WrapMode { Repeat, Clamp };
+
 class Texture {
 public:
     Texture(int width, int height, std::string name = "");
@@ -18,6 +21,13 @@ public:
     int width() const { return _width; }
     int height() const { return _height; }
     const std::string& name() const { return _name; }
+    // Unique for the life of the process, so GPU caches never confuse a freed texture with a new
+    // one.
+    uint64_t id() const { return _id; }
+
+    // Sampling, read by the renderer at upload.
+    FilterMode filterMode = FilterMode::Bilinear;
+    WrapMode wrapMode = WrapMode::Repeat;
 
     // Rows from the top, 4 bytes a pixel (r, g, b, a).
     const std::vector<uint8_t>& pixels() const { return _pixels; }
@@ -38,10 +48,17 @@ public:
 
     // A 1x1 white texture, the default for untextured materials and plain images.
     static std::shared_ptr<Texture> White();
+    // A checkerboard of `cells` x `cells` squares; also the visible stand-in for a texture that
+    // failed to load.
+    static std::shared_ptr<Texture> Checker(int size, int cells, const Color& a, const Color& b,
+                                            std::string name = "checker");
+    // The shared stand-in for missing or broken texture files (magenta and black).
+    static std::shared_ptr<Texture> Missing();
 
 private:
     int _width, _height;
     std::string _name;
+    uint64_t _id;
     std::vector<uint8_t> _pixels;
     uint32_t _version = 1;
 };

@@ -1,0 +1,164 @@
+// The tube renderer's rebuild against the cheapest way to produce the same vertex data, and the
+// draw calls of the demo scene's frame. One frame of four long-haired characters is 16 tubes of
+// 1,000 points with 8 edges each.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <memory>
+#include <numbers>
+#include <vector>
+
+#include "engine/core/engine.h"
+#include "engine/core/scene.h"
+#include "engine/render/demo_scene.h"
+#include "engine/render/mesh.h"
+#include "engine/render/render_system.h"
+#include "engine/render/tube_renderer.h"
+
+namespace {
+
+constexpr int kTubes = 16;
+constexpr int kPoints = 1000;
+constexpr int kEdges = 8;
+
+// A strand trailing on the floor with a gentle wave, as hair does behind a running character.
+std::vector<engine::Vector3> Strand(int tube, float phase) {
+    std::vector<engine::Vector3> p(kPoints);
+    for (int i = 0; i < kPoints; ++i) {
+        const float t = static_cast<float>(i) * 0.5f;
+        p[static_cast<size_t>(i)] = {0.2f * static_cast<float>(tube) + std::sin(t * 0.1f + phase),
+                                     0.1f, -t};
+    }
+    return p;
+}
+
+void BM_Rebuild16TubesOf1000Points(benchmark::State& state) {
+    engine::Engine eng;
+    eng.scenes().Register(0, "bench", {});
+    eng.scenes().LoadSceneNow(0);
+    std::vector<engine::TubeRenderer*> tubes;
+    std::vector<std::vector<engine::Vector3>> strands[2];
+    for (int k = 0; k < kTubes; ++k) {
+        auto& t = eng.activeScene().CreateGameObject("tube").AddComponent<engine::TubeRenderer>();
+        t.SetEdges(kEdges);
+        t.SetCaps(true);
+        tubes.push_back(&t);
+        strands[0].push_back(Strand(k, 0.0f));
+        strands[1].push_back(Strand(k, 0.5f));
+    }
+    int frame = 0;
+    for (auto _ : state) {
+        // The game replaces every list each frame; the render system rebuilds each once.
+        const auto& s = strands[frame++ & 1];
+        for (int k = 0; k < kTubes; ++k)
+            tubes[static_cast<size_t>(k)]->SetPoints(s[static_cast<size_t>(k)]);
+        engine::RenderSystem::PrepareFrame();
+        benchmark::DoNotOptimize(tubes[0]->mesh().vertices().data());
+    }
+    state.SetItemsProcessed(state.iterations() * kTubes * kPoints);
+    state.counters["vertices"] = static_cast<double>(tubes[0]->mesh().vertexCount() * kTubes);
+}
+BENCHMARK(BM_Rebuild16TubesOf1000Points)->Unit(benchmark::kMicrosecond);
+
+// The baseline: the same number of vertices (rings and caps) written into plain arrays from
+// precomputed ring offsets: no frames, no trigonometry, no bookkeeping. Kept out of line so that
+// the compiler cannot fold it into the benchmark loop.
+struct PlainTubes {
+    size_t perTube = engine::TubeRenderer::VertexCount(kPoints, kEdges, true);
+    std::vector<std::vector<engine::MeshVertex>> out = std::vector<std::vector<engine::MeshVertex>>(
+        kTubes, std::vector<engine::MeshVertex>(perTube));
+    engine::Vector3 ring[kEdges + 1];
+
+    PlainTubes() {
+        for (int j = 0; j <= kEdges; ++j) {
+            const float a = 2.0f * std::numbers::pi_v<float> * static_cast<float>(j) / kEdges;
+            ring[j] = {std::cos(a), std::sin(a), 0.0f};
+        }
+    }
+
+    [[gnu::noinline]] void Write(const std::vector<std::vector<engine::Vector3>>& strands) {
+        for (int k = 0; k < kTubes; ++k) {
+            engine::MeshVertex* v = out[static_cast<size_t>(k)].data();
+            const engine::Vector3* p = strands[static_cast<size_t>(k)].data();
+            for (int i = 0; i < kPoints; ++i)
+                for (int j = 0; j <= kEdges; ++j)
+                    *v++ = {p[i] + ring[j] * 0.1f,
+                            ring[j],
+                            {static_cast<float>(j) / kEdges, static_cast<float>(i)}};
+            for (size_t c = static_cast<size_t>(kPoints) * (kEdges + 1); c < perTube; ++c)
+                *v++ = {p[0], {0, 0, -1}, {0.5f, 0.5f}};
+        }
+        benchmark::ClobberMemory();
+    }
+};
+
+void BM_Write16TubesOfVertexDataPlain(benchmark::State& state) {
+    PlainTubes plain;
+    std::vector<std::vector<engine::Vector3>> strands[2];
+    for (int k = 0; k < kTubes; ++k) {
+        strands[0].push_back(Strand(k, 0.0f));
+        strands[1].push_back(Strand(k, 0.5f));
+    }
+    int frame = 0;
+    for (auto _ : state)
+        plain.Write(strands[frame++ & 1]);
+    state.SetItemsProcessed(state.iterations() * kTubes * kPoints);
+}
+BENCHMARK(BM_Write16TubesOfVertexDataPlain)->Unit(benchmark::kMicrosecond);
+
+// Both of the above in turns, so that a busy machine slows both alike; the counter "ratio" is
+// the fastest rebuild over the fastest plain write (the goal is 1.5 at most).
+void BM_TubeRebuildOverPlainWrite(benchmark::State& state) {
+    engine::Engine eng;
+    eng.scenes().Register(0, "bench", {});
+    eng.scenes().LoadSceneNow(0);
+    std::vector<engine::TubeRenderer*> tubes;
+    std::vector<std::vector<engine::Vector3>> strands[2];
+    for (int k = 0; k < kTubes; ++k) {
+        auto& t = eng.activeScene().CreateGameObject("tube").AddComponent<engine::TubeRenderer>();
+        t.SetEdges(kEdges);
+        tubes.push_back(&t);
+        strands[0].push_back(Strand(k, 0.0f));
+        strands[1].push_back(Strand(k, 0.5f));
+    }
+    PlainTubes plain;
+    using Clock = std::chrono::steady_clock;
+    double bestTube = 1e30, bestPlain = 1e30;
+    int frame = 0;
+    for (auto _ : state) {
+        const auto& s = strands[frame++ & 1];
+        const auto t0 = Clock::now();
+        for (int k = 0; k < kTubes; ++k)
+            tubes[static_cast<size_t>(k)]->SetPoints(s[static_cast<size_t>(k)]);
+        engine::RenderSystem::PrepareFrame();
+        const auto t1 = Clock::now();
+        plain.Write(s);
+        const auto t2 = Clock::now();
+        bestTube = std::min(bestTube, std::chrono::duration<double>(t1 - t0).count());
+        bestPlain = std::min(bestPlain, std::chrono::duration<double>(t2 - t1).count());
+    }
+    state.counters["ratio"] = bestTube / bestPlain;
+    state.counters["rebuild_us"] = bestTube * 1e6;
+    state.counters["plain_us"] = bestPlain * 1e6;
+}
+BENCHMARK(BM_TubeRebuildOverPlainWrite)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
+// Draw calls of one demo frame (the counting backend counts what the GL backend issues).
+void BM_DemoSceneFrame(benchmark::State& state) {
+    engine::Engine eng;
+    eng.scenes().Register(0, "demo", engine::PopulateDemoScene);
+    eng.scenes().LoadSceneNow(0);
+    auto& render = eng.AddSystem<engine::RenderSystem>();
+    eng.SetRendering(true);
+    for (auto _ : state)
+        eng.Frame(1.0f / 30.0f);
+    state.counters["draw_calls"] = render.lastStats().drawCalls;
+    state.counters["triangles"] = static_cast<double>(render.lastStats().triangles);
+}
+BENCHMARK(BM_DemoSceneFrame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,43 @@
+// The game's command line: what a run was asked to do. Parsing never exits; the caller prints the
+// message and picks the exit code.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct Options {
+    bool help = false;
+    bool version = false;
+    bool headless = false;
+    std::optional<int> frames;          // stop after this many frames
+    std::optional<uint32_t> seed;       // shared random generator seed; the clock otherwise
+    std::optional<std::string> dataDir;  // settings store folder
+    std::string scene = "main";
+    std::optional<std::string> screenshot;  // PNG written after the last frame
+    std::optional<std::string> logFile;
+    std::optional<std::string> events;        // event log, one JSON object per line
+    std::optional<std::string> portraitBase;  // base address of the portrait service
+    bool allowHttp = false;                   // plain http for local testing
+    std::optional<std::string> assets;        // folder of the data files
+    // Window.
+    int windowWidth = 540, windowHeight = 960;
+    bool fullscreen = false;
+    bool gles = false;
+};
+
+struct ParseResult {
+    Options options;
+    std::string error;  // empty on success; one line naming the bad option or value
+    bool ok() const { return error.empty(); }
+};
+
+ParseResult ParseCommandLine(const std::vector<std::string>& args);
+
+// The text --help prints.
+std::string HelpText();
+
+}  // namespace app

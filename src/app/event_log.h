@@ -1,0 +1,20 @@
+// The match's event log: one JSON object per line with the frame, the game time and the event's
+// name, written to the file given by --events. Writing is off until a file is opened.
+#pragma once
+
+#include <nlohmann/json.hpp>
+#include <string>
+
+namespace app {
+
+class EventLog {
+public:
+    // Starts writing to `path` (replacing it). False, with nothing open, when it cannot.
+    static bool Open(const std::string& path);
+    static void Close();
+    static bool isOpen();
+    // Appends {"frame", "time", "event", ...fields}; does nothing when no file is open.
+    static void Write(const std::string& event, const nlohmann::json& fields = nlohmann::json::object());
+};
+
+}  // namespace app

@@ -1,0 +1,269 @@
+#include "contestants/character.h"
+
+#include <cmath>
+
+#include "app/vibration_utils.h"
+#include "contestants/bot_controller.h"
+#include "contestants/character_hair.h"
+#include "contestants/character_model.h"
+#include "contestants/hair.h"
+#include "contestants/player_controller.h"
+#include "engine/anim/animator.h"
+#include "engine/core/random.h"
+#include "engine/core/scene.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/render/renderer.h"
+#include "engine/render/text_mesh.h"
+#include "engine/time/time.h"
+#include "engine/tween/tween.h"
+#include "engine/ui/image.h"
+#include "items/collectable.h"
+#include "items/scissors.h"
+#include "match/game_manager.h"
+#include "ui/off_screen_indicator.h"
+#include "ui/ui_arrowhead.h"
+#include "ui/ui_manager.h"
+
+namespace contestants {
+
+using match::GameManager;
+
+void Character::Awake() {
+    _rigid = GetComponent<engine::Rigidbody>();
+    _rotator = references.Rotator;
+    _state = STATES::GROUND;
+    SetBladesActive(false);
+}
+
+void Character::SetBladesActive(bool active) {
+    if (references.Scissors) references.Scissors->gameObject().SetActive(active);
+}
+
+void Character::VibrateIfLocal(app::VibrationType type) const {
+    if (!_isIA) app::VibrationUtils::Vibrate(type);
+}
+
+void Character::Init(int playerID, bool isIA, const match::Skins::SkinDatas& skinDatas,
+                     const std::string& pseudo, const engine::Vector3& position,
+                     CharacterModel& model, ui::OffScreenIndicator* offScreenIndicator) {
+    _characterHair = GetComponent<CharacterHair>();
+    _arrowhead = ui::UIManager::Instance() ? ui::UIManager::Instance()->AddArrowhead(playerID) : nullptr;
+    _offScreenIndicator = offScreenIndicator;
+    _playerID = playerID;
+    _isIA = isIA;
+    if (isIA) {
+        gameObject().AddComponent<BotController>();
+    } else {
+        gameObject().AddComponent<PlayerController>();
+        if (GameManager::Instance()) GameManager::Instance()->SetClientPlayer(*this);
+    }
+    _pseudo = pseudo;
+    if (references.Pseudo) references.Pseudo->SetText(_pseudo);
+    _skinDatas = skinDatas;
+    _color = skinDatas.Color;
+    _skinTextureIndex =
+        engine::Random::Range(0, std::max(1, static_cast<int>(_skinDatas.Textures.size())));
+    _initPosition = position;
+
+    engine::Transform& m = model.transform();
+    m.SetParent(_rotator, true);
+    m.SetLocalPosition(engine::Vector3(0.0f));
+    m.SetLocalEulerAngles(engine::Vector3(0.0f));
+    m.SetLocalScale(engine::Vector3(1.0f));
+    _animator = model.gameObject().GetComponentInChildren<engine::Animator>(true);
+    SetColor(model.gameObject().GetComponentsInChildren<engine::Renderer>(true));
+    SetArrowColor();
+}
+
+void Character::SetColor(const std::vector<engine::Renderer*>& renderers) {
+    if (_characterHair) _characterHair->SetColor(_skinDatas.Color);
+    const auto texture = GetSkinTexture();
+    for (engine::Renderer* r : renderers) r->material().SetMainTexture(texture);
+}
+
+std::shared_ptr<engine::Texture> Character::GetSkinTexture() const {
+    if (_skinDatas.Textures.empty()) return nullptr;
+    return _skinDatas.Textures[static_cast<size_t>(_skinTextureIndex)];
+}
+
+void Character::SetArrowColor() {
+    if (_arrowhead) {
+        _arrowhead->SetColor(_skinDatas.Color);
+        _arrowhead->SetPlayerName(_pseudo);
+        _arrowhead->SetMinionCount(0);
+    }
+    if (_offScreenIndicator && _arrowhead) {
+        engine::Transform& tag = _arrowhead->transform();
+        if (tag.childCount() > 0)
+            _offScreenIndicator->target = tag.GetChild(0)->gameObject().GetComponent<engine::Image>();
+        if (tag.childCount() > 1)
+            _offScreenIndicator->pointer = tag.GetChild(1)->gameObject().GetComponent<engine::Image>();
+    }
+}
+
+void Character::Translate(const engine::Vector3& movementVector) {
+    if (_died || !_rigid || !_rotator) return;
+    engine::Vector3 v = movementVector;
+    if (glm::dot(v, v) < 1e-10f) {
+        // The solver leaves a body at rest with a drift of a few thousandths of a unit per
+        // second; that is no direction of travel, so it counts as standing still.
+        const engine::Vector3 vel = _rigid->velocity();
+        const bool resting = vel.x * vel.x + vel.z * vel.z < kRestingSpeed * kRestingSpeed;
+        v = resting ? engine::Vector3(0.0f) : engine::Normalized(vel);
+    }
+    const float yaw = std::atan2(v.x, v.z) * 57.29578f;
+    const engine::Quaternion wanted = engine::AngleAxis(yaw, engine::Vectors::up);
+    const float t = std::min(engine::Time::deltaTime() * GameManager::Constants().BaseRotationSpeed, 1.0f);
+    // Linear interpolation, renormalised, the shortest way round.
+    engine::Quaternion from = _rotator->rotation();
+    engine::Quaternion to = wanted;
+    if (glm::dot(from, to) < 0.0f) to = -to;
+    _rotator->SetRotation(glm::normalize(glm::lerp(from, to, t)));
+
+    const engine::Vector3 f = _rotator->forward();
+    const float m = _scissorsEffect ? GameManager::Constants().ScissorsSpeedMuliplier : 1.0f;
+    const float speed = GameManager::Constants().BaseSpeed * m;
+    _rigid->SetVelocity({f.x * speed, _rigid->velocity().y, f.z * speed});
+}
+
+void Character::FixedUpdate() {
+    if (_rigid && GameManager::Instance()) {
+        const float limit = GameManager::Instance()->MapSize() - 0.5f;
+        const engine::Vector3 p = transform().position();
+        const float len = glm::length(p);
+        // Height included: the clamp keeps the whole position vector inside the rim.
+        if (len > limit && len > 0.0f) _rigid->SetPosition(p * (std::max(limit, 0.0f) / len));
+    }
+    if (_characterHair) _characterHair->SetColor(_skinDatas.Color);
+}
+
+void Character::LateUpdate() {
+    if (_offScreenIndicator) _offScreenIndicator->transform().SetPosition(transform().position());
+}
+
+void Character::GameStart() {
+    if (_animator) _animator->Play("Walk");
+}
+
+// ---- Contacts and score -----------------------------------------------------------------------
+
+void Character::OnTriggerEnter(engine::Collider& other) {
+    GameManager* gm = GameManager::Instance();
+    if (!gm || gm->State() == GameManager::STATES::HOME || _died) return;
+    engine::GameObject& go = other.gameObject();
+    if (go.CompareTag("Collectable")) {
+        if (auto* c = go.GetComponent<items::Collectable>()) c->Destroy();
+        AddScore();
+        return;
+    }
+    if (go.CompareTag("Hair")) {
+        contestants::Hair* h = go.GetComponent<contestants::Hair>();
+        if (!h || !h->IsAlive() || !h->Owner() || h->Owner() == this || h->Owner()->Died() ||
+            _scissorsEffect)
+            return;
+        Character* owner = h->Owner();
+        Die();
+        if (!owner->IsIA()) app::VibrationUtils::Vibrate(app::VibrationType::Medium);
+        return;
+    }
+    if (go.CompareTag("CollectableScissors") && !_scissorsEffect) {
+        if (auto* c = go.GetComponent<items::Collectable>()) c->Destroy();
+        AddScissors();
+    }
+}
+
+void Character::AddScore() {
+    if (_died) return;
+    ++_score;
+    if (ui::UIManager::Instance()) ui::UIManager::Instance()->UpdateScore();
+    if (_characterHair) _characterHair->AddHair();
+    if (_arrowhead) _arrowhead->SetMinionCount(_score);
+    if (!_isIA) {
+        if (GameManager::Instance()) GameManager::Instance()->SetCameraZoom();
+        app::VibrationUtils::Vibrate(app::VibrationType::ExtraSmall);
+    }
+}
+
+void Character::CutScore(int count) {
+    _score = std::max(0, _score - count);
+    if (ui::UIManager::Instance()) ui::UIManager::Instance()->UpdateScore();
+    if (!_isIA) {
+        if (GameManager::Instance()) GameManager::Instance()->SetCameraZoom();
+        app::VibrationUtils::Vibrate(app::VibrationType::Medium);
+    }
+}
+
+// ---- Scissors power ---------------------------------------------------------------------------
+
+void Character::AddScissors() {
+    _scissorsEffect = true;
+    VibrateIfLocal(app::VibrationType::Double);
+    StartCoroutine(ScissorsEffectRoutine());
+    SetBladesActive(true);
+}
+
+engine::Coroutine Character::ScissorsEffectRoutine() {
+    const float D = GameManager::Constants().ScissorsEffectDuration;
+    const float A = GameManager::Constants().ScissorsEffectStopAlertTime;
+    co_await engine::WaitForSeconds{D - A};
+    const float delay = A * 0.25f;
+    // Closing phase: hidden, shown, hidden, shown, in four equal steps.
+    for (int step = 0; step < 4; ++step) {
+        const bool show = step % 2 == 1;
+        if (!show || _scissorsEffect) SetBladesActive(show);
+        VibrateIfLocal(app::VibrationType::ExtraSmall);
+        co_await engine::WaitForSeconds{delay};
+    }
+    StopScissorsEffect();
+}
+
+void Character::StopScissorsEffect() {
+    SetBladesActive(false);
+    _scissorsEffect = false;
+    VibrateIfLocal(app::VibrationType::Light);
+}
+
+// ---- Death and victory ------------------------------------------------------------------------
+
+void Character::Die() {
+    if (_died) return;
+    _died = true;
+    if (_animator) _animator->Play("Fall");
+    const match::Constants& c = GameManager::Constants();
+    if (_rigid) {
+        const engine::Vector3 d = engine::Normalized(_rigid->velocity());
+        _rigid->SetVelocity(engine::Vector3(0.0f));
+        _rigid->SetDrag(c.DieDrag);
+        _rigid->AddForce(engine::Vectors::up * c.DieUpForce, engine::ForceMode::Impulse);
+        _rigid->AddForce(d * c.DieForwardForce, engine::ForceMode::Impulse);
+    }
+    if (ui::UIManager::Instance()) ui::UIManager::Instance()->SetArrow(_playerID, false);
+    Invoke("DieEnd", &Character::DieEnd, c.DieAnimDuration);
+    GameManager* gm = GameManager::Instance();
+    if (gm && !_isIA) gm->GameOver(false);
+    if (gm) gm->OnDie();
+}
+
+void Character::DieEnd() {
+    if (_characterHair) _characterHair->OnDie();
+    Invoke("Bye", &Character::Bye, GameManager::Constants().DieAnimDuration);
+}
+
+void Character::Bye() { gameObject().SetActive(false); }
+
+void Character::Victory() {
+    if (_animator) _animator->Play("Dance");
+    if (_rotator)
+        engine::Tween::Rotate(*_rotator, engine::Euler(0, 180, 0),
+                              GameManager::Constants().CamHomeAnimDuration);
+    if (_rigid) _rigid->SetVelocity(engine::Vector3(0.0f));
+    _died = true;
+    StopScissorsEffect();
+}
+
+void Character::Cut(contestants::Hair& hair) {
+    if (_characterHair) _characterHair->Cut(hair);
+}
+
+}  // namespace contestants

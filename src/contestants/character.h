@@ -1,0 +1,122 @@
+// One contestant on the arena, the local player's or a bot's: identity, look, movement inside the
+// shrinking rim, contacts, score, the scissors power, death and victory. Never steers itself: a
+// driver (PlayerController or BotController) calls Translate every frame.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/core/color.h"
+#include "engine/core/component.h"
+#include "engine/core/prefab.h"
+#include "app/vibration_utils.h"
+#include "engine/time/coroutine.h"
+#include "match/skins.h"
+
+namespace engine {
+class Animator;
+class Rigidbody;
+class TextMesh;
+class Texture;
+class Renderer;
+}  // namespace engine
+
+namespace items {
+class Scissors;
+}
+
+namespace ui {
+class UIArrowhead;
+class OffScreenIndicator;
+}  // namespace ui
+
+namespace contestants {
+
+class CharacterHair;
+class CharacterModel;
+class Hair;
+
+class Character : public engine::Component {
+public:
+    enum class STATES { GROUND = 0 };
+
+    struct EditorReferences {
+        engine::Transform* Rotator = nullptr;
+        engine::TextMesh* Pseudo = nullptr;
+        items::Scissors* Scissors = nullptr;
+    };
+    EditorReferences references;
+
+    // Properties.
+    engine::Transform* Rotator() const { return _rotator; }
+    bool ScissorsEffect() const { return _scissorsEffect; }
+    int PlayerID() const { return _playerID; }
+    bool IsIA() const { return _isIA; }
+    const engine::Color& Color() const { return _color; }
+    int Score() const { return _score; }
+    void SetScore(int score) { _score = score; }
+    const std::string& Pseudo() const { return _pseudo; }
+    bool Died() const { return _died; }
+    const match::Skins::SkinDatas& SkinData() const { return _skinDatas; }
+    STATES State() const { return _state; }
+    ui::UIArrowhead* Arrowhead() const { return _arrowhead; }
+    engine::Rigidbody* Rigid() const { return _rigid; }
+    CharacterHair* GetCharacterHair() const { return _characterHair; }
+    ui::OffScreenIndicator* Indicator() const { return _offScreenIndicator; }
+
+    void Awake() override;
+    void FixedUpdate() override;
+    void LateUpdate() override;
+    void OnTriggerEnter(engine::Collider& other) override;
+
+    // Identity, look and driver, once, right after the spawner made the body.
+    void Init(int playerID, bool isIA, const match::Skins::SkinDatas& skinDatas,
+              const std::string& pseudo, const engine::Vector3& position,
+              CharacterModel& model, ui::OffScreenIndicator* offScreenIndicator);
+    // Turns toward the horizontal direction (its length is ignored) and runs at full speed.
+    void Translate(const engine::Vector3& movementVector);
+    void GameStart();
+    std::shared_ptr<engine::Texture> GetSkinTexture() const;
+    void SetArrowColor();
+    void SetColor(const std::vector<engine::Renderer*>& renderers);
+
+    // Rules of the game.
+    void AddScore();
+    void CutScore(int count);
+    void AddScissors();
+    void StopScissorsEffect();
+    void Die();
+    void DieEnd();
+    void Bye();
+    void Victory();
+    void Cut(contestants::Hair& hair);
+
+private:
+    engine::Rigidbody* _rigid = nullptr;
+    engine::Transform* _rotator = nullptr;
+    CharacterHair* _characterHair = nullptr;
+    bool _scissorsEffect = false;
+    engine::Vector3 _initPosition{0.0f};
+    int _playerID = 0;
+    bool _isIA = false;
+    // The ranking's row colour: the look's colour, set by Init, so that rows are visible.
+    engine::Color _color{0, 0, 0, 0};
+    int _score = 0;
+    std::string _pseudo;
+    bool _died = false;
+    match::Skins::SkinDatas _skinDatas;
+    engine::Animator* _animator = nullptr;
+    int _skinTextureIndex = 0;
+    STATES _state = STATES::GROUND;
+    ui::UIArrowhead* _arrowhead = nullptr;
+    ui::OffScreenIndicator* _offScreenIndicator = nullptr;
+
+    engine::Coroutine ScissorsEffectRoutine();
+    void SetBladesActive(bool active);
+    void VibrateIfLocal(app::VibrationType type) const;
+
+    // Horizontal speed below which a body counts as standing still (units per second).
+    static constexpr float kRestingSpeed = 0.01f;
+};
+
+}  // namespace contestants

@@ -1,0 +1,104 @@
+// The persistent key-value settings store: integer, float and string values under string keys,
+// kept in one SQLite file. Every write is on disk when the call returns; a file that cannot be used
+// is set aside (renamed, never deleted) and a fresh store started. It never throws or crashes.
+#pragma once
+
+#include <map>
+#include <set>
+#include <string>
+#include <string_view>
+#include <variant>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace engine {
+
+// The type a key holds; None when the key is absent.
+enum class SettingType { None, Int, Float, String };
+
+// How opening a store went: an empty error on success, otherwise what failed and what to do.
+struct SettingsOpenResult {
+    std::string error;
+
+    bool ok() const { return error.empty(); }
+    explicit operator bool() const { return ok(); }
+};
+
+// Main thread only; the game keeps one shared store (Instance), tests make their own.
+class SettingsStore {
+public:
+    // The store's file inside a data folder.
+    static constexpr const char* kFileName = "settings.db";
+
+    // A store starts memory-only: it reads and writes values but keeps nothing until OpenFile.
+    SettingsStore();
+    ~SettingsStore();
+    SettingsStore(const SettingsStore&) = delete;
+    SettingsStore& operator=(const SettingsStore&) = delete;
+
+    // Opens or creates the store file at `path`, making its folder first, and loads it; values
+    // held before are dropped. A file that is damaged, not a database, locked by another process
+    // or unreadable is renamed to "<path>.broken-<UTC time>" and a fresh store is started, with
+    // one warning. An error only when no store can be had there (an unwritable folder); the store
+    // then stays memory-only.
+    SettingsOpenResult OpenFile(const std::string& path);
+    // Back to an empty memory-only store.
+    void Close();
+    // True when the store is backed by a file.
+    bool IsOpen() const { return _db != nullptr; }
+    // The file's path; empty when memory-only.
+    const std::string& path() const { return _path; }
+
+    // Writes replace any value of any type under `key`. When the disk refuses a write, one warning
+    // is logged, the value stays readable for this run and later writes or Save retry it.
+    void SetInt(std::string_view key, int value);
+    void SetFloat(std::string_view key, float value);
+    void SetString(std::string_view key, std::string_view value);
+
+    // An absent key, or one holding another type, reads as `defaultValue`.
+    int GetInt(std::string_view key, int defaultValue = 0) const;
+    float GetFloat(std::string_view key, float defaultValue = 0.0f) const;
+    std::string GetString(std::string_view key, std::string_view defaultValue = "") const;
+    SettingType GetType(std::string_view key) const;
+
+    bool HasKey(std::string_view key) const;
+    void DeleteKey(std::string_view key);
+    void DeleteAll();
+
+    // Writes are durable already; this only retries writes the disk refused. True when every
+    // value is on disk (false for a memory-only store).
+    bool Save();
+
+    // The game's one store, in `directory` (created when missing). Until this succeeds the shared
+    // store is memory-only.
+    static SettingsOpenResult Open(const std::string& directory);
+    static SettingsStore& Instance();
+
+private:
+    using Value = std::variant<int, float, std::string>;
+
+    std::string OpenDatabase();
+    void CloseDatabase();
+    std::string LoadValues();
+    void Put(std::string_view key, Value value);
+    void Remove(std::string_view key);
+    bool WriteUnsaved();
+
+    sqlite3* _db = nullptr;
+    sqlite3_stmt* _put = nullptr;
+    sqlite3_stmt* _delete = nullptr;
+    sqlite3_stmt* _clear = nullptr;
+    std::string _path;
+    std::map<std::string, Value, std::less<>> _values;
+    // Keys whose last change has not reached the disk yet, and whether a DeleteAll has not either.
+    std::set<std::string, std::less<>> _unsaved;
+    bool _unsavedClear = false;
+    // Set after a refused write has been logged, so that a full disk logs once, not every write.
+    bool _writeFailing = false;
+};
+
+// "$XDG_DATA_HOME/tangle-arena", or "~/.local/share/tangle-arena"; empty when neither is known.
+std::string DefaultDataDirectory();
+
+}  // namespace engine

@@ -1,0 +1,78 @@
+#include "engine/platform/canvas_rendering.h"
+
+#include <cmath>
+#include <string>
+
+#include "engine/core/engine.h"
+#include "engine/render/font.h"
+#include "engine/render/render_system.h"
+#include "engine/ui/canvas_draw.h"
+#include "engine/ui/text_measure.h"
+
+namespace engine::platform {
+
+namespace {
+
+std::shared_ptr<Font> FontNamed(std::string_view name) {
+    return name.empty() ? Font::Default() : Font::Load(std::string(name));
+}
+
+}  // namespace
+
+UIDrawItem ToDrawItem(const UiDrawItem& in) {
+    UIDrawItem out;
+    out.rect = {in.rect.x, in.rect.y, in.rect.width, in.rect.height};
+    out.color = in.color;
+    out.rotation = in.rotation;
+    out.pivot = {in.rect.width != 0.0f ? (in.pivot.x - in.rect.x) / in.rect.width : 0.5f,
+                 in.rect.height != 0.0f ? (in.pivot.y - in.rect.y) / in.rect.height : 0.5f};
+    out.sortOrder = in.sortingOrder;
+    if (in.kind == UiDrawKind::Image) {
+        out.sprite = in.sprite;
+        out.uvRect = {in.uvRect.x, in.uvRect.y, in.uvRect.width, in.uvRect.height};
+        return out;
+    }
+    out.drawImage = false;
+    UIDrawText text;
+    for (size_t i = 0; i < in.lines.size(); ++i) {
+        if (i)
+            text.text += '\n';
+        text.text += in.lines[i];
+    }
+    text.fontSize = in.fontSize;
+    text.color = in.color;
+    text.font = FontNamed(in.font);
+    text.wrap = false;  // the canvas has already broken the lines
+    const float own = text.font->LineHeight(in.fontSize);
+    text.lineSpacing = own > 0.0f && in.lineHeight > 0.0f ? in.lineHeight / own : 1.0f;
+    const float h = HorizontalFraction(in.alignment), v = VerticalFraction(in.alignment);
+    text.alignH = h < 0.25f ? TextAlignH::Left : h > 0.75f ? TextAlignH::Right : TextAlignH::Center;
+    text.alignV = v > 0.75f ? TextAlignV::Top : v < 0.25f ? TextAlignV::Bottom : TextAlignV::Middle;
+    out.text = std::move(text);
+    // A mirrored rectangle would mirror the glyphs; text always reads forward.
+    out.rect = {std::min(in.rect.x, in.rect.x + in.rect.width),
+                std::min(in.rect.y, in.rect.y + in.rect.height), std::fabs(in.rect.width),
+                std::fabs(in.rect.height)};
+    out.pivot = {out.rect.z != 0.0f ? (in.pivot.x - out.rect.x) / out.rect.z : 0.5f,
+                 out.rect.w != 0.0f ? (in.pivot.y - out.rect.y) / out.rect.w : 0.5f};
+    return out;
+}
+
+void InstallCanvasRendering(RenderSystem& renderer) {
+    renderer.AddUIProvider([](UIDrawList& list) {
+        if (!Engine::HasCurrent() || !Engine::Current().scenes().hasActiveScene())
+            return;
+        for (const UiDrawItem& item : CollectCanvasDrawItems(Engine::Current().activeScene()))
+            list.Add(ToDrawItem(item));
+    });
+}
+
+void InstallFontMetrics() {
+    TextMeasure::SetWidthFunction([](std::string_view line, int size, std::string_view font) {
+        return FontNamed(font)->MeasureText(line, size).x;
+    });
+    TextMeasure::SetLineHeightFunction(
+        [](int size, std::string_view font) { return FontNamed(font)->LineHeight(size); });
+}
+
+}  // namespace engine::platform

@@ -1,0 +1,121 @@
+// Input and window events as the platform layer hands them to the input layer: plain data with no
+// SDL types. Positions are pixels of the drawable area with the origin at the BOTTOM-LEFT, y up,
+// the same frame as Camera::WorldToScreenPoint and the interface draw list.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/core/math.h"
+
+namespace engine::platform {
+
+// The keys the platform reports. Same names and order as engine::KeyCode of the input layer, so
+// a static_cast converts between them. A key with no entry here is not reported.
+enum class PlatformKey {
+    None = 0,
+    A,
+    B,
+    C,
+    D,
+    E,
+    F,
+    G,
+    H,
+    I,
+    J,
+    K,
+    L,
+    M,
+    N,
+    O,
+    P,
+    Q,
+    R,
+    S,
+    T,
+    U,
+    V,
+    W,
+    X,
+    Y,
+    Z,
+    Alpha0,
+    Alpha1,
+    Alpha2,
+    Alpha3,
+    Alpha4,
+    Alpha5,
+    Alpha6,
+    Alpha7,
+    Alpha8,
+    Alpha9,
+    Space,
+    Return,
+    Escape,
+    Backspace,
+    Tab,
+    Delete,
+    LeftShift,
+    RightShift,
+    LeftControl,
+    RightControl,
+    LeftAlt,
+    RightAlt,
+    LeftCommand,
+    RightCommand,
+    UpArrow,
+    DownArrow,
+    LeftArrow,
+    RightArrow,
+    F1,
+    F2,
+    F3,
+    F4,
+    F5,
+    F6,
+    F7,
+    F8,
+    F9,
+    F10,
+    F11,
+    F12,
+    // The phone's back button arrives as Escape.
+    Count
+};
+
+enum class PlatformEventType {
+    MouseButtonDown,  // button, position
+    MouseButtonUp,    // button, position
+    MouseMove,        // position, delta
+    MouseWheel,       // delta (steps; y > 0 away from the user)
+    FingerDown,       // fingerId, position
+    FingerMove,       // fingerId, position, delta
+    FingerUp,         // fingerId, position
+    KeyDown,          // key, repeat
+    KeyUp,            // key
+    WindowResized,    // width, height (drawable pixels)
+    FocusGained,
+    FocusLost,  // the input layer should release everything held
+};
+
+struct PlatformEvent {
+    PlatformEventType type = PlatformEventType::MouseMove;
+    Vector2 position{0.0f};
+    Vector2 delta{0.0f};
+    int button = 0;  // 0 left, 1 right, 2 middle
+    int64_t fingerId = 0;
+    PlatformKey key = PlatformKey::None;
+    bool repeat = false;
+    int width = 0, height = 0;
+    uint32_t timestampMs = 0;
+};
+
+// Receives events in the order they happened. The window loop delivers them right before each
+// frame starts, so an input system that consumes them in its PollInput sees them in phase 1.
+class PlatformEventSink {
+public:
+    virtual ~PlatformEventSink() = default;
+    virtual void OnPlatformEvent(const PlatformEvent& event) = 0;
+};
+
+}  // namespace engine::platform

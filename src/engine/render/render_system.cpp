@@ -1,0 +1,174 @@
+#include "engine/render/render_system.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/game_object.h"
+#include "engine/core/transform.h"
+#include "engine/input/screen.h"
+#include "engine/render/camera.h"
+#include "engine/render/light.h"
+#include "engine/render/renderer.h"
+
+namespace engine {
+
+namespace {
+
+struct Frustum {
+    Vector4 planes[6];
+
+    explicit Frustum(const Matrix4x4& m) {
+        auto row = [&](int i) { return Vector4(m[0][i], m[1][i], m[2][i], m[3][i]); };
+        const Vector4 r0 = row(0), r1 = row(1), r2 = row(2), r3 = row(3);
+        const Vector4 raw[6] = {r3 + r0, r3 - r0, r3 + r1, r3 - r1, r3 + r2, r3 - r2};
+        for (int i = 0; i < 6; ++i) {
+            const float len = glm::length(Vector3(raw[i]));
+            planes[i] = len > 0.0f ? raw[i] / len : raw[i];
+        }
+    }
+
+    bool Outside(const Vector3& c, float r) const {
+        for (const Vector4& p : planes)
+            if (glm::dot(Vector3(p), c) + p.w < -r)
+                return true;
+        return false;
+    }
+};
+
+bool Transparent(int queue) {
+    return queue > RenderQueue::kAlphaTest;
+}
+
+}  // namespace
+
+void NullRenderBackend::Draw(const RenderFrame& frame, RenderStats& stats) {
+    for (size_t c = 0; c < frame.cameraCount; ++c)
+        for (const DrawCommand& d : frame.cameras[c].commands) {
+            ++stats.drawCalls;
+            stats.triangles += d.mesh->triangleCount();
+        }
+    for (const UIBatch& b : frame.ui.batches) {
+        ++stats.drawCalls;
+        ++stats.uiDrawCalls;
+        stats.triangles += b.indexCount / 3;
+    }
+}
+
+RenderSystem::RenderSystem() : _backend(std::make_unique<NullRenderBackend>()) {}
+
+RenderSystem::RenderSystem(std::unique_ptr<RenderBackend> backend)
+    : _backend(backend ? std::move(backend) : std::make_unique<NullRenderBackend>()) {}
+
+RenderSystem::~RenderSystem() = default;
+
+std::unique_ptr<RenderBackend> RenderSystem::SetBackend(std::unique_ptr<RenderBackend> backend) {
+    std::unique_ptr<RenderBackend> previous = std::move(_backend);
+    _backend = backend ? std::move(backend) : std::make_unique<NullRenderBackend>();
+    return previous;
+}
+
+void RenderSystem::PrepareFrame() {
+    const auto& all = Renderer::allRenderers();
+    for (size_t i = 0; i < all.size(); ++i)
+        all[i]->PrepareForRender();
+}
+
+void RenderSystem::Render() {
+    PrepareFrame();
+    BuildFrame(_frame);
+    _stats = {};
+    _stats.culled = _culled;
+    _backend->Draw(_frame, _stats);
+}
+
+void RenderSystem::BuildFrame(RenderFrame& frame) {
+    frame.width = Screen::width();
+    frame.height = Screen::height();
+    frame.ambient = ambientLight;
+    frame.lightColor = Color::black();
+    frame.lightDirection = Vector3(0.0f, 1.0f, 0.0f);
+    for (Light* l : Light::allLights()) {
+        if (!l->isActiveAndEnabled())
+            continue;
+        frame.lightDirection = -l->transform().forward();
+        frame.lightColor = l->color * l->intensity;
+        frame.lightColor.a = 1.0f;
+        break;
+    }
+
+    std::vector<Camera*> cameras;
+    for (Camera* c : Camera::allCameras())
+        if (c->isActiveAndEnabled())
+            cameras.push_back(c);
+    std::stable_sort(cameras.begin(), cameras.end(),
+                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+
+    _culled = 0;
+    if (frame.cameras.size() < cameras.size())
+        frame.cameras.resize(cameras.size());
+    frame.cameraCount = cameras.size();
+    const auto& renderers = Renderer::allRenderers();
+    for (size_t ci = 0; ci < cameras.size(); ++ci) {
+        const Camera& cam = *cameras[ci];
+        CameraView& view = frame.cameras[ci];
+        view.view = cam.worldToCameraMatrix();
+        view.projection = cam.projectionMatrix();
+        view.viewProjection = view.projection * view.view;
+        view.pixelRect = cam.pixelRect();
+        view.clearFlags = cam.clearFlags;
+        view.background = cam.backgroundColor;
+        view.commands.clear();
+        const Frustum frustum(view.viewProjection);
+        const Vector3 eye = cam.transform().position();
+        const Vector3 forward = cam.transform().forward();
+        for (Renderer* r : renderers) {
+            if (!r->isActiveAndEnabled())
+                continue;
+            const int layer = r->gameObject().layer();
+            if (layer < 0 || layer > 31 || !(cam.cullingMask & (1u << layer)))
+                continue;
+            const Mesh* mesh = r->renderMesh();
+            if (!mesh || mesh->indexCount() == 0)
+                continue;
+            DrawCommand d;
+            d.mesh = mesh;
+            d.material = &r->renderMaterial();
+            d.block = r->drawBlock();
+            d.model = r->RenderMatrix(cam);
+            d.queue = d.material->renderQueue();
+            d.sortingOrder = r->sortingOrder;
+            const Vector3 centre = Vector3(d.model * Vector4(mesh->boundsCenter(), 1.0f));
+            const float scale =
+                std::max({glm::length(Vector3(d.model[0])), glm::length(Vector3(d.model[1])),
+                          glm::length(Vector3(d.model[2]))});
+            const float radius = glm::length(mesh->boundsMax() - mesh->boundsCenter()) * scale;
+            if (frustum.Outside(centre, radius)) {
+                ++_culled;
+                continue;
+            }
+            d.viewDepth = glm::dot(centre - eye, forward);
+            view.commands.push_back(d);
+        }
+        std::stable_sort(view.commands.begin(), view.commands.end(),
+                         [](const DrawCommand& a, const DrawCommand& b) {
+                             const bool ta = Transparent(a.queue), tb = Transparent(b.queue);
+                             if (ta != tb)
+                                 return tb;  // opaque first
+                             if (a.queue != b.queue)
+                                 return a.queue < b.queue;
+                             if (!ta)
+                                 return a.material->id() < b.material->id();
+                             if (a.sortingOrder != b.sortingOrder)
+                                 return a.sortingOrder < b.sortingOrder;
+                             return a.viewDepth > b.viewDepth;  // far to near
+                         });
+    }
+
+    _ui.Clear();
+    for (const UIProvider& provide : _uiProviders)
+        provide(_ui);
+    frame.ui.Clear();
+    BuildUIGeometry(_ui, frame.ui);
+}
+
+}  // namespace engine

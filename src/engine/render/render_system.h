@@ -1,0 +1,60 @@
+// The engine system that draws the world in phase 8: it rebuilds changed generated meshes (tubes,
+// texts) once, gathers cameras, renderers and the light into a RenderFrame, adds the interface
+// draw list, and hands it to the backend (null by default: nothing touches GL until the platform
+// layer installs the GL backend).
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/core/color.h"
+#include "engine/core/engine_system.h"
+#include "engine/render/render_backend.h"
+#include "engine/render/render_frame.h"
+#include "engine/render/ui_draw_list.h"
+
+namespace engine {
+
+class RenderSystem : public EngineSystem {
+public:
+    RenderSystem();
+    explicit RenderSystem(std::unique_ptr<RenderBackend> backend);
+    ~RenderSystem() override;
+
+    // Installs a backend (null restores the counting one). Returns the previous one.
+    std::unique_ptr<RenderBackend> SetBackend(std::unique_ptr<RenderBackend> backend);
+    RenderBackend& backend() { return *_backend; }
+
+    // Called by the interface layer's drawing: each provider adds its items every frame.
+    using UIProvider = std::function<void(UIDrawList&)>;
+    void AddUIProvider(UIProvider provider) { _uiProviders.push_back(std::move(provider)); }
+    void ClearUIProviders() { _uiProviders.clear(); }
+    bool hasUIProviders() const { return !_uiProviders.empty(); }
+
+    Color ambientLight{0.35f, 0.35f, 0.4f, 1.0f};
+
+    // Phase 8: PrepareFrame, BuildFrame, then the backend draws.
+    void Render() override;
+
+    // Rebuilds every enabled renderer's generated mesh whose inputs changed. Render() calls it;
+    // a headless run that needs up-to-date tube meshes may call it after the late update.
+    static void PrepareFrame();
+    // Gathers this frame's drawing (after PrepareFrame).
+    void BuildFrame(RenderFrame& frame);
+
+    const RenderFrame& lastFrame() const { return _frame; }
+    const RenderStats& lastStats() const { return _stats; }
+    // The interface list gathered for the last frame.
+    const UIDrawList& uiDrawList() const { return _ui; }
+
+private:
+    std::unique_ptr<RenderBackend> _backend;
+    std::vector<UIProvider> _uiProviders;
+    UIDrawList _ui;
+    RenderFrame _frame;
+    RenderStats _stats;
+    int _culled = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,57 @@
+#include "engine/render/texture_loader.h"
+
+#include <stb_image.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "engine/core/log.h"
+
+namespace engine {
+
+namespace {
+
+bool ReadFile(const std::string& path, std::vector<uint8_t>& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+}  // namespace
+
+std::shared_ptr<Texture> TextureLoader::Load(const std::string& path) {
+    std::vector<uint8_t> bytes;
+    if (!ReadFile(path, bytes)) {
+        Log::Warning(
+            "texture '{}' could not be read (missing or unreadable); using the checker "
+            "stand-in",
+            path);
+        return Texture::Missing();
+    }
+    return LoadFromMemory(bytes, path);
+}
+
+std::shared_ptr<Texture> TextureLoader::LoadFromMemory(std::span<const uint8_t> bytes,
+                                                       const std::string& name) {
+    int w = 0, h = 0, channels = 0;
+    stbi_uc* data = nullptr;
+    if (!bytes.empty() && bytes.size() <= static_cast<size_t>(INT32_MAX))
+        data = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h,
+                                     &channels, 4);
+    if (!data) {
+        Log::Warning("texture '{}' could not be decoded ({}); using the checker stand-in", name,
+                     bytes.empty() ? "empty file" : stbi_failure_reason());
+        return Texture::Missing();
+    }
+    auto tex = std::make_shared<Texture>(w, h, name);
+    std::vector<uint8_t>& px = tex->MutablePixels();
+    std::copy(data, data + static_cast<size_t>(w) * h * 4, px.begin());
+    stbi_image_free(data);
+    return tex;
+}
+
+}  // namespace engine

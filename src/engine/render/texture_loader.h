@@ -1,0 +1,23 @@
+// Decodes PNG and JPEG files (stb_image) into Textures. A missing or corrupt file logs one line
+// and yields the visible magenta checker, never a crash or a null texture.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+
+#include "engine/render/texture.h"
+
+namespace engine {
+
+class TextureLoader {
+public:
+    // The decoded file, or Texture::Missing() after one log line naming the file and the cause.
+    static std::shared_ptr<Texture> Load(const std::string& path);
+    // The same from bytes in memory; `name` labels the log line and the texture.
+    static std::shared_ptr<Texture> LoadFromMemory(std::span<const uint8_t> bytes,
+                                                   const std::string& name);
+};
+
+}  // namespace engine

@@ -1,0 +1,77 @@
+// Sweeps a polyline into a smooth tube. The point list (in the object's frame) is replaced as a
+// whole; the mesh is rebuilt once, before drawing, only when the list or a setting changed, and
+// reuses its buffers. Fewer than two points draw nothing. Never touches GL.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "engine/render/mesh.h"
+#include "engine/render/renderer.h"
+
+namespace engine {
+
+class TubeRenderer : public Renderer {
+public:
+    TubeRenderer();
+
+    // Replaces the whole point list (copied).
+    void SetPoints(std::span<const Vector3> points);
+    void SetPoints(std::initializer_list<Vector3> points) {
+        SetPoints(std::span<const Vector3>(points.begin(), points.size()));
+    }
+    const std::vector<Vector3>& points() const { return _points; }
+
+    float radius() const { return _radius; }
+    void SetRadius(float radius);
+    // Vertices around the tube (at least 3).
+    int edges() const { return _edges; }
+    void SetEdges(int edges);
+    // Flat discs closing both ends; a closed ring (last point on the first) never has caps.
+    bool caps() const { return _caps; }
+    void SetCaps(bool caps);
+    // Texture v per unit of length along the tube.
+    float uvScale() const { return _uvScale; }
+    void SetUvScale(float scale);
+
+    // Rebuilds the mesh if anything changed since the last build; true when it did.
+    bool RebuildIfDirty();
+    // The tube's mesh, rebuilt first if needed.
+    const Mesh& mesh();
+    bool dirty() const { return _dirty; }
+    // How many times the mesh has been rebuilt (for tests and measurements).
+    uint64_t rebuildCount() const { return _rebuildCount; }
+
+    // What a list of `pointCount` points gives, closed or not.
+    static size_t VertexCount(size_t pointCount, int edges, bool caps, bool closed = false);
+    static size_t IndexCount(size_t pointCount, int edges, bool caps, bool closed = false);
+
+    void PrepareForRender() override { RebuildIfDirty(); }
+    const Mesh* renderMesh() const override;
+
+private:
+    std::vector<Vector3> _points;
+    float _radius = 0.1f;
+    int _edges = 8;
+    bool _caps = true;
+    float _uvScale = 1.0f;
+
+    bool _dirty = true;
+    uint64_t _rebuildCount = 0;
+    std::shared_ptr<Mesh> _mesh;
+    // Topology of the index buffer last written, so unchanged topology keeps its indices.
+    size_t _builtPoints = SIZE_MAX;
+    int _builtEdges = -1;
+    bool _builtCaps = false, _builtClosed = false;
+    // Cached unit circle and per-point frames, reused between builds.
+    std::vector<Vector2> _circle;
+    std::vector<Vector3> _tangents, _normals;
+    std::vector<float> _invLengths, _lengths;
+
+    void Build();
+    void BuildIndices(size_t n, bool caps, bool closed);
+};
+
+}  // namespace engine

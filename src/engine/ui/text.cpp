@@ -1,0 +1,149 @@
+#include "engine/ui/text.h"
+
+#include <cmath>
+
+#include "engine/ui/canvas_draw.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text_measure.h"
+
+namespace engine {
+namespace {
+
+constexpr float kFitSlack = 1e-3f;  // rounding room, so that an exact fit counts
+
+std::vector<std::string_view> SplitParagraphs(std::string_view text) {
+    std::vector<std::string_view> out;
+    size_t start = 0;
+    for (;;) {
+        const size_t nl = text.find('\n', start);
+        if (nl == std::string_view::npos) {
+            out.push_back(text.substr(start));
+            return out;
+        }
+        out.push_back(text.substr(start, nl - start));
+        start = nl + 1;
+    }
+}
+
+}  // namespace
+
+std::vector<std::string> Text::BreakLines(std::string_view text, int fontSize,
+                                          std::string_view font, float boxWidth, bool wrap) {
+    std::vector<std::string> lines;
+    for (std::string_view paragraph : SplitParagraphs(text)) {
+        if (!paragraph.empty() && paragraph.back() == '\r')
+            paragraph.remove_suffix(1);
+        if (!wrap || TextMeasure::Width(paragraph, fontSize, font) <= boxWidth + kFitSlack) {
+            lines.emplace_back(paragraph);
+            continue;
+        }
+        std::string line;
+        size_t pos = 0;
+        while (pos <= paragraph.size()) {
+            size_t end = paragraph.find(' ', pos);
+            if (end == std::string_view::npos)
+                end = paragraph.size();
+            const std::string_view word = paragraph.substr(pos, end - pos);
+            pos = end + 1;
+            if (word.empty())
+                continue;
+            std::string candidate =
+                line.empty() ? std::string(word) : line + " " + std::string(word);
+            if (line.empty() ||
+                TextMeasure::Width(candidate, fontSize, font) <= boxWidth + kFitSlack) {
+                line = std::move(candidate);
+            } else {
+                lines.push_back(std::move(line));
+                line = std::string(word);
+            }
+        }
+        lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
+bool Text::Fits(const std::vector<std::string>& lines, int fontSize, std::string_view font,
+                float lineHeight, Vector2 box, bool checkWidth) {
+    if (static_cast<float>(lines.size()) * lineHeight > box.y + kFitSlack)
+        return false;
+    if (!checkWidth)
+        return true;
+    for (const std::string& line : lines)
+        if (TextMeasure::Width(line, fontSize, font) > box.x + kFitSlack)
+            return false;
+    return true;
+}
+
+Text::Layout Text::ComputeLayout(float scale) const {
+    const Rect r = rectTransform().rect();
+    const Vector2 box(std::fabs(r.width * scale), std::fabs(r.height * scale));
+    const bool wrap = _horizontalOverflow == HorizontalWrapMode::Wrap;
+    auto sized = [&](int units) {
+        return std::max(1, static_cast<int>(std::lround(static_cast<float>(units) * scale)));
+    };
+    auto layoutAt = [&](int size) {
+        Layout l;
+        l.fontSize = size;
+        l.lineHeight = TextMeasure::LineHeight(size, _font) * _lineSpacing;
+        l.lines = BreakLines(_text, size, _font, box.x, wrap);
+        return l;
+    };
+
+    Layout layout;
+    if (_bestFit) {
+        const int lo = sized(std::min(_minSize, _maxSize));
+        const int hi = sized(std::max(_minSize, _maxSize));
+        layout = layoutAt(lo);
+        for (int size = hi; size > lo; --size) {
+            Layout candidate = layoutAt(size);
+            if (Fits(candidate.lines, size, _font, candidate.lineHeight, box, true)) {
+                layout = std::move(candidate);
+                break;
+            }
+        }
+    } else {
+        layout = layoutAt(sized(_fontSize));
+    }
+
+    if (_verticalOverflow == VerticalWrapMode::Truncate && layout.lineHeight > 0.0f) {
+        const auto fit = static_cast<size_t>(std::floor((box.y + kFitSlack) / layout.lineHeight));
+        const size_t keep = std::max<size_t>(1, fit);
+        if (layout.lines.size() > keep)
+            layout.lines.resize(keep);
+    }
+    return layout;
+}
+
+float Text::preferredWidth() const {
+    float widest = 0.0f;
+    for (std::string_view paragraph : SplitParagraphs(_text))
+        widest = std::max(widest, TextMeasure::Width(paragraph, _fontSize, _font));
+    return widest;
+}
+
+float Text::preferredHeight() const {
+    return static_cast<float>(SplitParagraphs(_text).size()) *
+           TextMeasure::LineHeight(_fontSize, _font) * _lineSpacing;
+}
+
+void Text::CollectDrawItems(std::vector<UiDrawItem>& out) const {
+    if (_text.empty())
+        return;
+    UiDrawItem item;
+    item.kind = UiDrawKind::Text;
+    PlaceItem(item, rectTransform().rect());
+    // Lay out at the drawn size, so glyphs come from an atlas of the size they show at.
+    const float scale = std::fabs(item.rect.height) > 0.0f && rectTransform().rect().height != 0.0f
+                            ? std::fabs(item.rect.height / rectTransform().rect().height)
+                            : 1.0f;
+    Layout layout = ComputeLayout(scale);
+    item.text = _text;
+    item.lines = std::move(layout.lines);
+    item.fontSize = layout.fontSize;
+    item.lineHeight = layout.lineHeight;
+    item.font = _font;
+    item.alignment = _alignment;
+    out.push_back(std::move(item));
+}
+
+}  // namespace engine

@@ -1,0 +1,81 @@
+// Interface text: a string drawn in its rectangle at a size, colour and alignment, wrapped to the
+// width and cut to the height unless told to overflow, optionally sized to fit (best fit).
+// Measures through TextMeasure; the glyphs themselves are the renderer's business.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/ui/graphic.h"
+#include "engine/ui/text_anchor.h"
+
+namespace engine {
+
+class Text : public Graphic {
+public:
+    enum class HorizontalWrapMode { Wrap, Overflow };
+    enum class VerticalWrapMode { Truncate, Overflow };
+
+    const std::string& text() const { return _text; }
+    void SetText(std::string_view text) { _text = text; }
+    // Size in canvas units; values below 1 are taken as 1.
+    int fontSize() const { return _fontSize; }
+    void SetFontSize(int size) { _fontSize = size < 1 ? 1 : size; }
+    // The font's name; empty for the bundled one.
+    const std::string& font() const { return _font; }
+    void SetFont(std::string_view font) { _font = font; }
+    TextAnchor alignment() const { return _alignment; }
+    void SetAlignment(TextAnchor a) { _alignment = a; }
+    float lineSpacing() const { return _lineSpacing; }
+    void SetLineSpacing(float s) { _lineSpacing = s; }
+    HorizontalWrapMode horizontalOverflow() const { return _horizontalOverflow; }
+    void SetHorizontalOverflow(HorizontalWrapMode m) { _horizontalOverflow = m; }
+    VerticalWrapMode verticalOverflow() const { return _verticalOverflow; }
+    void SetVerticalOverflow(VerticalWrapMode m) { _verticalOverflow = m; }
+
+    // Best fit: the largest size between min and max at which the text fits its rectangle
+    // (the min size when none does); fontSize is then ignored.
+    bool resizeTextForBestFit() const { return _bestFit; }
+    void SetResizeTextForBestFit(bool on) { _bestFit = on; }
+    int resizeTextMinSize() const { return _minSize; }
+    int resizeTextMaxSize() const { return _maxSize; }
+    void SetResizeTextMinSize(int size) { _minSize = size < 1 ? 1 : size; }
+    void SetResizeTextMaxSize(int size) { _maxSize = size < 1 ? 1 : size; }
+
+    struct Layout {
+        int fontSize = 0;
+        float lineHeight = 0.0f;
+        std::vector<std::string> lines;
+    };
+    // The lines and size for the current rectangle, everything multiplied by `scale` (canvas
+    // units to pixels when drawing).
+    Layout ComputeLayout(float scale = 1.0f) const;
+    // Width and height of the text on one line per paragraph at fontSize, in canvas units.
+    float preferredWidth() const;
+    float preferredHeight() const;
+
+    // Breaks `text` into lines for a box; `wrap` breaks at spaces to the box width (a word wider
+    // than the box stays whole), `truncate` drops the lines below the box (the first one stays).
+    static std::vector<std::string> BreakLines(std::string_view text, int fontSize,
+                                               std::string_view font, float boxWidth, bool wrap);
+    // Whether `lines` fit a box at a line height.
+    static bool Fits(const std::vector<std::string>& lines, int fontSize, std::string_view font,
+                     float lineHeight, Vector2 box, bool checkWidth);
+
+    void CollectDrawItems(std::vector<UiDrawItem>& out) const override;
+
+private:
+    std::string _text;
+    std::string _font;
+    int _fontSize = 14;
+    TextAnchor _alignment = TextAnchor::UpperLeft;
+    float _lineSpacing = 1.0f;
+    HorizontalWrapMode _horizontalOverflow = HorizontalWrapMode::Wrap;
+    VerticalWrapMode _verticalOverflow = VerticalWrapMode::Truncate;
+    bool _bestFit = false;
+    int _minSize = 10;
+    int _maxSize = 40;
+};
+
+}  // namespace engine

@@ -1,0 +1,44 @@
+// The catalogue of looks: body textures, the strand colour and the forced flag of each look, and
+// the body model templates. Loaded once from assets/skins.json; never written while playing.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/color.h"
+#include "engine/core/prefab.h"
+#include "engine/render/texture.h"
+
+namespace match {
+
+class Skins {
+public:
+    struct SkinDatas {
+        std::vector<std::shared_ptr<engine::Texture>> Textures;
+        engine::Color Color;
+        bool ForceColor = false;
+    };
+
+    std::vector<SkinDatas> SkinColors;
+    std::vector<engine::Prefab> Models;
+};
+
+// Finds a body model template by the name the catalogue gives; an empty prefab when unknown.
+using ModelResolver = std::function<engine::Prefab(const std::string& name)>;
+
+struct SkinsResult {
+    Skins skins;
+    std::string error;  // one line naming the file and field; empty on success
+    bool ok() const { return error.empty(); }
+};
+
+// Reads a catalogue: {"looks": [{"color": "#RRGGBB", "force": false, "textures": [{"pattern":
+// "stripes", "base": "#RRGGBB", "accent": "#RRGGBB"}]}], "models": ["name", ...]}.
+// At least `minLooks` looks, every look with a texture, and at least one known model.
+SkinsResult LoadSkins(const std::string& path, const ModelResolver& models, int minLooks);
+SkinsResult ParseSkins(const std::string& text, const std::string& source,
+                       const ModelResolver& models, int minLooks);
+
+}  // namespace match

@@ -1,0 +1,72 @@
+// The spawner: creates the contestants with their looks, names, drivers, tags and indicators,
+// scatters the pick-ups and adds timed ones, drops pick-ups where hair was lost, and answers
+// requests for free spots. Holds the contestant list the rest of the game iterates.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/prefab.h"
+#include "engine/time/coroutine.h"
+#include "match/skins.h"
+
+namespace engine {
+class Texture;
+}
+
+namespace contestants {
+class Character;
+class Hair;
+}  // namespace contestants
+
+namespace match {
+
+class SpawnManager : public engine::Component {
+public:
+    struct EditorReferences {
+        engine::Prefab CharacterTemplate;
+        engine::Prefab HairTemplate;
+        engine::Prefab CollectableTemplate;
+        engine::Prefab CollectableScissorsTemplate;
+        engine::Transform* CollectableContainer = nullptr;
+        match::Skins Skins;
+        engine::Prefab OffScreenIndicatorTemplate;
+        engine::Transform* OffScreenIndicatorContainer = nullptr;
+    };
+    EditorReferences references;
+
+    static SpawnManager* Instance() { return _instance; }
+
+    // The contestants in creation order (playerID 0 first); the dead stay listed.
+    const std::vector<contestants::Character*>& Characters() const { return _playerList; }
+    int collectableCount() const { return _collectableCount; }
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+
+    engine::Vector3 GetRandomPosition() const;
+    // A random free spot in the arena, or (0, 0, 0) when 500 tries found none.
+    engine::Vector3 GetClearPosition() const;
+    // Pick-ups dropped where the segments of `list` lay: one per ceil(1 / HairGap) segments.
+    void SpawnCollectables(const std::vector<contestants::Hair*>& list,
+                           const std::shared_ptr<engine::Texture>& texture);
+    contestants::Character* GetPlayer(int playerID) const;
+    void SpawnPlayers();
+    void SpawnCollectable(bool init);
+
+private:
+    static inline SpawnManager* _instance = nullptr;
+
+    std::vector<contestants::Character*> _playerList;
+    uint32_t _maskLayer = 0;
+    float _nextCollectableSpawnTime = 0.0f;
+    int _collectableCount = 0;
+
+    engine::Coroutine InitialScatter();
+    bool SpotIsFree(const engine::Vector3& p, float radius) const;
+};
+
+}  // namespace match

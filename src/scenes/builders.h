@@ -1,0 +1,51 @@
+// Small helpers for putting scene objects together in code: materials, meshes and interface
+// elements with their rectangles. Scene wiring only; no rules of the game.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/core/color.h"
+#include "engine/core/game_object.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text_anchor.h"
+
+namespace engine {
+class Image;
+class Text;
+class Button;
+class MeshRenderer;
+}  // namespace engine
+
+namespace scenes {
+
+// A lit (or unlit) material of one colour.
+std::shared_ptr<engine::Material> MakeMaterial(const engine::Color& color, bool lit = true,
+                                               const std::string& name = "");
+
+// A child object drawing `mesh` with `material` at a local placement.
+engine::MeshRenderer& AddMeshChild(engine::GameObject& parent, const std::string& name,
+                                   std::shared_ptr<engine::Mesh> mesh,
+                                   std::shared_ptr<engine::Material> material,
+                                   const engine::Vector3& localPosition = engine::Vector3(0.0f),
+                                   const engine::Vector3& localEuler = engine::Vector3(0.0f),
+                                   const engine::Vector3& localScale = engine::Vector3(1.0f));
+
+// ---- Interface ---------------------------------------------------------------------------------
+
+// A child with a rectangle anchored at `anchor` (0..1 of the parent), placed at `position`
+// from that anchor, of `size`.
+engine::GameObject& UiChild(engine::GameObject& parent, const std::string& name,
+                            engine::Vector2 anchor, engine::Vector2 position, engine::Vector2 size,
+                            engine::Vector2 pivot = engine::Vector2(0.5f));
+// A child rectangle filling the parent.
+engine::GameObject& UiFill(engine::GameObject& parent, const std::string& name);
+engine::Image& AddImage(engine::GameObject& go, const engine::Color& color,
+                        bool raycastTarget = false);
+engine::Text& AddText(engine::GameObject& go, const std::string& text, int fontSize,
+                      const engine::Color& color,
+                      engine::TextAnchor alignment = engine::TextAnchor::MiddleCenter);
+
+}  // namespace scenes

@@ -1,0 +1,24 @@
+#include "scenes/game_setup.h"
+
+#include "engine/core/engine.h"
+#include "engine/input/input_system.h"
+#include "engine/net/web_request_system.h"
+#include "engine/physics/physics_world.h"
+#include "engine/ui/ui_system.h"
+#include "match/bot_names.h"
+#include "scenes/scenes.h"
+#include "utils/fake_profile_names.h"
+
+namespace scenes {
+
+void SetUpGame(engine::Engine& engine) {
+    // Input first, so the interface dispatches this frame's pointers; physics steps in phase 3.
+    engine.AddSystem<engine::InputSystem>();
+    engine.AddSystem<engine::UiSystem>(engine);
+    engine.AddSystem<engine::PhysicsWorld>();
+    engine.AddSystem<engine::WebRequestSystem>();
+    utils::FakeProfileNames::SetSource(&match::BotNames::GetName);
+    RegisterAll(engine.scenes());
+}
+
+}  // namespace scenes

@@ -1,0 +1,249 @@
+#include "scenes/main_scene.h"
+
+#include "app/app_template.h"
+#include "app/migration.h"
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "engine/physics/box_collider.h"
+#include "engine/render/camera.h"
+#include "engine/render/light.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/primitive_meshes.h"
+#include "engine/render/tube_renderer.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/canvas_scaler.h"
+#include "engine/ui/image.h"
+#include "engine/ui/joystick.h"
+#include "engine/ui/text.h"
+#include "match/constants.h"
+#include "match/game_manager.h"
+#include "match/skins.h"
+#include "match/spawn_manager.h"
+#include "scenes/builders.h"
+#include "scenes/prefabs.h"
+#include "ui/follow_target.h"
+#include "ui/ui_manager.h"
+#include "ui/ui_real_time_ranking.h"
+#include "ui/ui_real_time_ranking_default.h"
+#include "ui/ui_real_time_ranking_element.h"
+
+namespace scenes {
+
+using engine::Color;
+using engine::GameObject;
+using engine::Vector2;
+using engine::Vector3;
+
+namespace {
+
+std::string g_assets = TA_DEFAULT_ASSETS_DIR;
+
+struct Content {
+    match::Constants constants;
+    match::Skins skins;
+};
+
+// Loads both files; the error names the file and field.
+std::string Load(Content& out) {
+    const match::ConstantsResult c = match::LoadConstants(g_assets + "/tuning.json");
+    if (!c.ok()) return c.error;
+    const match::SkinsResult s =
+        match::LoadSkins(g_assets + "/skins.json", BodyModel, c.constants.PlayerCount);
+    if (!s.ok()) return s.error;
+    out.constants = c.constants;
+    out.skins = s.skins;
+    return "";
+}
+
+engine::Canvas& MakeCanvas(engine::Scene& scene, const std::string& name, int order, bool scaled) {
+    GameObject& go = scene.CreateGameObject(name);
+    engine::RectTransformOf(go);
+    auto& canvas = go.AddComponent<engine::Canvas>();
+    canvas.SetSortingOrder(order);
+    auto& scaler = go.AddComponent<engine::CanvasScaler>();
+    if (scaled) {
+        scaler.SetUiScaleMode(engine::CanvasScaler::ScaleMode::ScaleWithScreenSize);
+        scaler.SetReferenceResolution({1080, 1920});
+        scaler.SetMatchWidthOrHeight(0.5f);
+    }
+    return canvas;
+}
+
+const Color kInk(0.1f, 0.11f, 0.16f, 1.0f);
+const Color kPanel(0.08f, 0.09f, 0.14f, 0.78f);
+const Color kAccent(1.0f, 0.82f, 0.25f, 1.0f);
+
+void BuildScreens(engine::Scene& scene, ui::UIManager& uim) {
+    engine::Canvas& hud = MakeCanvas(scene, "HUD", 10, true);
+    GameObject& root = hud.gameObject();
+    auto& r = uim.references;
+
+    // Home: title, best score, and the tap prompt.
+    GameObject& home = UiFill(root, "Home");
+    GameObject& title = UiChild(home, "Title", {0.5f, 0.78f}, {0, 0}, {1000, 200});
+    AddText(title, "TANGLE ARENA", 110, Color::white());
+    GameObject& best = UiChild(home, "Best", {0.5f, 0.68f}, {0, 0}, {900, 90});
+    r.HomeBestText = &AddText(best, "", 64, kAccent);
+    GameObject& tap = UiChild(home, "Tap", {0.5f, 0.2f}, {0, 0}, {900, 90});
+    AddText(tap, "Tap to play", 60, Color::white());
+    r.Home = &home;
+
+    // In game: the live ranking at the top left and the joystick over the lower screen.
+    GameObject& game = UiFill(root, "Game");
+    GameObject& rankingRoot = UiChild(game, "Ranking", {0.0f, 1.0f}, {40, -40}, {560, 420}, {0, 1});
+    auto& ranking = rankingRoot.AddComponent<ui::UIRealTimeRankingDefault>();
+    auto makeRow = [&](const std::string& name, float y) {
+        GameObject& row = UiChild(rankingRoot, name, {0.0f, 1.0f}, {60, y}, {520, 64}, {0, 1});
+        GameObject& content = UiChild(row, "Content", {0.0f, 0.5f}, {0, 0}, {520, 64}, {0, 0.5f});
+        engine::Image& bg = AddImage(content, Color(0, 0, 0, 0.39215687f));
+        GameObject& label = UiChild(content, "Text", {0.0f, 0.5f}, {24, 0}, {480, 64}, {0, 0.5f});
+        engine::Text& text = AddText(label, "", 38, Color::white(), engine::TextAnchor::MiddleLeft);
+        auto& element = row.AddComponent<ui::UIRealTimeRankingElement>();
+        element.contentTransform = &engine::RectTransformOf(content);
+        element.scoreText = &text;
+        element.backgroundImage = &bg;
+        element.gameRatio = 1.0f;
+        return &element;
+    };
+    for (int i = 0; i < 4; ++i) ranking.rankingElements.push_back(makeRow("Row" + std::to_string(i), -72.0f * i));
+    ranking.localPlayerElement = makeRow("LocalPlayer", -72.0f * 4 - 24.0f);
+    ranking.localPlayerElement->gameRatio = 0.5f;
+    r.Ranking = &ranking;
+    GameObject& timer = UiChild(game, "Timer", {0.5f, 1.0f}, {0, -60}, {300, 80});
+    r.TimerText = &AddText(timer, "", 56, Color::white());
+    GameObject& bar = UiChild(game, "ScissorsBg", {0.5f, 0.9f}, {0, 0}, {420, 28});
+    r.ScissorsBg = &AddImage(bar, Color(0, 0, 0, 0));
+    GameObject& progress = UiChild(bar, "ScissorsProgess", {0.5f, 0.5f}, {0, 0}, {420, 28});
+    r.ScissorsProgess = &AddImage(progress, Color(1, 1, 1, 0));
+    GameObject& stickZone = UiChild(game, "JoystickZone", {0.5f, 0.0f}, {0, 0}, {1080, 1100}, {0.5f, 0});
+    AddImage(stickZone, Color::clear(), true);
+    GameObject& ring = UiChild(stickZone, "Ring", {0.5f, 0.5f}, {0, 0}, {300, 300});
+    AddImage(ring, Color(1, 1, 1, 0.18f));
+    GameObject& knob = UiChild(ring, "Knob", {0.5f, 0.5f}, {0, 0}, {130, 130});
+    AddImage(knob, Color(1, 1, 1, 0.55f));
+    auto& stick = stickZone.AddComponent<engine::Joystick>();
+    stick.SetBackground(&ring);
+    stick.SetHandle(&knob);
+    stick.SetRadius(110.0f);
+    stick.SetDeadZone(0.1f);
+    stick.SetHideWhenReleased(true);
+    r.Game = &game;
+
+    // Game over: the result, score, best and rank, and the restart button.
+    GameObject& over = UiFill(root, "GameOver");
+    AddImage(over, kPanel);
+    GameObject& overTitle = UiChild(over, "Title", {0.5f, 0.74f}, {0, 0}, {1000, 180});
+    r.GameOverText = &AddText(overTitle, "", 120, kAccent);
+    GameObject& score = UiChild(over, "Score", {0.5f, 0.6f}, {0, 0}, {900, 130});
+    r.GameOverScoreText = &AddText(score, "", 100, Color::white());
+    GameObject& overBest = UiChild(over, "Best", {0.5f, 0.51f}, {0, 0}, {900, 80});
+    r.GameOverBestText = &AddText(overBest, "", 56, Color::white());
+    GameObject& position = UiChild(over, "Position", {0.5f, 0.44f}, {0, 0}, {900, 80});
+    r.GameOverPositionText = &AddText(position, "", 64, Color::white());
+    GameObject& button = UiChild(over, "Restart", {0.5f, 0.26f}, {0, 0}, {560, 150});
+    AddImage(button, kAccent, true);
+    GameObject& label = UiChild(button, "Label", {0.5f, 0.5f}, {0, 0}, {560, 150});
+    AddText(label, "PLAY AGAIN", 64, kInk);
+    auto& restart = button.AddComponent<engine::Button>();
+    restart.onClick().AddListener([&uim] { uim.BUTTON_CLICK_CALLBACK_GAMEOVER(); });
+    r.GameOverButton = &restart;
+    r.GameOver = &over;
+
+    // Loading overlay, on top of everything until the local player's hair exists.
+    GameObject& loading = UiFill(root, "Loading");
+    AddImage(loading, kInk, true);
+    GameObject& loadingText = UiChild(loading, "Text", {0.5f, 0.5f}, {0, 0}, {900, 120});
+    AddText(loadingText, "Loading...", 72, Color::white());
+    r.Loading = &loading;
+}
+
+}  // namespace
+
+void SetAssetsDirectory(const std::string& directory) { g_assets = directory; }
+const std::string& AssetsDirectory() { return g_assets; }
+
+std::string CheckContent() {
+    Content c;
+    return Load(c);
+}
+
+void PopulateMainScene(engine::Scene& scene) {
+    Content content;
+    const std::string error = Load(content);
+    if (!error.empty()) {
+        // The start-up checks the content first; a scene built anyway stays empty.
+        engine::Log::Error("{}", error);
+        return;
+    }
+    DefineLayers();
+
+    scene.CreateGameObject("App").AddComponent<app::AppTemplate>();
+    scene.CreateGameObject("Migration").AddComponent<app::Migration>();
+
+    // Camera rig: the rig turns for the home swing; the arm holds the view angle; the camera
+    // slides back along the arm as the score grows.
+    GameObject& rig = scene.CreateGameObject("CameraRig");
+    auto& follow = rig.AddComponent<ui::FollowTarget>();
+    GameObject& arm = scene.CreateGameObject("CameraArm", &rig.transform());
+    arm.transform().SetLocalPosition({0, 24, -17});
+    arm.transform().SetLocalEulerAngles({55, 0, 0});
+    GameObject& camObject = scene.CreateGameObject("Main Camera", &arm.transform());
+    camObject.SetTag("MainCamera");
+    auto& cam = camObject.AddComponent<engine::Camera>();
+    cam.fieldOfView = 50.0f;
+    cam.farClipPlane = 600.0f;
+    cam.backgroundColor = Color(0.55f, 0.78f, 0.95f);
+
+    GameObject& light = scene.CreateGameObject("Light");
+    light.transform().SetEulerAngles({55, -35, 0});
+    light.AddComponent<engine::Light>().intensity = 0.9f;
+
+    // The floor: a disc 50 units in radius at unit scale, scaled by 0.02 x radius.
+    GameObject& ground = scene.CreateGameObject("Ground");
+    engine::AddMeshRenderer(ground, engine::PrimitiveMeshes::Disc(50.0f, 96),
+                            MakeMaterial(Color(0.42f, 0.72f, 0.46f), true, "Floor"));
+    GameObject& groundCollider = scene.CreateGameObject("GroundCollider");
+    auto& floorBox = groundCollider.AddComponent<engine::BoxCollider>();
+    floorBox.SetSize({100, 1, 100});
+    floorBox.SetCenter({0, -0.5f, 0});
+    GameObject& rim = scene.CreateGameObject("GroundTube");
+    auto& tube = rim.AddComponent<engine::TubeRenderer>();
+    tube.SetRadius(0.7f);
+    tube.SetEdges(10);
+    tube.SetSharedMaterial(MakeMaterial(Color(1.0f, 0.45f, 0.35f), true, "Rim"));
+
+    GameObject& collectables = scene.CreateGameObject("Collectables");
+
+    // The tag canvases use a constant pixel size, which the indicators require.
+    engine::Canvas& onscreen = MakeCanvas(scene, "OnscreenIndicatorCanvas", 1, false);
+    engine::Canvas& offscreen = MakeCanvas(scene, "OffscreenIndicatorCanvas", 2, false);
+    GameObject& indicators = scene.CreateGameObject("OffScreenIndicators");
+
+    GameObject& managers = scene.CreateGameObject("Managers");
+    auto& gm = managers.AddComponent<match::GameManager>();
+    gm.references.ConstantSO = content.constants;
+    gm.references.FollowTarget = &follow;
+    gm.references.Ground = &ground.transform();
+    gm.references.GroundCollider = &groundCollider.transform();
+    gm.references.GroundTube = &tube;
+    gm.references.OnscreenIndicatorCanvas = &onscreen;
+    gm.references.OffscreenIndicatorCanvas = &offscreen;
+
+    auto& uim = managers.AddComponent<ui::UIManager>();
+    uim.references.CanvasOffscreenIndicator = &onscreen;
+    uim.references.UiArrowheadTemplate = UiArrowheadTemplate();
+    BuildScreens(scene, uim);
+
+    auto& spawner = managers.AddComponent<match::SpawnManager>();
+    spawner.references.CharacterTemplate = CharacterTemplate();
+    spawner.references.HairTemplate = HairTemplate();
+    spawner.references.CollectableTemplate = CollectableTemplate();
+    spawner.references.CollectableScissorsTemplate = CollectableScissorsTemplate();
+    spawner.references.CollectableContainer = &collectables.transform();
+    spawner.references.Skins = content.skins;
+    spawner.references.OffScreenIndicatorTemplate = OffScreenIndicatorTemplate();
+    spawner.references.OffScreenIndicatorContainer = &indicators.transform();
+}
+
+}  // namespace scenes

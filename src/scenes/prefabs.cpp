@@ -1,0 +1,354 @@
+#include "scenes/prefabs.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "contestants/character.h"
+#include "contestants/character_hair.h"
+#include "contestants/character_model.h"
+#include "contestants/hair.h"
+#include "engine/anim/animator.h"
+#include "engine/core/layers.h"
+#include "engine/core/scene.h"
+#include "engine/physics/box_collider.h"
+#include "engine/physics/capsule_collider.h"
+#include "engine/physics/physics.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/physics/sphere_collider.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/primitive_meshes.h"
+#include "engine/render/text_mesh.h"
+#include "engine/render/tube_renderer.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "items/collectable.h"
+#include "items/scissors.h"
+#include "scenes/builders.h"
+#include "ui/off_screen_indicator.h"
+#include "ui/ui_arrowhead.h"
+
+namespace scenes {
+
+using engine::Color;
+using engine::GameObject;
+using engine::PrimitiveMeshes;
+using engine::Vector2;
+using engine::Vector3;
+
+namespace {
+constexpr int kCharacterLayer = 8;
+constexpr int kCollectableLayer = 9;
+constexpr int kHairLayer = 10;
+}  // namespace
+
+void DefineLayers() {
+    engine::LayerMask::Define(kCharacterLayer, "Character");
+    engine::LayerMask::Define(kCollectableLayer, "Collectable");
+    engine::LayerMask::Define(kHairLayer, "Hair");
+    engine::Physics::IgnoreLayerCollision(kHairLayer, kHairLayer, true);
+    // Pick-ups are triggers on the floor; bodies pass through each other's pick-ups freely.
+    engine::Physics::IgnoreLayerCollision(kCollectableLayer, kCollectableLayer, true);
+}
+
+// ---- Body models --------------------------------------------------------------------------------
+
+namespace {
+
+using Track = engine::AnimationTrack;
+using Prop = engine::AnimationTrack::Property;
+
+engine::AnimationClip Clip(std::string name, float length, bool loop, std::vector<Track> tracks) {
+    engine::AnimationClip c;
+    c.name = std::move(name);
+    c.length = length;
+    c.loop = loop;
+    c.tracks = std::move(tracks);
+    return c;
+}
+
+// "Walk" bobs and sways the body, "Dance" hops and spins it, "Fall" tips it over.
+std::vector<engine::AnimationClip> BodyClips(float bodyY) {
+    return {
+        Clip("Idle", 1.2f, true,
+             {Track{"Body", Prop::LocalPosition,
+                    {{0, {0, bodyY, 0}}, {0.6f, {0, bodyY + 0.05f, 0}}, {1.2f, {0, bodyY, 0}}}}}),
+        Clip("Walk", 0.4f, true,
+             {Track{"Body", Prop::LocalPosition,
+                    {{0, {0, bodyY, 0}}, {0.1f, {0, bodyY + 0.18f, 0}}, {0.2f, {0, bodyY, 0}},
+                     {0.3f, {0, bodyY + 0.18f, 0}}, {0.4f, {0, bodyY, 0}}}},
+              Track{"Body", Prop::LocalEulerAngles,
+                    {{0, {8, 0, -6}}, {0.2f, {8, 0, 6}}, {0.4f, {8, 0, -6}}}}}),
+        Clip("Dance", 0.8f, true,
+             {Track{"Body", Prop::LocalPosition,
+                    {{0, {0, bodyY, 0}}, {0.2f, {0, bodyY + 0.6f, 0}}, {0.4f, {0, bodyY, 0}},
+                     {0.6f, {0, bodyY + 0.6f, 0}}, {0.8f, {0, bodyY, 0}}}},
+              Track{"Body", Prop::LocalEulerAngles,
+                    {{0, {0, 0, 0}}, {0.4f, {0, 180, 0}}, {0.8f, {0, 359, 0}}}}}),
+        Clip("Fall", 0.5f, false,
+             {Track{"Body", Prop::LocalEulerAngles, {{0, {0, 0, 0}}, {0.5f, {-85, 0, 0}}}},
+              Track{"Body", Prop::LocalPosition, {{0, {0, bodyY, 0}}, {0.5f, {0, 0.5f, 0}}}}}),
+    };
+}
+
+struct BodyShape {
+    float radius;
+    float height;
+    float headRadius;
+};
+
+engine::Prefab MakeBody(const std::string& name, BodyShape shape) {
+    return engine::Prefab(name, [shape](GameObject& root) {
+        engine::Scene& scene = root.scene();
+        auto white = MakeMaterial(Color::white(), true, "Body");
+        const float bodyY = shape.height * 0.5f;
+        GameObject& body = scene.CreateGameObject("Body", &root.transform());
+        body.transform().SetLocalPosition({0, bodyY, 0});
+        AddMeshChild(body, "Torso", PrimitiveMeshes::Capsule(shape.radius, shape.height), white);
+        const float headY = shape.height * 0.5f + shape.headRadius * 0.6f;
+        AddMeshChild(body, "Head", PrimitiveMeshes::Sphere(shape.headRadius), white, {0, headY, 0});
+        auto eye = MakeMaterial(Color(0.08f, 0.08f, 0.1f), true, "Eye");
+        const float eyeZ = shape.headRadius * 0.85f;
+        for (float side : {-1.0f, 1.0f})
+            AddMeshChild(body, "Eye", PrimitiveMeshes::Sphere(shape.headRadius * 0.18f), eye,
+                         {side * shape.headRadius * 0.38f, headY + shape.headRadius * 0.15f, eyeZ});
+        // The strands hang from the back of the head and the tubes end on its crown.
+        GameObject& attach = scene.CreateGameObject("HairAttachPoint", &body.transform());
+        attach.transform().SetLocalPosition({0, headY + shape.headRadius * 0.2f, -shape.headRadius * 0.9f});
+        GameObject& start = scene.CreateGameObject("HairStartPoint", &body.transform());
+        start.transform().SetLocalPosition({0, headY + shape.headRadius * 0.75f, -shape.headRadius * 0.45f});
+
+        auto& model = root.AddComponent<contestants::CharacterModel>();
+        model.references.HairAttachPoint = &attach.transform();
+        model.references.HairStartPoint = &start.transform();
+        auto& animator = root.AddComponent<engine::Animator>();
+        animator.clips = BodyClips(bodyY);
+        animator.Play("Idle");
+    });
+}
+
+}  // namespace
+
+engine::Prefab BodyModel(const std::string& name) {
+    if (name == "Round") return MakeBody(name, {0.55f, 1.4f, 0.5f});
+    if (name == "Tall") return MakeBody(name, {0.42f, 1.9f, 0.42f});
+    if (name == "Squat") return MakeBody(name, {0.65f, 1.1f, 0.55f});
+    return {};
+}
+
+// ---- Character ----------------------------------------------------------------------------------
+
+engine::Prefab CharacterTemplate() {
+    return engine::Prefab("Character", [](GameObject& root) {
+        engine::Scene& scene = root.scene();
+        root.SetLayer(kCharacterLayer);
+        root.SetTag("Character");
+        auto& rigid = root.AddComponent<engine::Rigidbody>();
+        rigid.SetMass(1.0f);
+        rigid.SetConstraints(engine::kFreezeRotation);
+        auto& body = root.AddComponent<engine::CapsuleCollider>();
+        body.SetRadius(0.5f);
+        body.SetHeight(1.6f);
+        body.SetCenter({0, 0.8f, 0});
+        // The trigger through which pick-ups and hair reach the character's rules.
+        auto& sensor = root.AddComponent<engine::SphereCollider>();
+        sensor.SetIsTrigger(true);
+        sensor.SetRadius(0.55f);
+        sensor.SetCenter({0, 0.6f, 0});
+
+        GameObject& rotator = scene.CreateGameObject("Rotator", &root.transform());
+
+        // Blades at the front: a fixed blade and one that swings open and shut.
+        GameObject& blades = scene.CreateGameObject("Scissors", &rotator.transform());
+        blades.transform().SetLocalPosition({0, 0.9f, 0.9f});
+        auto steel = MakeMaterial(Color(0.85f, 0.88f, 0.92f), true, "Steel");
+        auto grip = MakeMaterial(Color(0.95f, 0.25f, 0.3f), true, "Grip");
+        AddMeshChild(blades, "Blade", PrimitiveMeshes::Box({0.12f, 0.05f, 1.0f}), steel, {0, 0, 0.35f}, {0, -12, 0});
+        GameObject& moving = scene.CreateGameObject("Scissor", &blades.transform());
+        AddMeshChild(moving, "Blade", PrimitiveMeshes::Box({0.12f, 0.05f, 1.0f}), steel, {0, 0.04f, 0.35f}, {0, 12, 0});
+        AddMeshChild(blades, "Grip", PrimitiveMeshes::Cylinder(0.16f, 0.06f), grip, {-0.12f, 0, -0.2f});
+        AddMeshChild(blades, "Grip", PrimitiveMeshes::Cylinder(0.16f, 0.06f), grip, {0.12f, 0, -0.2f});
+        auto& reach = blades.AddComponent<engine::SphereCollider>();
+        reach.SetIsTrigger(true);
+        reach.SetRadius(0.8f);
+        reach.SetCenter({0, -0.6f, 0.3f});
+        auto& scissors = blades.AddComponent<items::Scissors>();
+        scissors.references.Scissor = &moving.transform();
+
+        GameObject& label = scene.CreateGameObject("Pseudo", &root.transform());
+        label.transform().SetLocalPosition({0, 3.0f, 0});
+        auto& pseudo = label.AddComponent<engine::TextMesh>();
+        pseudo.SetFontSize(48);
+        pseudo.SetCharacterSize(0.12f);
+        pseudo.SetAnchor(engine::TextAnchor::MiddleCenter);
+        pseudo.facing = engine::TextFacing::Camera;
+
+        auto tubeMaterial = MakeMaterial(Color::white(), true, "Hair");
+        for (int k = 0; k < contestants::CharacterHair::kStrandCount; ++k) {
+            GameObject& strand = scene.CreateGameObject("Strand" + std::to_string(k), &root.transform());
+            auto& tube = strand.AddComponent<engine::TubeRenderer>();
+            tube.SetRadius(k < 2 ? 0.12f : 0.1f);
+            tube.SetEdges(8);
+            tube.SetCaps(true);
+            tube.SetSharedMaterial(tubeMaterial);
+        }
+        // Segments live at the scene root so that the follow pass sets world positions directly.
+        GameObject& container = scene.CreateGameObject("HairContainer");
+
+        auto& character = root.AddComponent<contestants::Character>();
+        character.references.Rotator = &rotator.transform();
+        character.references.Pseudo = &pseudo;
+        character.references.Scissors = &scissors;
+        auto& hair = root.AddComponent<contestants::CharacterHair>();
+        hair.references.Container = &container.transform();
+    });
+}
+
+engine::Prefab HairTemplate() {
+    return engine::Prefab("Hair", [](GameObject& root) {
+        root.SetTag("Hair");
+        root.SetLayer(kHairLayer);
+        auto& col = root.AddComponent<engine::SphereCollider>();
+        col.SetIsTrigger(true);
+        col.SetRadius(0.25f);
+        root.AddComponent<contestants::Hair>();
+    });
+}
+
+// ---- Pick-ups -----------------------------------------------------------------------------------
+
+engine::Prefab CollectableTemplate() {
+    return engine::Prefab("Collectable", [](GameObject& root) {
+        root.SetTag("Collectable");
+        root.SetLayer(kCollectableLayer);
+        auto& col = root.AddComponent<engine::SphereCollider>();
+        col.SetIsTrigger(true);
+        col.SetRadius(0.6f);
+        col.SetCenter({0, 0.5f, 0});
+        auto& gem = AddMeshChild(root, "Gem", PrimitiveMeshes::Box({0.6f, 0.6f, 0.6f}),
+                                 MakeMaterial(Color::white(), true, "Gem"), {0, 0.55f, 0}, {45, 0, 45});
+        auto& c = root.AddComponent<items::Collectable>();
+        c.references.Renderer = &gem;
+    });
+}
+
+engine::Prefab CollectableScissorsTemplate() {
+    return engine::Prefab("CollectableScissors", [](GameObject& root) {
+        root.SetTag("CollectableScissors");
+        root.SetLayer(kCollectableLayer);
+        auto& col = root.AddComponent<engine::SphereCollider>();
+        col.SetIsTrigger(true);
+        col.SetRadius(0.8f);
+        col.SetCenter({0, 0.4f, 0});
+        // Two crossed blades and two handle rings, lying open on the floor.
+        auto steel = MakeMaterial(Color(0.9f, 0.92f, 0.96f), true, "Steel");
+        auto grip = MakeMaterial(Color(1.0f, 0.3f, 0.35f), true, "Grip");
+        AddMeshChild(root, "BladeA", PrimitiveMeshes::Box({0.16f, 0.08f, 1.4f}), steel, {0, 0.35f, 0.25f}, {0, 18, 0});
+        AddMeshChild(root, "BladeB", PrimitiveMeshes::Box({0.16f, 0.08f, 1.4f}), steel, {0, 0.4f, 0.25f}, {0, -18, 0});
+        auto& ring = AddMeshChild(root, "RingA", PrimitiveMeshes::Cylinder(0.26f, 0.08f), grip, {-0.32f, 0.35f, -0.65f});
+        AddMeshChild(root, "RingB", PrimitiveMeshes::Cylinder(0.26f, 0.08f), grip, {0.32f, 0.35f, -0.65f});
+        auto& c = root.AddComponent<items::Collectable>();
+        c.references.Renderer = &ring;
+    });
+}
+
+// ---- Tags and indicators ------------------------------------------------------------------------
+
+namespace {
+
+// A rounded badge: a filled rectangle with its corners cut, drawn in code.
+std::shared_ptr<engine::Sprite> BadgeSprite(int width) {
+    auto tex = std::make_shared<engine::Texture>(width, 40, "Badge");
+    tex->Fill(Color::clear());
+    const float r = 18.0f;
+    for (int y = 0; y < tex->height(); ++y)
+        for (int x = 0; x < tex->width(); ++x) {
+            const float cx = std::clamp(static_cast<float>(x), r, width - 1 - r);
+            const float cy = std::clamp(static_cast<float>(y), r, 39 - r);
+            const float dx = x - cx, dy = y - cy;
+            if (dx * dx + dy * dy <= r * r) tex->SetPixel(x, y, Color::white());
+        }
+    return engine::Sprite::FromTexture(tex, "Badge");
+}
+
+// A triangle pointing right, for the edge arrow and the marker.
+std::shared_ptr<engine::Sprite> ArrowSprite() {
+    auto tex = std::make_shared<engine::Texture>(48, 48, "Arrow");
+    tex->Fill(Color::clear());
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 48; ++x) {
+            const float half = 24.0f * (1.0f - x / 48.0f);
+            if (std::abs(y - 23.5f) <= half) tex->SetPixel(x, y, Color::white());
+        }
+    return engine::Sprite::FromTexture(tex, "Arrow");
+}
+
+}  // namespace
+
+engine::Prefab UiArrowheadTemplate() {
+    return engine::Prefab("Arrowhead", [](GameObject& root) {
+        engine::RectTransformOf(root).SetSizeDelta({240, 120});
+        auto single = BadgeSprite(46), dbl = BadgeSprite(58), triple = BadgeSprite(74), quad = BadgeSprite(88);
+        auto arrow = ArrowSprite();
+
+        // First child: the marker shown over a contestant in view.
+        GameObject& inside = UiChild(root, "Inside", {0.5f, 0.5f}, {0, 0}, {240, 120});
+        engine::Image& insideImage = AddImage(inside, Color::clear());
+        GameObject& insideArrow = UiChild(inside, "Arrow", {0.5f, 0.5f}, {0, -10}, {36, 36});
+        engine::Image& insideArrowImage = AddImage(insideArrow, Color::white());
+        insideArrowImage.SetSprite(arrow);
+        engine::RectTransformOf(insideArrow).SetLocalEulerAngles({0, 0, -90});
+        GameObject& name = UiChild(inside, "Name", {0.5f, 0.5f}, {0, 64}, {320, 40});
+        engine::Text& nameText = AddText(name, "", 28, Color::white());
+        GameObject& badge = UiChild(inside, "CountBackground", {0.5f, 0.5f}, {0, 26}, {113.85f, 40});
+        engine::Image& badgeImage = AddImage(badge, Color::white());
+        badgeImage.SetSprite(single);
+        GameObject& count = UiChild(badge, "Count", {0.5f, 0.5f}, {0, 0}, {200, 40});
+        engine::Text& countText = AddText(count, "0", 26, Color::white());
+        GameObject& rank = UiChild(inside, "Rank", {0.5f, 0.5f}, {-70, 26}, {30, 30});
+        engine::Image& rankImage = AddImage(rank, Color::clear());
+
+        // Second child: the arrow at the screen edge for a contestant out of view.
+        GameObject& outside = UiChild(root, "Outside", {0.5f, 0.5f}, {0, 0}, {90, 90});
+        engine::Image& outsideImage = AddImage(outside, Color::clear());
+        GameObject& outsideArrow = UiChild(outside, "Arrow", {0.5f, 0.5f}, {36, 0}, {40, 40});
+        engine::Image& outsideArrowImage = AddImage(outsideArrow, Color::white());
+        outsideArrowImage.SetSprite(arrow);
+        GameObject& outsideBadge = UiChild(outside, "CountBackground", {0.5f, 0.5f}, {0, 0}, {113.85f, 40});
+        engine::Image& outsideBadgeImage = AddImage(outsideBadge, Color::white());
+        outsideBadgeImage.SetSprite(single);
+        GameObject& outsideCount = UiChild(outsideBadge, "Count", {0.5f, 0.5f}, {0, 0}, {200, 40});
+        engine::Text& outsideCountText = AddText(outsideCount, "0", 26, Color::white());
+        outside.SetActive(false);
+
+        auto& tag = root.AddComponent<ui::UIArrowhead>();
+        auto& r = tag.references;
+        r.InsideScreenObject = &inside;
+        r.InsideMinionCount = &countText;
+        r.InsideNameText = &nameText;
+        r.InsideArrowImage = &insideArrowImage;
+        r.InsideCountBackground = &badgeImage;
+        r.RankImage = &rankImage;
+        r.OutsideScreenObject = &outside;
+        r.OutsideMinionCount = &outsideCountText;
+        r.OutsideArrowImage = &outsideArrowImage;
+        r.OutsideCountBackground = &outsideBadgeImage;
+        r.SingleDigitSprite = single;
+        r.DoubleDigitSprite = dbl;
+        r.TripleDigitSprite = triple;
+        r.QuadrupleDigitSprite = quad;
+        (void)insideImage;
+        (void)outsideImage;
+    });
+}
+
+engine::Prefab OffScreenIndicatorTemplate() {
+    return engine::Prefab("OffScreenIndicator", [](GameObject& root) {
+        auto& ind = root.AddComponent<ui::OffScreenIndicator>();
+        ind.paddingLeft = ind.paddingRight = 60.0f;
+        ind.paddingUp = 140.0f;
+        ind.paddingDown = 60.0f;
+        ind.paddingDownIphoneX = 120.0f;
+    });
+}
+
+}  // namespace scenes

@@ -1,0 +1,25 @@
+// The game's template objects, each a function that builds one object tree: the character, its
+// body models, a hair segment, the pick-ups, a contestant tag and an off-screen indicator.
+// Looks and sizes are chosen here; the numbers of the rules come from the tuning file.
+#pragma once
+
+#include <string>
+
+#include "engine/core/prefab.h"
+
+namespace scenes {
+
+// Names the physics layers the game uses and keeps hair from pairing with hair.
+void DefineLayers();
+
+engine::Prefab CharacterTemplate();
+engine::Prefab HairTemplate();
+engine::Prefab CollectableTemplate();
+engine::Prefab CollectableScissorsTemplate();
+engine::Prefab UiArrowheadTemplate();
+engine::Prefab OffScreenIndicatorTemplate();
+
+// A body model by name ("Round", "Tall", "Squat"); an empty prefab for any other name.
+engine::Prefab BodyModel(const std::string& name);
+
+}  // namespace scenes

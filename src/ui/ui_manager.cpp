@@ -1,0 +1,106 @@
+#include "ui/ui_manager.h"
+
+#include <fmt/format.h>
+
+#include "engine/core/log.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "match/game_manager.h"
+#include "ui/ui_arrowhead.h"
+#include "ui/ui_real_time_ranking.h"
+
+namespace ui {
+
+namespace {
+void Show(engine::GameObject* go, bool on) {
+    if (go) go->SetActive(on);
+}
+void Write(engine::Text* text, const std::string& s) {
+    if (text) text->SetText(s);
+}
+}  // namespace
+
+void UIManager::Awake() {
+    _instance = this;
+    Show(references.Loading, true);
+    Write(references.TimerText, "");
+    if (references.GameOverButton) references.GameOverButton->SetInteractable(false);
+    Show(references.Home, true);
+    Show(references.Game, false);
+    Show(references.GameOver, false);
+    if (references.ScissorsBg) _initScissorsBgColor = references.ScissorsBg->color();
+}
+
+void UIManager::OnDestroy() {
+    if (_instance == this) _instance = nullptr;
+}
+
+UIArrowhead* UIManager::AddArrowhead(int teamID) {
+    if (!references.CanvasOffscreenIndicator || !references.UiArrowheadTemplate) return nullptr;
+    if (_arrowsList.count(teamID)) {
+        engine::Log::Error("contestant {} already has a tag", teamID);
+        return nullptr;
+    }
+    engine::GameObject& tag =
+        references.UiArrowheadTemplate.Instantiate(&references.CanvasOffscreenIndicator->transform());
+    tag.transform().SetAsFirstSibling();
+    _arrowsList[teamID] = &tag;
+    return tag.GetComponent<UIArrowhead>();
+}
+
+void UIManager::OnLoad() { Show(references.Loading, false); }
+
+void UIManager::SetArrow(int teamID, bool active) {
+    const auto it = _arrowsList.find(teamID);
+    if (it == _arrowsList.end()) {
+        engine::Log::Error("no tag registered for contestant {}", teamID);
+        return;
+    }
+    it->second->SetActive(active);
+}
+
+void UIManager::GameStart() {
+    Show(references.Home, false);
+    Show(references.Game, true);
+    Show(references.GameOver, false);
+}
+
+void UIManager::SetBestScore(int best) {
+    Write(references.HomeBestText, best >= 1 ? fmt::format("Best: {}m", best) : "");
+}
+
+void UIManager::GameOver(bool success, int score, int bestscore, int position) {
+    Show(references.Home, false);
+    Show(references.Game, false);
+    Show(references.GameOver, true);
+    Write(references.GameOverScoreText, fmt::format("{}m", score));
+    Write(references.GameOverBestText, fmt::format("Best: {}m", bestscore));
+    Write(references.GameOverPositionText, fmt::format("#{}", position));
+    Write(references.GameOverText, success ? "VICTORY!" : "GAMEOVER");
+    Invoke("GameOverClick", &UIManager::GameOverClick, 0.75f);
+}
+
+void UIManager::GameOverClick() {
+    if (references.GameOverButton) references.GameOverButton->SetInteractable(true);
+}
+
+void UIManager::UpdateScore() {
+    if (references.Ranking) references.Ranking->SetDirty();
+    if (match::GameManager::Instance()) match::GameManager::Instance()->SetPlayerPosition();
+}
+
+void UIManager::SetTimer(int remainingTime) {
+    // A time span's components: the minutes wrap at whole hours.
+    const long long total = remainingTime;
+    const long long minutes = (total / 60) % 60;
+    const long long seconds = total % 60;
+    Write(references.TimerText, fmt::format("{:02}:{:02}", minutes, seconds));
+}
+
+void UIManager::BUTTON_CLICK_CALLBACK_GAMEOVER() {
+    if (match::GameManager::Instance()) match::GameManager::Instance()->Reset();
+}
+
+}  // namespace ui

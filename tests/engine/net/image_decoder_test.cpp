@@ -1,0 +1,96 @@
+#include "engine/net/image_decoder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "engine/net/test_png.h"
+
+namespace engine {
+namespace {
+
+using testing_support::EncodePng;
+
+std::span<const uint8_t> Bytes(const std::string& s) {
+    return {reinterpret_cast<const uint8_t*>(s.data()), s.size()};
+}
+
+TEST(DecodeImage, GivesRgbaRowsFromTheTopWhateverTheChannelCount) {
+    for (int channels : {1, 2, 3, 4}) {
+        SCOPED_TRACE(channels);
+        const DecodedImage image = DecodeImage(Bytes(EncodePng(6, 4, channels)), {}, "face");
+        ASSERT_TRUE(image.ok()) << image.error;
+        ASSERT_EQ(image.texture->width(), 6);
+        ASSERT_EQ(image.texture->height(), 4);
+        EXPECT_EQ(image.texture->name(), "face");
+        const std::vector<uint8_t> source = testing_support::TestPixels(6, 4, channels);
+        // Pixel (5, 3), the last one: grey pictures spread the grey over r, g and b.
+        const uint8_t* src = &source[(3 * 6 + 5) * channels];
+        const uint8_t* p = &image.texture->pixels()[(3 * 6 + 5) * 4];
+        const bool grey = channels <= 2;
+        EXPECT_EQ(p[0], src[0]);
+        EXPECT_EQ(p[1], grey ? src[0] : src[1]);
+        EXPECT_EQ(p[2], grey ? src[0] : src[2]);
+        EXPECT_EQ(p[3], channels == 2 ? src[1] : channels == 4 ? src[3] : 255);
+    }
+}
+
+TEST(DecodeImage, RefusesWhatIsNotAPictureOrIsTooBig) {
+    const std::string png = EncodePng(40, 20, 3);
+    // A header that claims 5000 x 5000 pixels: refused before anything is allocated.
+    std::string huge = png;
+    const uint32_t side = 5000;
+    const unsigned char be[4] = {
+        static_cast<unsigned char>(side >> 24), static_cast<unsigned char>(side >> 16),
+        static_cast<unsigned char>(side >> 8), static_cast<unsigned char>(side)};
+    std::memcpy(&huge[16], be, 4);  // IHDR width
+    std::memcpy(&huge[20], be, 4);  // IHDR height
+    struct Case {
+        const char* name;
+        std::string bytes;
+        ImageLimits limits;
+        const char* errorHas;
+    };
+    const Case cases[] = {
+        {"empty", "", {}, "empty"},
+        {"text", "<html><body>Not found</body></html>", {}, "not an image"},
+        {"truncated", png.substr(0, png.size() / 2), {}, "not an image"},
+        {"wider than allowed", png, {39, 100}, "40x20 pixels is larger than the 39x100"},
+        {"taller than allowed", png, {100, 19}, "larger than"},
+        {"a lying header", huge, {}, "larger than"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const DecodedImage image = DecodeImage(Bytes(c.bytes), c.limits);
+        EXPECT_FALSE(image.ok());
+        EXPECT_EQ(image.texture, nullptr);
+        EXPECT_NE(image.error.find(c.errorHas), std::string::npos) << image.error;
+    }
+}
+
+TEST(DecodeImage, SurvivesEveryPrefixAndScrambledBytesOfAPicture) {
+    const std::string png = EncodePng(9, 7, 4);
+    for (size_t n = 0; n < png.size(); ++n) {
+        const DecodedImage image = DecodeImage(Bytes(png.substr(0, n)), {});
+        EXPECT_FALSE(image.ok() && image.texture->width() != 9) << n;
+    }
+    uint32_t state = 12345;
+    for (int round = 0; round < 300; ++round) {
+        std::string bytes = png;
+        for (int k = 0; k < 4; ++k) {
+            state = state * 1664525u + 1013904223u;
+            bytes[8 + (state >> 8) % (bytes.size() - 8)] = static_cast<char>(state >> 24);
+        }
+        const DecodedImage image = DecodeImage(Bytes(bytes), {64, 64});
+        if (image.ok()) {
+            EXPECT_LE(image.texture->width(), 64);
+            EXPECT_LE(image.texture->height(), 64);
+        } else {
+            EXPECT_FALSE(image.error.empty());
+        }
+    }
+}
+
+}  // namespace
+}  // namespace engine

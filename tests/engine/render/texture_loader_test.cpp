@@ -1,0 +1,86 @@
+#include "engine/render/texture_loader.h"
+
+#include <gtest/gtest.h>
+#include <stb_image_write.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "engine/core/log.h"
+#include "engine/render/png_writer.h"
+
+namespace engine {
+namespace {
+
+std::string TempPath(const std::string& name) {
+    return (std::filesystem::temp_directory_path() / ("ta_render_" + name)).string();
+}
+
+std::shared_ptr<Texture> Gradient(int w, int h) {
+    auto t = std::make_shared<Texture>(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            t->SetPixel(x, y, Color(x / float(w), y / float(h), 0.5f, (x + y) % 2 ? 1.0f : 0.5f));
+    return t;
+}
+
+TEST(TextureLoader, PngRoundTripKeepsEveryPixelAndRowOrder) {
+    const auto image = Gradient(13, 7);
+    const std::string path = TempPath("roundtrip.png");
+    ASSERT_TRUE(WritePng(path, *image)) << WritePng(path, *image).message;
+    const auto loaded = TextureLoader::Load(path);
+    ASSERT_EQ(loaded->width(), 13);
+    ASSERT_EQ(loaded->height(), 7);
+    EXPECT_EQ(loaded->pixels(), image->pixels());
+    EXPECT_FALSE(std::filesystem::exists(path + ".part"));
+    std::remove(path.c_str());
+}
+
+TEST(TextureLoader, DecodesJpeg) {
+    const auto image = Texture::Checker(32, 2, Color::red(), Color::blue());
+    const std::string path = TempPath("checker.jpg");
+    ASSERT_NE(stbi_write_jpg(path.c_str(), 32, 32, 4, image->pixels().data(), 95), 0);
+    const auto loaded = TextureLoader::Load(path);
+    ASSERT_EQ(loaded->width(), 32);
+    const Color topLeft = loaded->GetPixel(4, 4), topRight = loaded->GetPixel(28, 4);
+    EXPECT_GT(topLeft.r, 0.8f);
+    EXPECT_LT(topLeft.b, 0.2f);
+    EXPECT_GT(topRight.b, 0.8f);
+    std::remove(path.c_str());
+}
+
+TEST(TextureLoader, MissingOrCorruptFilesLogOnceAndGiveTheCheckerStandIn) {
+    LogCapture log;
+    EXPECT_EQ(TextureLoader::Load("/nonexistent/skin.png"), Texture::Missing());
+    EXPECT_EQ(log.Count(LogLevel::Warning), 1u);
+    EXPECT_TRUE(log.Contains("/nonexistent/skin.png"));
+
+    const std::string path = TempPath("corrupt.png");
+    std::ofstream(path, std::ios::binary) << "\x89PNG\r\n\x1a\nthis is not the rest of a png";
+    log.Clear();
+    EXPECT_EQ(TextureLoader::Load(path), Texture::Missing());
+    EXPECT_EQ(log.Count(LogLevel::Warning), 1u);
+    std::remove(path.c_str());
+
+    log.Clear();
+    EXPECT_EQ(TextureLoader::LoadFromMemory({}, "empty"), Texture::Missing());
+    EXPECT_EQ(log.Count(LogLevel::Warning), 1u);
+    // The stand-in is visible: magenta and black squares.
+    const auto missing = Texture::Missing();
+    EXPECT_EQ(missing->GetPixel(0, 0), Color(1, 0, 1, 1));
+    EXPECT_EQ(missing->GetPixel(missing->width() / 8, 0), Color::black());
+}
+
+TEST(PngWriter, RefusesBadInputAndUnwritablePlaces) {
+    std::vector<uint8_t> px(4 * 4 * 4, 255);
+    EXPECT_FALSE(WritePng(TempPath("x.png"), 4, 4, std::span<const uint8_t>(px).first(10)));
+    EXPECT_FALSE(WritePng(TempPath("x.png"), 0, 4, px));
+    const RenderResult r = WritePng("/nonexistent-dir/shot.png", 4, 4, px);
+    EXPECT_FALSE(r);
+    EXPECT_NE(r.message.find("/nonexistent-dir/shot.png"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace engine

@@ -1,0 +1,217 @@
+#include "engine/render/tube_renderer.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+#include "engine/render/render_system.h"
+#include "scene_fixture.h"
+
+namespace engine {
+namespace {
+
+class TubeRendererTest : public testing_support::SceneFixture {
+protected:
+    TubeRenderer& MakeTube(int edges = 8, bool caps = true, float radius = 0.1f) {
+        auto& t = scene().CreateGameObject("tube").AddComponent<TubeRenderer>();
+        t.SetEdges(edges);
+        t.SetCaps(caps);
+        t.SetRadius(radius);
+        return t;
+    }
+};
+
+std::vector<Vector3> Line(size_t n, const Vector3& step = {0.0f, 0.0f, 0.5f}) {
+    std::vector<Vector3> p;
+    for (size_t i = 0; i < n; ++i)
+        p.push_back(step * static_cast<float>(i));
+    return p;
+}
+
+std::vector<Vector3> Helix(size_t n) {
+    std::vector<Vector3> p;
+    for (size_t i = 0; i < n; ++i) {
+        const float a = static_cast<float>(i) * 0.15f;
+        p.push_back({std::cos(a), 0.05f * static_cast<float>(i), std::sin(a)});
+    }
+    return p;
+}
+
+TEST_F(TubeRendererTest, FewerThanTwoPointsDrawNothing) {
+    auto& tube = MakeTube();
+    for (size_t n : {0u, 1u}) {
+        tube.SetPoints(Line(n));
+        EXPECT_EQ(tube.mesh().vertexCount(), 0u) << n << " points";
+        EXPECT_EQ(tube.mesh().indexCount(), 0u);
+        EXPECT_EQ(tube.renderMesh(), nullptr);
+    }
+    // Emptying a drawn tube removes it.
+    tube.SetPoints(Line(5));
+    EXPECT_NE(tube.mesh().indexCount(), 0u);
+    tube.SetPoints(std::span<const Vector3>());
+    EXPECT_EQ(tube.mesh().indexCount(), 0u);
+    EXPECT_EQ(tube.renderMesh(), nullptr);
+}
+
+TEST_F(TubeRendererTest, TwoPointsDrawOneCappedSegmentOfTheGivenRadius) {
+    auto& tube = MakeTube(6, true, 0.25f);
+    tube.SetPoints({{0, 0, 0}, {0, 0, 2}});
+    const Mesh& m = tube.mesh();
+    EXPECT_EQ(m.vertexCount(), 2u * 7 + 2u * 8);
+    EXPECT_EQ(m.indexCount(), 6u * 6 + 2u * 6 * 3);
+    for (size_t i = 0; i < 14; ++i) {  // the two rings
+        const Vector3 p = m.vertices()[i].position;
+        EXPECT_NEAR(std::hypot(p.x, p.y), 0.25f, 1e-5f);
+        EXPECT_TRUE(p.z == 0.0f || p.z == 2.0f);
+    }
+    EXPECT_NE(tube.renderMesh(), nullptr);
+}
+
+struct CountCase {
+    size_t points;
+    int edges;
+    bool caps;
+};
+
+class TubeCounts : public TubeRendererTest, public ::testing::WithParamInterface<CountCase> {};
+
+TEST_P(TubeCounts, VertexAndIndexCountsFollowPointsAndEdges) {
+    const CountCase c = GetParam();
+    auto& tube = MakeTube(c.edges, c.caps);
+    tube.SetPoints(Helix(c.points));
+    const size_t cols = static_cast<size_t>(c.edges) + 1;
+    const size_t capVerts = c.caps ? 2 * (cols + 1) : 0;
+    const size_t capIdx = c.caps ? 2 * static_cast<size_t>(c.edges) * 3 : 0;
+    EXPECT_EQ(tube.mesh().vertexCount(), c.points * cols + capVerts);
+    EXPECT_EQ(tube.mesh().indexCount(), (c.points - 1) * c.edges * 6 + capIdx);
+    EXPECT_EQ(tube.mesh().vertexCount(), TubeRenderer::VertexCount(c.points, c.edges, c.caps));
+    for (uint32_t i : tube.mesh().indices())
+        ASSERT_LT(i, tube.mesh().vertexCount());
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, TubeCounts,
+                         ::testing::Values(CountCase{2, 3, false}, CountCase{3, 8, true},
+                                           CountCase{257, 8, true}, CountCase{1000, 8, false},
+                                           CountCase{10, 16, true}));
+
+TEST_F(TubeRendererTest, SidesFaceOutward) {
+    auto& tube = MakeTube(8, false);
+    tube.SetPoints(Helix(40));
+    const Mesh& m = tube.mesh();
+    const auto& v = m.vertices();
+    const auto& idx = m.indices();
+    for (size_t t = 0; t < idx.size(); t += 3) {
+        const Vector3 a = v[idx[t]].position, b = v[idx[t + 1]].position,
+                      c = v[idx[t + 2]].position;
+        const Vector3 n = v[idx[t]].normal + v[idx[t + 1]].normal + v[idx[t + 2]].normal;
+        ASSERT_GT(glm::dot(glm::cross(b - a, c - a), n), 0.0f) << "triangle " << t / 3;
+    }
+}
+
+// The ring's first vertex direction at each point: the frame's normal.
+std::vector<Vector3> RingNormals(const Mesh& m, size_t points, int edges) {
+    std::vector<Vector3> out;
+    for (size_t i = 0; i < points; ++i)
+        out.push_back(m.vertices()[i * (edges + 1)].normal);
+    return out;
+}
+
+TEST_F(TubeRendererTest, FramesAreCarriedWithoutTwistOrKinks) {
+    auto& tube = MakeTube(8, false);
+    const auto points = Helix(300);
+    tube.SetPoints(points);
+    const auto normals = RingNormals(tube.mesh(), points.size(), 8);
+    for (size_t i = 1; i + 1 < points.size(); ++i) {
+        // Rings turn with the curve only: consecutive frames stay within a few degrees.
+        EXPECT_GT(glm::dot(normals[i], normals[i - 1]), std::cos(glm::radians(12.0f))) << i;
+        // Each ring is perpendicular to the bisector of its two segments (no kink at joints).
+        const Vector3 t = glm::normalize(glm::normalize(points[i + 1] - points[i]) +
+                                         glm::normalize(points[i] - points[i - 1]));
+        EXPECT_NEAR(glm::dot(normals[i], t), 0.0f, 1e-4f) << i;
+    }
+}
+
+TEST_F(TubeRendererTest, AStraightTubeKeepsOneFrame) {
+    auto& tube = MakeTube(8, false);
+    tube.SetPoints(Line(50, {0.3f, 0.1f, 0.2f}));
+    const auto normals = RingNormals(tube.mesh(), 50, 8);
+    for (const Vector3& n : normals)
+        EXPECT_NEAR(glm::dot(n, normals[0]), 1.0f, 1e-5f);
+}
+
+TEST_F(TubeRendererTest, AClosedRingMeetsItselfWithoutCapsOrSeamTwist) {
+    auto& tube = MakeTube(8, true);
+    std::vector<Vector3> ring;
+    for (int i = 0; i < 64; ++i) {
+        const float a = 2.0f * std::numbers::pi_v<float> * static_cast<float>(i) / 64.0f;
+        ring.push_back({std::cos(a) * 5.0f, 1.4f, std::sin(a) * 5.0f});
+    }
+    ring.push_back(ring.front());
+    tube.SetPoints(ring);
+    const Mesh& m = tube.mesh();
+    EXPECT_EQ(m.vertexCount(), ring.size() * 9);  // no caps on a closed ring
+    const size_t last = (ring.size() - 1) * 9;
+    for (size_t j = 0; j < 9; ++j)
+        EXPECT_LT(glm::distance(m.vertices()[j].position, m.vertices()[last + j].position), 1e-4f);
+}
+
+TEST_F(TubeRendererTest, RepeatedPointsAndHairpinsStayFinite) {
+    auto& tube = MakeTube(8, true);
+    tube.SetPoints({{0, 0, 0}, {0, 0, 0}, {0, 0, 1}, {0, 0, 1}, {0, 0, 0}, {0, 0, 0}});
+    for (const MeshVertex& v : tube.mesh().vertices()) {
+        ASSERT_TRUE(std::isfinite(v.position.x) && std::isfinite(v.position.y) &&
+                    std::isfinite(v.position.z));
+        ASSERT_NEAR(glm::length(v.normal), 1.0f, 1e-4f);
+    }
+    tube.SetPoints({{1, 1, 1}, {1, 1, 1}, {1, 1, 1}});  // no direction at all
+    for (const MeshVertex& v : tube.mesh().vertices())
+        ASSERT_TRUE(std::isfinite(v.position.x));
+}
+
+TEST_F(TubeRendererTest, RebuildsOncePerReplacementAndReusesItsBuffers) {
+    auto& tube = MakeTube();
+    eng().AddSystem<RenderSystem>();
+    eng().SetRendering(true);
+    tube.SetPoints(Helix(1000));
+    StepFrames(1);
+    EXPECT_EQ(tube.rebuildCount(), 1u);
+    StepFrames(3);  // nothing replaced: nothing rebuilt
+    EXPECT_EQ(tube.rebuildCount(), 1u);
+
+    const MeshVertex* storage = tube.mesh().vertices().data();
+    const uint32_t indexVersion = tube.mesh().indexVersion();
+    for (int i = 0; i < 3; ++i)
+        tube.SetPoints(Helix(1000));  // replaced thrice in one frame
+    StepFrames(1);
+    EXPECT_EQ(tube.rebuildCount(), 2u);
+    EXPECT_EQ(tube.mesh().vertices().data(), storage);
+    EXPECT_EQ(tube.mesh().indexVersion(), indexVersion);  // same topology, indices kept
+}
+
+TEST_F(TubeRendererTest, HeadlessFramesLeaveTheMeshAloneUntilAsked) {
+    auto& tube = MakeTube();
+    tube.SetPoints(Line(4));
+    StepFrames(2);  // not rendering
+    EXPECT_EQ(tube.rebuildCount(), 0u);
+    RenderSystem::PrepareFrame();
+    EXPECT_EQ(tube.rebuildCount(), 1u);
+    EXPECT_EQ(tube.mesh().vertexCount(), TubeRenderer::VertexCount(4, 8, true));
+}
+
+TEST_F(TubeRendererTest, ChangingASettingRebuilds) {
+    auto& tube = MakeTube(8, true, 0.1f);
+    tube.SetPoints(Line(3));
+    tube.RebuildIfDirty();
+    tube.SetRadius(0.1f);
+    EXPECT_FALSE(tube.dirty());  // same value
+    tube.SetRadius(0.3f);
+    EXPECT_TRUE(tube.RebuildIfDirty());
+    tube.SetEdges(2);  // clamped to a triangle
+    EXPECT_EQ(tube.edges(), 3);
+    EXPECT_EQ(tube.mesh().vertexCount(), TubeRenderer::VertexCount(3, 3, true));
+}
+
+}  // namespace
+}  // namespace engine

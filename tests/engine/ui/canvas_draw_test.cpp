@@ -1,0 +1,149 @@
+#include "engine/ui/canvas_draw.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/ui/shadow.h"
+#include "engine/ui/text.h"
+#include "ui_fixture.h"
+
+namespace engine {
+namespace {
+
+class CanvasDrawTest : public UiFixture {
+protected:
+    std::vector<UiDrawItem> Items() { return CollectCanvasDrawItems(scene()); }
+    GameObject& MakeText(GameObject& parent, const std::string& text, Vector2 size) {
+        GameObject& go = scene().CreateGameObject("text", &parent.transform());
+        go.AddComponent<Text>().SetText(text);
+        Place(go, {0, 0}, size);
+        return go;
+    }
+};
+
+void ExpectRect(const Rect& r, const Rect& expected, const char* what) {
+    EXPECT_NEAR(r.x, expected.x, 1e-3f) << what;
+    EXPECT_NEAR(r.y, expected.y, 1e-3f) << what;
+    EXPECT_NEAR(r.width, expected.width, 1e-3f) << what;
+    EXPECT_NEAR(r.height, expected.height, 1e-3f) << what;
+}
+
+TEST_F(CanvasDrawTest, ItemsComeInDrawingOrderWithShadowsFirst) {
+    GameObject& top = MakeCanvas("top", 2);
+    GameObject& base = MakeCanvas("base", 0);
+    MakeImage(top, "popup", {0, 0}, {10, 10}).GetComponent<Image>()->SetColor(Color::red());
+    GameObject& panel = MakeImage(base, "panel", {0, 0}, {100, 100});
+    Shadow& shadow = panel.AddComponent<Shadow>();
+    shadow.SetEffectDistance({4, -6});
+    shadow.SetEffectColor(Color(0, 0, 0, 0.5f));
+    panel.GetComponent<Image>()->SetColor(Color(1, 1, 1, 0.5f));
+    MakeImage(panel, "child", {0, 0}, {20, 20}).GetComponent<Image>()->SetColor(Color::blue());
+    MakeImage(base, "invisible", {0, 0}, {20, 20}).GetComponent<Image>()->SetColor(Color::clear());
+
+    const auto items = Items();
+    ASSERT_EQ(items.size(), 4u);
+    ExpectRect(items[0].rect, {220 + 4, 430 - 6, 100, 100}, "shadow");
+    EXPECT_FLOAT_EQ(items[0].color.a, 0.25f);  // its own alpha times the panel's
+    EXPECT_EQ(items[1].color, Color(1, 1, 1, 0.5f));
+    EXPECT_EQ(items[2].color, Color::blue());
+    EXPECT_EQ(items[3].color, Color::red());
+    EXPECT_EQ(items[3].sortingOrder, 2);
+}
+
+TEST_F(CanvasDrawTest, HiddenCanvasesAndObjectsDrawNothing) {
+    GameObject& canvas = MakeCanvas("canvas");
+    GameObject& inner = scene().CreateGameObject("inner", &canvas.transform());
+    Canvas& nested = inner.AddComponent<Canvas>();
+    MakeImage(inner, "tag", {0, 0}, {10, 10});
+    GameObject& off = MakeImage(canvas, "off", {0, 0}, {10, 10});
+    off.SetActive(false);
+    EXPECT_EQ(Items().size(), 1u);
+    nested.SetEnabled(false);
+    EXPECT_TRUE(Items().empty());
+    nested.SetEnabled(true);
+    canvas.GetComponent<Canvas>()->SetRenderMode(Canvas::RenderMode::WorldSpace);
+    EXPECT_TRUE(Items().empty());
+}
+
+TEST_F(CanvasDrawTest, GeometryIsInScreenPixels) {
+    GameObject& canvas = MakeCanvas("canvas");
+    canvas.GetComponent<Canvas>()->SetScaleFactor(0.5f);
+    GameObject& arrow = MakeImage(canvas, "arrow", {100, 0}, {100, 40});
+    RectTransformOf(arrow).SetLocalEulerAngles({0, 0, 90});
+    const auto items = Items();
+    ASSERT_EQ(items.size(), 1u);
+    const UiDrawItem& item = items[0];
+    // 100 canvas units to the right of the centre are 50 pixels; the size halves too.
+    ExpectRect(item.rect, {320 - 25, 480 - 10, 50, 20}, "rect");
+    EXPECT_NEAR(item.pivot.x, 320, 1e-3f);
+    EXPECT_NEAR(item.rotation, 90, 1e-3f);
+    // Turned a quarter: the bottom-left corner swings to the bottom-right.
+    EXPECT_NEAR(item.corners[0].x, 330, 1e-3f);
+    EXPECT_NEAR(item.corners[0].y, 455, 1e-3f);
+}
+
+TEST_F(CanvasDrawTest, FilledImageShowsItsShare) {
+    GameObject& canvas = MakeCanvas("canvas");
+    GameObject& bar = MakeImage(canvas, "bar", {0, 0}, {200, 20});
+    Image& image = *bar.GetComponent<Image>();
+    image.SetSprite(Sprite::FromTexture(Texture::White()));
+    image.SetType(Image::Type::Filled);
+    image.SetFillAmount(0.25f);
+    ExpectRect(Items()[0].rect, {170, 470, 50, 20}, "from the left");
+    ExpectRect(Items()[0].uvRect, {0, 0, 0.25f, 1}, "uv from the left");
+    image.SetFillOrigin(1);
+    ExpectRect(Items()[0].rect, {320, 470, 50, 20}, "from the right");
+    image.SetFillAmount(0);
+    EXPECT_TRUE(Items().empty());
+    image.SetFillAmount(7);
+    EXPECT_FLOAT_EQ(image.fillAmount(), 1.0f);
+}
+
+TEST_F(CanvasDrawTest, TextWrapsAndTruncatesToItsRectangle) {
+    // 10 units a character and 10 between lines make the arithmetic plain.
+    TextMeasure::SetWidthFunction([](std::string_view line, int size, std::string_view) {
+        return static_cast<float>(TextMeasure::CodePointCount(line)) * static_cast<float>(size);
+    });
+    TextMeasure::SetLineHeightFunction([](int size, std::string_view) { return float(size); });
+    GameObject& canvas = MakeCanvas("canvas");
+    GameObject& go = MakeText(canvas, "aa bbb cc\ndd", {60, 25});
+    Text& text = *go.GetComponent<Text>();
+    text.SetFontSize(10);
+    text.SetAlignment(TextAnchor::MiddleCenter);
+
+    EXPECT_EQ(text.ComputeLayout().lines, (std::vector<std::string>{"aa bbb", "cc"}));
+    text.SetVerticalOverflow(Text::VerticalWrapMode::Overflow);
+    EXPECT_EQ(text.ComputeLayout().lines, (std::vector<std::string>{"aa bbb", "cc", "dd"}));
+    text.SetHorizontalOverflow(Text::HorizontalWrapMode::Overflow);
+    EXPECT_EQ(text.ComputeLayout().lines, (std::vector<std::string>{"aa bbb cc", "dd"}));
+
+    canvas.GetComponent<Canvas>()->SetScaleFactor(2.0f);
+    const auto items = Items();
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0].kind, UiDrawKind::Text);
+    EXPECT_EQ(items[0].fontSize, 20);  // drawn at its size in pixels
+    EXPECT_FLOAT_EQ(items[0].lineHeight, 20.0f);
+    EXPECT_EQ(items[0].alignment, TextAnchor::MiddleCenter);
+    EXPECT_EQ(items[0].text, "aa bbb cc\ndd");
+}
+
+TEST_F(CanvasDrawTest, BestFitPicksTheLargestSizeThatFits) {
+    GameObject& canvas = MakeCanvas("canvas");
+    GameObject& go = MakeText(canvas, "1234", {110, 100});
+    Text& text = *go.GetComponent<Text>();
+    text.SetResizeTextForBestFit(true);
+    text.SetResizeTextMinSize(10);
+    text.SetResizeTextMaxSize(80);
+    text.SetHorizontalOverflow(Text::HorizontalWrapMode::Overflow);
+    // 4 characters at 0.55 x size each: 50 is the largest size within 110.
+    EXPECT_EQ(text.ComputeLayout().fontSize, 50);
+    text.SetText("a much longer line that cannot fit at any size");
+    EXPECT_EQ(text.ComputeLayout().fontSize, 10);  // the minimum when nothing fits
+    text.SetText("");
+    EXPECT_TRUE(Items().empty());
+}
+
+}  // namespace
+}  // namespace engine

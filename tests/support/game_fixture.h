@@ -1,0 +1,74 @@
+// The real match scene, headless, at a fixed seed and frame time: what the player gets, minus the
+// window. The settings store is memory-only and emptied for every test.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "contestants/character.h"
+#include "engine/core/engine.h"
+#include "engine/core/random.h"
+#include "engine/data/settings_store.h"
+#include "engine/input/input.h"
+#include "engine/input/input_system.h"
+#include "engine/input/screen.h"
+#include "match/game_manager.h"
+#include "match/spawn_manager.h"
+#include "scenes/game_setup.h"
+#include "ui/ui_manager.h"
+
+namespace testing_support {
+
+class GameFixture : public ::testing::Test {
+protected:
+    static constexpr float kFrameTime = 1.0f / 30.0f;
+
+    void SetUp() override {
+        engine::SettingsStore::Instance().DeleteAll();
+        Start();
+    }
+    void TearDown() override {
+        _engine.reset();
+        engine::SettingsStore::Instance().DeleteAll();
+        engine::Input::Reset();
+        engine::Screen::Reset();
+    }
+
+    // A fresh engine with the match loaded (the store keeps what earlier runs wrote).
+    void Start(uint32_t seed = 12345) {
+        _engine.reset();
+        engine::Input::Reset();
+        _engine = std::make_unique<engine::Engine>();
+        engine::Random::InitState(seed);
+        scenes::SetUpGame(*_engine);
+        _engine->scenes().LoadSceneNow("main");
+    }
+
+    void StepFrames(int n) {
+        for (int i = 0; i < n; ++i) _engine->Frame(kFrameTime);
+    }
+    void StepSeconds(float seconds) { StepFrames(static_cast<int>(seconds / kFrameTime + 0.999f)); }
+
+    // A tap in the middle of the screen in the next frame.
+    void Tap() {
+        auto* input = _engine->GetSystem<engine::InputSystem>();
+        input->script().Click(engine::Time::frameCount() + 1, {270, 480});
+    }
+    // Taps and waits for the camera swing to finish.
+    void StartPlay() {
+        Tap();
+        StepSeconds(0.6f);
+    }
+
+    match::GameManager& gm() { return *match::GameManager::Instance(); }
+    match::SpawnManager& spawner() { return *match::SpawnManager::Instance(); }
+    ui::UIManager& uim() { return *ui::UIManager::Instance(); }
+    contestants::Character& player() { return *gm().Player(); }
+    engine::Scene& scene() { return _engine->activeScene(); }
+    engine::Engine& eng() { return *_engine; }
+
+    std::unique_ptr<engine::Engine> _engine;
+};
+
+}  // namespace testing_support
