@@ -53,7 +53,7 @@ Collider::Collider(physics::ShapeKind kind) : _id(g_nextColliderId++) {
 
 Collider::~Collider() {
     if (_world && _slot >= 0)
-        _world->Unregister(*this);
+        _world->Unregister(*this, false);
 }
 
 void Collider::OnEnable() {

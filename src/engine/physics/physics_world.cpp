@@ -191,7 +191,7 @@ void PhysicsWorld::Register(Collider& c) {
     UpdateSolidRole(slot);
 }
 
-void PhysicsWorld::Unregister(Collider& c) {
+void PhysicsWorld::Unregister(Collider& c, bool objectAlive) {
     const int32_t slot = c._slot;
     if (slot < 0)
         return;
@@ -200,10 +200,15 @@ void PhysicsWorld::Unregister(Collider& c) {
     if (_flags[s] & kTrigger)
         --_triggerCount[static_cast<size_t>(_grid.LayerOf(s))];
     _grid.Remove(static_cast<uint32_t>(slot));
-    if (_flags[s] & kSolid)
+    if ((_flags[s] & kSolid) && objectAlive)
         MarkOwnBodyDirty(s);
-    _flags[s] = 0;  // neither solid nor trigger: leaves any body or static role
-    UpdateSolidRole(slot);
+    _flags[s] = 0;
+    if (_statics[s] != -2) {
+        if (_statics[s] >= 0)
+            _bullet->Destroy(_statics[s]);
+        _statics[s] = -2;
+        _solidStatics.erase(std::find(_solidStatics.begin(), _solidStatics.end(), slot));
+    }
     _endedIds.push_back(_ids[s]);
     _colliders[s] = nullptr;
     _transforms[s] = nullptr;
@@ -409,7 +414,7 @@ void PhysicsWorld::RegisterBody(Rigidbody& rb) {
     RefreshAttachments(rb.gameObject());
 }
 
-void PhysicsWorld::UnregisterBody(Rigidbody& rb) {
+void PhysicsWorld::UnregisterBody(Rigidbody& rb, bool objectAlive) {
     if (rb._slot < 0)
         return;
     Body& b = _bodies[static_cast<size_t>(rb._slot)];
@@ -422,7 +427,8 @@ void PhysicsWorld::UnregisterBody(Rigidbody& rb) {
     rb._world = nullptr;
     rb._slot = -1;
     --_bodyCount;
-    RefreshAttachments(rb.gameObject());
+    if (objectAlive)
+        RefreshAttachments(rb.gameObject());
 }
 
 void PhysicsWorld::BodyChanged(Rigidbody& rb) {

@@ -148,10 +148,11 @@ private:
 
     // Registration, from the components.
     void Register(Collider& c);
-    void Unregister(Collider& c);
+    // `objectAlive` is false from a component's destructor, when the object may be half gone.
+    void Unregister(Collider& c, bool objectAlive = true);
     void ColliderChanged(Collider& c);
     void RegisterBody(Rigidbody& rb);
-    void UnregisterBody(Rigidbody& rb);
+    void UnregisterBody(Rigidbody& rb, bool objectAlive = true);
     void BodyChanged(Rigidbody& rb);
     // Colliders of `go` whose attachment may have changed with a body coming or going.
     void RefreshAttachments(GameObject& go);

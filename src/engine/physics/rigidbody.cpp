@@ -18,7 +18,7 @@ bool Finite(const Vector3& v) {
 
 Rigidbody::~Rigidbody() {
     if (_world && _slot >= 0)
-        _world->UnregisterBody(*this);
+        _world->UnregisterBody(*this, false);
 }
 
 void Rigidbody::OnEnable() {
