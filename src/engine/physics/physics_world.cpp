@@ -624,6 +624,26 @@ void PhysicsWorld::SyncStatics() {
 
 // ---- The step ------------------------------------------------------------------------------
 
+void PhysicsWorld::ForgetEnded() {
+    // Colliders that went away since the last step have no overlaps to continue.
+    if (_endedIds.empty())
+        return;
+    std::sort(_endedIds.begin(), _endedIds.end());
+    auto ended = [this](uint64_t id) {
+        return std::binary_search(_endedIds.begin(), _endedIds.end(), id);
+    };
+    std::erase_if(_previous, [&](const Pair& p) { return ended(p.a) || ended(p.b); });
+    _endedIds.clear();
+}
+
+void PhysicsWorld::EndOfFrame() {
+    // Frames without a fixed step (a paused game) must not pile these up.
+    if (!_delivering)
+        ForgetEnded();
+    if (_touched.size() > 1024 + _colliderCount / 4)
+        SyncColliders();
+}
+
 void PhysicsWorld::FixedStep(float dt) {
     if (_delivering)
         return;
@@ -631,15 +651,7 @@ void PhysicsWorld::FixedStep(float dt) {
         ReportOnce(kReportBadStep, "a fixed step needs a positive time; step skipped");
         return;
     }
-    // Colliders that went away since the last step have no overlaps to continue.
-    if (!_endedIds.empty()) {
-        std::sort(_endedIds.begin(), _endedIds.end());
-        auto ended = [this](uint64_t id) {
-            return std::binary_search(_endedIds.begin(), _endedIds.end(), id);
-        };
-        std::erase_if(_previous, [&](const Pair& p) { return ended(p.a) || ended(p.b); });
-        _endedIds.clear();
-    }
+    ForgetEnded();
     SyncStatics();
     SyncBodies(dt);
     _bullet->Step(dt);

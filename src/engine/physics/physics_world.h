@@ -44,6 +44,7 @@ public:
     // The fixed step: teleports written positions into the bodies, steps them, writes them back,
     // brings the grid up to date and delivers the trigger contacts that began.
     void FixedStep(float dt) override;
+    void EndOfFrame() override;
 
     // ---- Configuration ----------------------------------------------------------------------
     void IgnoreLayerCollision(int layerA, int layerB, bool ignore = true);
@@ -169,6 +170,7 @@ private:
     void RebuildBody(Body& b);
     void MarkBodyDirty(Body& b);
     void FindPairs();
+    void ForgetEnded();
     void Deliver();
     bool Live(uint32_t slot, uint64_t id) const {
         return slot < _colliders.size() && _colliders[slot] && _ids[slot] == id;

@@ -141,7 +141,7 @@ private:
         if (!(c <= 1.0e9f))
             c = 1.0e9f;
         const auto i = static_cast<int64_t>(c);
-        return (static_cast<float>(i) > c) ? i - 1 : i;
+        return i - static_cast<int64_t>(static_cast<float>(i) > c);  // floor, without a branch
     }
     static uint64_t Key(int64_t x, int64_t z) {
         return (static_cast<uint64_t>(static_cast<uint32_t>(static_cast<int32_t>(x))) << 32) |
