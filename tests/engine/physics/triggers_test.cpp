@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+#include <set>
+
 #include "physics_fixture.h"
 
 namespace engine {
@@ -208,6 +212,97 @@ TEST_F(TriggersTest, TheLayerMatrixIsSymmetricAndRespectedBothWays) {
     pick.SetLayer(0);
     Step();
     EXPECT_EQ(contacts, (Contacts{"body<-pick"}));
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+// Records (self id, other id) for every contact it receives.
+class PairLog final : public Component {
+public:
+    std::vector<std::pair<uint64_t, uint64_t>>* log = nullptr;
+    Collider* self = nullptr;
+    void OnTriggerEnter(Collider& other) override {
+        log->emplace_back(self->physicsId(), other.physicsId());
+    }
+};
+
+TEST_F(TriggersTest, BeginsMatchABruteForceReferenceOnARandomMovingScene) {
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<float> pos(-8.0f, 8.0f);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    const int layers[] = {0, kCharacterLayer, kCollectableLayer, kHairLayer};
+    world().IgnoreLayerCollision(kCollectableLayer, kCollectableLayer);
+    std::vector<std::pair<uint64_t, uint64_t>> log;
+    std::vector<Collider*> all;
+    for (int i = 0; i < 120; ++i) {
+        GameObject& go =
+            Object("o" + std::to_string(i), {pos(rng), unit(rng), pos(rng)}, layers[i % 4]);
+        Collider* c;
+        if (i % 5 == 0) {
+            auto& b = go.AddComponent<BoxCollider>();
+            b.SetSize({unit(rng) * 2 + 0.1f, unit(rng) + 0.1f, unit(rng) * 5 + 0.1f});
+            c = &b;
+        } else if (i % 5 == 1) {
+            auto& cap = go.AddComponent<CapsuleCollider>();
+            cap.SetRadius(0.3f + unit(rng) * 0.4f);
+            cap.SetHeight(1.0f + unit(rng) * 2.0f);
+            cap.SetDirection(i % 3);
+            c = &cap;
+        } else {
+            c = &Sphere(go, 0.2f + unit(rng) * 0.6f, false);
+        }
+        c->SetIsTrigger(unit(rng) < 0.6f);
+        auto& l = go.AddComponent<PairLog>();
+        l.log = &log;
+        l.self = c;
+        all.push_back(c);
+    }
+    std::set<std::pair<uint64_t, uint64_t>> touching;  // (lower id, higher id)
+    size_t total = 0;
+    for (int step = 0; step < 40; ++step) {
+        for (Collider* c : all) {
+            Transform& t = c->transform();
+            t.SetPosition(t.position() + Vector3(pos(rng), 0, pos(rng)) * 0.05f);
+            t.SetRotation(t.rotation() * AngleAxis(pos(rng) * 2.0f, {0, 1, 0}));
+        }
+        log.clear();
+        Step();
+        std::set<std::pair<uint64_t, uint64_t>> now;
+        std::vector<std::pair<uint64_t, uint64_t>> expected;
+        for (size_t i = 0; i < all.size(); ++i) {
+            for (size_t j = i + 1; j < all.size(); ++j) {
+                Collider& a = *all[i];
+                Collider& b = *all[j];
+                if (!a.isTrigger() && !b.isTrigger())
+                    continue;
+                if (world().GetIgnoreLayerCollision(a.gameObject().layer(), b.gameObject().layer()))
+                    continue;
+                if (!physics::Overlap(a.worldShape(), b.worldShape()))
+                    continue;
+                now.insert({a.physicsId(), b.physicsId()});
+                if (!touching.count({a.physicsId(), b.physicsId()})) {
+                    expected.emplace_back(a.physicsId(), b.physicsId());
+                    expected.emplace_back(b.physicsId(), a.physicsId());
+                }
+            }
+        }
+        touching = now;
+        // Delivered pair by pair in id order, the lower id's object first.
+        std::sort(expected.begin(), expected.end(), [](const auto& x, const auto& y) {
+            const auto kx = std::minmax(x.first, x.second);
+            const auto ky = std::minmax(y.first, y.second);
+            if (kx != ky)
+                return kx < ky;
+            return x.first < y.first;
+        });
+        ASSERT_EQ(log, expected) << "step " << step;
+        total += expected.size();
+    }
+    EXPECT_GT(total, 100u) << "the scene must actually produce contacts";
 }
 
 }  // namespace
