@@ -42,7 +42,10 @@ public:
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
     // The fixed step: teleports written positions into the bodies, steps them, writes them back,
-    // brings the grid up to date and delivers the trigger contacts that began.
+    // brings the grid up to date and delivers the trigger contacts that began. A contact goes to
+    // every component of each collider's own object (disabled components too, so that they can
+    // react), pair by pair in creation order of the colliders, the older collider's object first.
+    // Colliders of one body (or one object) never meet each other.
     void FixedStep(float dt) override;
     void EndOfFrame() override;
 
