@@ -31,6 +31,8 @@ std::string HelpText() {
            "  --assets DIR        folder of tuning.json and skins.json\n"
            "  --portrait-base URL base address of the portrait service\n"
            "  --allow-http        let the portrait service use plain http (local testing)\n"
+           "  --autopilot         the bots' logic plays the local player; a headless run\n"
+           "                      stops at the game-over panel\n"
            "  --window WxH        window size (default 540x960)\n"
            "  --fullscreen        open full screen\n"
            "  --gles              ask for an OpenGL ES 3.0 context\n";
@@ -99,6 +101,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             o.portraitBase = v;
         } else if (a == "--allow-http") {
             o.allowHttp = true;
+        } else if (a == "--autopilot") {
+            o.autopilot = true;
         } else if (a == "--fullscreen") {
             o.fullscreen = true;
         } else if (a == "--gles") {

@@ -22,6 +22,7 @@ struct Options {
     std::optional<std::string> events;        // event log, one JSON object per line
     std::optional<std::string> portraitBase;  // base address of the portrait service
     bool allowHttp = false;                   // plain http for local testing
+    bool autopilot = false;                   // the bots' logic plays the local player
     std::optional<std::string> assets;        // folder of the data files
     // Window.
     int windowWidth = 540, windowHeight = 960;

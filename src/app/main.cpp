@@ -7,6 +7,7 @@
 
 #include "app/command_line.h"
 #include "app/event_log.h"
+#include "contestants/player_controller.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
@@ -18,13 +19,21 @@
 #include "engine/platform/window_loop.h"
 #include "scenes/game_setup.h"
 #include "scenes/main_scene.h"
+#include "ui/ui_manager.h"
 #include "utils/fake_profile_settings.h"
 
 namespace {
 
 constexpr const char* kVersion = "0.1.0";
-// A headless run with no --frames stops after this many (30 s of play at 30 fps).
+// A headless run with no --frames stops after this many (30 s of play at 30 fps)...
 constexpr int kDefaultHeadlessFrames = 900;
+// ...and an autopilot run at the game-over panel, or after an hour of play at the latest.
+constexpr int kAutopilotFrameLimit = 30 * 3600;
+
+bool GameOverShown() {
+    ui::UIManager* uim = ui::UIManager::Instance();
+    return uim && uim->references.GameOver && uim->references.GameOver->activeSelf();
+}
 
 int Fail(const std::string& message, int code) {
     std::fprintf(stderr, "tangle-arena: %s\n", message.c_str());
@@ -69,6 +78,7 @@ int main(int argc, char** argv) {
         std::chrono::steady_clock::now().time_since_epoch().count()));
     engine::Random::InitState(seed);
 
+    contestants::PlayerController::autopilot = o.autopilot;
     engine::Engine eng;
     scenes::SetUpGame(eng);
     if (o.allowHttp) eng.GetSystem<engine::WebRequestSystem>()->SetAllowPlainHttp(true);
@@ -77,10 +87,20 @@ int main(int argc, char** argv) {
 
     if (o.headless) {
         if (o.screenshot) return Fail("--screenshot needs a window (run without --headless)", 2);
-        const int frames = o.frames.value_or(kDefaultHeadlessFrames);
-        const float frameTime = 1.0f / static_cast<float>(eng.targetFrameRate());
-        for (int i = 0; i < frames && !eng.quitRequested(); ++i) eng.Frame(frameTime);
+        const int frames = o.frames.value_or(o.autopilot ? kAutopilotFrameLimit : kDefaultHeadlessFrames);
+        const auto wallStart = std::chrono::steady_clock::now();
+        int ran = 0;
+        while (ran < frames && !eng.quitRequested() && !(o.autopilot && GameOverShown())) {
+            // The frame time follows the frame rate the game asked for.
+            eng.Frame(1.0f / static_cast<float>(eng.targetFrameRate()));
+            ++ran;
+        }
+        const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - wallStart;
+        app::EventLog::Write("summary", {{"frames", ran},
+                                         {"game_seconds", engine::Time::time()},
+                                         {"wall_seconds", wall.count()}});
         eng.RaiseApplicationQuit();
+        app::EventLog::Close();
         return 0;
     }
     if (o.screenshot && !o.frames) return Fail("--screenshot needs --frames N", 2);
@@ -95,7 +115,13 @@ int main(int argc, char** argv) {
     run.frames = o.frames.value_or(0);
     if (o.screenshot) run.screenshotPath = *o.screenshot;
     run.sink = &bridge;
+    const auto wallStart = std::chrono::steady_clock::now();
     const engine::RenderResult result = engine::platform::RunWindowLoop(eng, window, run);
+    const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - wallStart;
+    app::EventLog::Write("summary", {{"frames", engine::Time::frameCount()},
+                                     {"game_seconds", engine::Time::time()},
+                                     {"wall_seconds", wall.count()}});
+    app::EventLog::Close();
     if (!result.ok) return Fail(result.message, 1);
     return 0;
 }

@@ -1,7 +1,9 @@
 #include "contestants/character.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "app/event_log.h"
 #include "app/vibration_utils.h"
 #include "contestants/bot_controller.h"
 #include "contestants/character_hair.h"
@@ -56,6 +58,8 @@ void Character::Init(int playerID, bool isIA, const match::Skins::SkinDatas& ski
         gameObject().AddComponent<BotController>();
     } else {
         gameObject().AddComponent<PlayerController>();
+        // An autopilot player is steered by the bots' own logic.
+        if (PlayerController::autopilot) gameObject().AddComponent<BotController>();
         if (GameManager::Instance()) GameManager::Instance()->SetClientPlayer(*this);
     }
     _pseudo = pseudo;
@@ -151,6 +155,13 @@ void Character::GameStart() {
 void Character::OnTriggerEnter(engine::Collider& other) {
     GameManager* gm = GameManager::Instance();
     if (!gm || gm->State() == GameManager::STATES::HOME || _died) return;
+    if (engine::Time::fixedTime() != _contactStepTime) {
+        _contactStepTime = engine::Time::fixedTime();
+        _contactsThisStep.clear();
+    }
+    if (std::find(_contactsThisStep.begin(), _contactsThisStep.end(), &other) != _contactsThisStep.end())
+        return;
+    _contactsThisStep.push_back(&other);
     engine::GameObject& go = other.gameObject();
     if (go.CompareTag("Collectable")) {
         if (auto* c = go.GetComponent<items::Collectable>()) c->Destroy();
@@ -163,7 +174,7 @@ void Character::OnTriggerEnter(engine::Collider& other) {
             _scissorsEffect)
             return;
         Character* owner = h->Owner();
-        Die();
+        Die(owner);
         if (!owner->IsIA()) app::VibrationUtils::Vibrate(app::VibrationType::Medium);
         return;
     }
@@ -179,15 +190,25 @@ void Character::AddScore() {
     if (ui::UIManager::Instance()) ui::UIManager::Instance()->UpdateScore();
     if (_characterHair) _characterHair->AddHair();
     if (_arrowhead) _arrowhead->SetMinionCount(_score);
+    ReportScore();
     if (!_isIA) {
         if (GameManager::Instance()) GameManager::Instance()->SetCameraZoom();
         app::VibrationUtils::Vibrate(app::VibrationType::ExtraSmall);
     }
 }
 
+void Character::ReportScore() const {
+    if (!app::EventLog::isOpen()) return;
+    nlohmann::json segments = nlohmann::json::array();
+    if (_characterHair)
+        for (const auto& strand : _characterHair->hairList()) segments.push_back(strand.size());
+    app::EventLog::Write("score", {{"id", _playerID}, {"score", _score}, {"segments", segments}});
+}
+
 void Character::CutScore(int count) {
     _score = std::max(0, _score - count);
     if (ui::UIManager::Instance()) ui::UIManager::Instance()->UpdateScore();
+    ReportScore();
     if (!_isIA) {
         if (GameManager::Instance()) GameManager::Instance()->SetCameraZoom();
         app::VibrationUtils::Vibrate(app::VibrationType::Medium);
@@ -198,6 +219,7 @@ void Character::CutScore(int count) {
 
 void Character::AddScissors() {
     _scissorsEffect = true;
+    app::EventLog::Write("scissors", {{"id", _playerID}, {"on", true}});
     VibrateIfLocal(app::VibrationType::Double);
     StartCoroutine(ScissorsEffectRoutine());
     SetBladesActive(true);
@@ -220,15 +242,20 @@ engine::Coroutine Character::ScissorsEffectRoutine() {
 
 void Character::StopScissorsEffect() {
     SetBladesActive(false);
+    if (_scissorsEffect) app::EventLog::Write("scissors", {{"id", _playerID}, {"on", false}});
     _scissorsEffect = false;
     VibrateIfLocal(app::VibrationType::Light);
 }
 
 // ---- Death and victory ------------------------------------------------------------------------
 
-void Character::Die() {
+void Character::Die() { Die(nullptr); }
+
+void Character::Die(Character* by) {
     if (_died) return;
     _died = true;
+    app::EventLog::Write("death", {{"id", _playerID},
+                                   {"by", by ? nlohmann::json(by->PlayerID()) : nlohmann::json()}});
     if (_animator) _animator->Play("Fall");
     const match::Constants& c = GameManager::Constants();
     if (_rigid) {
@@ -262,8 +289,10 @@ void Character::Victory() {
     StopScissorsEffect();
 }
 
-void Character::Cut(contestants::Hair& hair) {
-    if (_characterHair) _characterHair->Cut(hair);
+void Character::Cut(contestants::Hair& hair) { Cut(hair, nullptr); }
+
+void Character::Cut(contestants::Hair& hair, Character* by) {
+    if (_characterHair) _characterHair->Cut(hair, by);
 }
 
 }  // namespace contestants

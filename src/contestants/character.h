@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/color.h"
 #include "engine/core/component.h"
@@ -85,11 +86,15 @@ public:
     void CutScore(int count);
     void AddScissors();
     void StopScissorsEffect();
+    // Death; `by` is the owner of the hair touched (none for the debug key).
     void Die();
+    void Die(Character* by);
     void DieEnd();
     void Bye();
     void Victory();
     void Cut(contestants::Hair& hair);
+    // The same, naming the character whose blades cut (for the event log).
+    void Cut(contestants::Hair& hair, Character* by);
 
 private:
     engine::Rigidbody* _rigid = nullptr;
@@ -110,10 +115,15 @@ private:
     STATES _state = STATES::GROUND;
     ui::UIArrowhead* _arrowhead = nullptr;
     ui::OffScreenIndicator* _offScreenIndicator = nullptr;
+    // The body has a solid collider and a sensor; a pick-up touching both in one step is one
+    // contact, not two.
+    std::vector<const engine::Collider*> _contactsThisStep;
+    double _contactStepTime = -1.0;
 
     engine::Coroutine ScissorsEffectRoutine();
     void SetBladesActive(bool active);
     void VibrateIfLocal(app::VibrationType type) const;
+    void ReportScore() const;
 
     // Horizontal speed below which a body counts as standing still (units per second).
     static constexpr float kRestingSpeed = 0.01f;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/event_log.h"
 #include "contestants/bot_controller.h"
 #include "contestants/character.h"
 #include "contestants/character_model.h"
@@ -57,7 +58,8 @@ engine::Coroutine CharacterHair::StartRoutine() {
         } while (s < c.HairInitSize);
     }
     _built = true;
-    if (auto* bot = GetComponent<BotController>()) {
+    // An autopilot player carries a bot driver too, but no head start.
+    if (auto* bot = GetComponent<BotController>(); bot && _owner && _owner->IsIA()) {
         bot->OnSpawn();
     } else if (ui::UIManager::Instance()) {
         ui::UIManager::Instance()->OnLoad();
@@ -136,7 +138,7 @@ void CharacterHair::SetColor(const engine::Color& color) {
     for (engine::TubeRenderer* tube : _tubes) utils::ColorUtils::SetPropertyBlockColor(*tube, color);
 }
 
-void CharacterHair::Cut(Hair& hair) {
+void CharacterHair::Cut(Hair& hair, Character* by) {
     int i = -1;
     for (const auto& strand : _hairList) {
         const auto at = std::find(strand.begin(), strand.end(), &hair);
@@ -162,6 +164,14 @@ void CharacterHair::Cut(Hair& hair) {
     }
     if (match::SpawnManager::Instance() && _owner)
         match::SpawnManager::Instance()->SpawnCollectables(cut, _owner->GetSkinTexture());
+    if (app::EventLog::isOpen() && _owner) {
+        const int k = static_cast<int>(std::ceil(1.0f / GameManager::Constants().HairGap));
+        const int dropped = (static_cast<int>(cut.size()) + k - 1) / k;
+        app::EventLog::Write("cut", {{"victim", _owner->PlayerID()},
+                                     {"by", by ? nlohmann::json(by->PlayerID()) : nlohmann::json()},
+                                     {"removed", cut.size()},
+                                     {"dropped", dropped}});
+    }
     for (Hair* h : cut) engine::Destroy(&h->gameObject());
     if (_owner) _owner->CutScore(static_cast<int>(cut.size()));
     RefreshTubes();

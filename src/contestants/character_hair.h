@@ -38,7 +38,7 @@ public:
     // Colours every tube through a per-renderer override.
     void SetColor(const engine::Color& color);
     // Cuts all four strands at the touched segment (keeping at least ScissorsCutIndexMax).
-    void Cut(Hair& hair);
+    void Cut(Hair& hair, Character* by = nullptr);
     // Drops pick-ups along strand 0, destroys every segment and empties the tubes.
     void OnDie();
 

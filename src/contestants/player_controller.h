@@ -10,11 +10,16 @@ class Character;
 
 class PlayerController : public engine::Component {
 public:
+    // The local player is driven by the bots' logic and starts the match by itself (headless
+    // matches for testing and balancing).
+    static inline bool autopilot = false;
+
     void Awake() override;
     void Update() override;
 
 private:
     Character* _character = nullptr;
+    bool _started = false;
 };
 
 }  // namespace contestants

@@ -36,7 +36,7 @@ void Scissors::OnTriggerEnter(engine::Collider& other) {
     contestants::Hair* hair = other.gameObject().GetComponent<contestants::Hair>();
     if (!hair || !hair->Owner() || hair->Owner() == _owner) return;
     if (hair->Owner()->Died()) return;
-    hair->Owner()->Cut(*hair);
+    hair->Owner()->Cut(*hair, _owner);
     if (_owner && !_owner->IsIA()) app::VibrationUtils::Vibrate(app::VibrationType::Medium);
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "app/analytics.h"
+#include "app/event_log.h"
 #include "app/vibration_utils.h"
 #include "contestants/character.h"
 #include "engine/core/engine.h"
@@ -114,6 +115,8 @@ void GameManager::GameOver(bool success) {
         if (_cam) engine::Tween::ShakePosition(_cam->transform(), 0.25f, 1.0f, 25, 180.0f, true);
         Invoke("GameOverDisplay", &GameManager::GameOverDisplay, _constants.GameOverDisplayDelay);
     }
+    app::EventLog::Write("game_over", {{"success", success}, {"score", score},
+                                       {"best", _bestScore}, {"rank", _playerPosition}});
     app::Analytics::GameFinished(static_cast<float>(score));
 }
 

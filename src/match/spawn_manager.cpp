@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "app/event_log.h"
 #include "contestants/character.h"
 #include "contestants/character_model.h"
 #include "contestants/hair.h"
@@ -35,6 +36,12 @@ void SpawnManager::OnDestroy() {
 
 void SpawnManager::Start() {
     SpawnPlayers();
+    if (app::EventLog::isOpen()) {
+        nlohmann::json contestants = nlohmann::json::array();
+        for (const Character* c : _playerList)
+            contestants.push_back({{"id", c->PlayerID()}, {"name", c->Pseudo()}, {"bot", c->IsIA()}});
+        app::EventLog::Write("match_start", {{"seed", engine::Random::seed()}, {"contestants", contestants}});
+    }
     if (ui::UIManager::Instance()) ui::UIManager::Instance()->UpdateScore();
     StartCoroutine(InitialScatter());
 }

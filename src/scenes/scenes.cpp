@@ -3,12 +3,14 @@
 #include "engine/core/scene_manager.h"
 #include "engine/render/demo_scene.h"
 #include "scenes/main_scene.h"
+#include "ui/widgets_demo.h"
 
 namespace scenes {
 
 void RegisterAll(engine::SceneManager& manager) {
     manager.Register(0, "main", PopulateMainScene);
     manager.Register(1, "demo", engine::PopulateDemoScene);
+    manager.Register(2, "widgets", ui::PopulateWidgetsDemo);
 }
 
 }  // namespace scenes

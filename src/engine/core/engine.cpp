@@ -22,7 +22,8 @@ Engine::~Engine() {
     _scenes.Unload();
     _scheduler.Clear();
     _systems.clear();
-    g_current = _previous;
+    // An older engine torn down after a newer one leaves the newer one current.
+    if (g_current == this) g_current = _previous;
 }
 
 Engine& Engine::Current() {

@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+
+#include "arena_fixture.h"
+#include "engine/render/tube_renderer.h"
+
+namespace contestants {
+namespace {
+
+class HairTest : public testing_support::ArenaFixture {
+protected:
+    // The largest deviation from HairGap along every strand of character i.
+    float WorstGapError(int i) {
+        float worst = 0.0f;
+        const float gap = match::GameManager::Constants().HairGap;
+        for (const auto& s : hair(i).hairList())
+            for (size_t j = 1; j < s.size(); ++j) {
+                const float d = glm::distance(s[j]->transform().position(), s[j - 1]->transform().position());
+                worst = std::max(worst, std::abs(d - gap));
+            }
+        return worst;
+    }
+};
+
+TEST_F(HairTest, StrandsStartWithOneSegmentPerGapInTheInitialLength) {
+    const struct {
+        float initSize;
+        size_t segments;
+    } cases[] = {{5.0f, 10}, {5.2f, 11}, {0.0f, 0}, {-1.0f, 0}};
+    for (const auto& c : cases) {
+        constants.HairInitSize = c.initSize;
+        constants.EnnemySpawnScoreMax = 1;  // no head start, so the count is the initial one
+        Build();
+        ASSERT_EQ(hair(0).hairList().size(), 4u);
+        for (const auto& s : hair(0).hairList()) EXPECT_EQ(s.size(), c.segments) << c.initSize;
+    }
+}
+
+TEST_F(HairTest, ANewStrandHangsAlongTheDownDirectionThenRunsBackOnTheFloor) {
+    constants.HairDownDir = {0, -1, 0};
+    Build();
+    const auto& s = strand(0);
+    ASSERT_EQ(s.size(), 10u);
+    bool reachedFloor = false;
+    for (size_t j = 1; j < s.size(); ++j) {
+        const engine::Vector3 a = s[j - 1]->transform().position(), b = s[j]->transform().position();
+        EXPECT_GE(b.y, 0.0f);
+        if (a.y == 0.0f) {
+            reachedFloor = true;
+            EXPECT_NEAR(b.z - a.z, -0.5f, 1e-4);  // straight back along -z
+        }
+    }
+    EXPECT_TRUE(reachedFloor);
+}
+
+TEST_F(HairTest, TheFollowPassKeepsEveryLinkOneGapLongWhateverTheHeadDoes) {
+    Build();
+    Play();
+    for (int step = 0; step < 40; ++step) {
+        character(0).Translate({std::sin(step * 0.4f), 0, std::cos(step * 0.3f)});
+        StepFrames(1);
+        ASSERT_LT(WorstGapError(0), 1e-3f) << step;
+    }
+}
+
+TEST_F(HairTest, ASegmentOnItsPredecessorStaysThereAndTheRestStillFollows) {
+    Build();
+    auto& s = hair(0).hairList()[1];
+    s[3]->transform().SetPosition(s[2]->transform().position());
+    hair(0).FollowPass();
+    EXPECT_LT(glm::distance(s[3]->transform().position(), s[2]->transform().position()), 1e-5f);
+    EXPECT_NEAR(glm::distance(s[4]->transform().position(), s[3]->transform().position()), 0.5f, 1e-4);
+}
+
+TEST_F(HairTest, AddHairGrowsEveryStrandStraightOutOfItsTip) {
+    constants.EnnemySpawnScoreMax = 1;
+    Build();
+    const auto before = strand(0).size();
+    const engine::Vector3 tip = strand(0).back()->transform().position();
+    const engine::Vector3 dir = glm::normalize(tip - strand(0)[before - 2]->transform().position());
+    hair(0).AddHair();
+    for (const auto& s : hair(0).hairList()) EXPECT_EQ(s.size(), before + 5);
+    for (int n = 1; n <= 5; ++n) {
+        const engine::Vector3 p = strand(0)[before - 1 + static_cast<size_t>(n)]->transform().position();
+        EXPECT_LT(glm::distance(p, tip + dir * (0.5f * n)), 1e-4f);
+    }
+}
+
+TEST_F(HairTest, TubesRunFromTheTailTipToTheStartPointOnTheHead) {
+    Build();
+    StepFrames(1);
+    const auto& tubes = hair(0).tubes();
+    ASSERT_EQ(tubes.size(), 4u);
+    const engine::Transform& root = character(0).transform();
+    for (size_t t = 0; t < 4; ++t) {
+        const auto& pts = tubes[t]->points();
+        const auto& s = hair(0).hairList()[t];
+        ASSERT_EQ(pts.size(), s.size() + 2);
+        EXPECT_LT(glm::distance(root.TransformPoint(pts.front()), s.back()->transform().position()), 1e-3f);
+        EXPECT_LT(glm::distance(root.TransformPoint(pts[s.size() - 1]), s.front()->transform().position()), 1e-3f);
+    }
+}
+
+TEST_F(HairTest, ABotsHairExistsBeforeItsHeadStart) {
+    Build();
+    // Every point of the head start grew the hair that was already there.
+    EXPECT_EQ(strand(1).size(), 10u + 5u * static_cast<size_t>(character(1).Score()));
+    EXPECT_EQ(character(0).Score(), 0);
+}
+
+}  // namespace
+}  // namespace contestants

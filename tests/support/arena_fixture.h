@@ -1,0 +1,101 @@
+// A small arena for the rules: the match controller and the spawner with the game's own templates
+// and a tuning record the test may change first, but no screens. Characters can be placed by hand.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "contestants/character.h"
+#include "contestants/character_hair.h"
+#include "contestants/hair.h"
+#include "engine/core/engine.h"
+#include "engine/core/random.h"
+#include "engine/core/scene.h"
+#include "engine/data/settings_store.h"
+#include "engine/input/input.h"
+#include "engine/input/input_system.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/ui/ui_system.h"
+#include "match/game_manager.h"
+#include "match/spawn_manager.h"
+#include "scenes/prefabs.h"
+
+namespace testing_support {
+
+class ArenaFixture : public ::testing::Test {
+protected:
+    static constexpr float kFrameTime = 1.0f / 30.0f;
+
+    void SetUp() override {
+        engine::SettingsStore::Instance().DeleteAll();
+        constants.PlayerCount = 2;
+        constants.HairDownDir = {0, -1, 0};
+        constants.CollectableInitCount = 0;
+        constants.CollectableMaxCount = 0;
+    }
+    void TearDown() override {
+        _engine.reset();
+        engine::Input::Reset();
+        engine::SettingsStore::Instance().DeleteAll();
+    }
+
+    // Builds the arena with `constants` and runs its first frame (the hair exists after it).
+    void Build(uint32_t seed = 5) {
+        _engine.reset();
+        engine::Input::Reset();
+        _engine = std::make_unique<engine::Engine>();
+        engine::Random::InitState(seed);
+        _engine->AddSystem<engine::InputSystem>();
+        _engine->AddSystem<engine::UiSystem>(*_engine);
+        _engine->AddSystem<engine::PhysicsWorld>();
+        const match::Constants c = constants;
+        _engine->scenes().Register(0, "arena", [c](engine::Scene& s) {
+            scenes::DefineLayers();
+            engine::GameObject& m = s.CreateGameObject("Managers");
+            auto& gm = m.AddComponent<match::GameManager>();
+            gm.references.ConstantSO = c;
+            auto& sp = m.AddComponent<match::SpawnManager>();
+            sp.references.CharacterTemplate = scenes::CharacterTemplate();
+            sp.references.HairTemplate = scenes::HairTemplate();
+            sp.references.CollectableTemplate = scenes::CollectableTemplate();
+            sp.references.CollectableScissorsTemplate = scenes::CollectableScissorsTemplate();
+            sp.references.CollectableContainer = &s.CreateGameObject("Collectables").transform();
+            match::Skins::SkinDatas look;
+            look.Textures.push_back(engine::Texture::White());
+            look.Color = engine::Color(1, 0, 0, 1);
+            sp.references.Skins.SkinColors = {look, look};
+            sp.references.Skins.Models = {scenes::BodyModel("Round")};
+        });
+        _engine->scenes().LoadSceneNow(0);
+        StepFrames(1);
+    }
+
+    void StepFrames(int n) {
+        for (int i = 0; i < n; ++i) _engine->Frame(kFrameTime);
+    }
+    void StepSeconds(float s) { StepFrames(static_cast<int>(s / kFrameTime + 0.999f)); }
+
+    match::GameManager& gm() { return *match::GameManager::Instance(); }
+    match::SpawnManager& spawner() { return *match::SpawnManager::Instance(); }
+    engine::Scene& scene() { return _engine->activeScene(); }
+    contestants::Character& character(int i) { return *spawner().Characters().at(static_cast<size_t>(i)); }
+    contestants::CharacterHair& hair(int i) { return *character(i).GetCharacterHair(); }
+    const std::vector<contestants::Hair*>& strand(int i, int k = 0) {
+        return hair(i).hairList().at(static_cast<size_t>(k));
+    }
+    // Enters play without the camera swing.
+    void Play() { gm().GameStartCB(); }
+    // Puts a character's body at `p` (the physics takes the new place in its next step).
+    void Place(contestants::Character& c, const engine::Vector3& p) {
+        c.transform().SetPosition(p);
+        if (c.Rigid()) c.Rigid()->SetVelocity(engine::Vector3(0.0f));
+    }
+    int Count(const char* tag) { return static_cast<int>(scene().FindGameObjectsWithTag(tag).size()); }
+
+    match::Constants constants;
+    std::unique_ptr<engine::Engine> _engine;
+};
+
+}  // namespace testing_support
