@@ -1,0 +1,226 @@
+#include "engine/physics/uniform_grid.h"
+
+#include <cassert>
+#include <cmath>
+
+namespace engine::physics {
+namespace {
+
+inline size_t HashKey(uint64_t k) {
+    k ^= k >> 31;
+    k *= 0x7fb5d329728ea185ull;
+    k ^= k >> 27;
+    return static_cast<size_t>(k);
+}
+
+}  // namespace
+
+int32_t UniformGrid::LayerCells::Find(uint64_t key) const {
+    if (keys.empty())
+        return -1;
+    const size_t mask = keys.size() - 1;
+    for (size_t i = HashKey(key) & mask;; i = (i + 1) & mask) {
+        if (keys[i] == key)
+            return static_cast<int32_t>(i);
+        if (keys[i] == kEmptyKey)
+            return -1;
+    }
+}
+
+uint32_t& UniformGrid::LayerCells::HeadFor(uint64_t key) {
+    if ((used + 1) * 2 > keys.size())
+        Rebuild();
+    const size_t mask = keys.size() - 1;
+    for (size_t i = HashKey(key) & mask;; i = (i + 1) & mask) {
+        if (keys[i] == key)
+            return heads[i];
+        if (keys[i] == kEmptyKey) {
+            keys[i] = key;
+            heads[i] = kNone;
+            ++used;
+            return heads[i];
+        }
+    }
+}
+
+void UniformGrid::LayerCells::Rebuild() {
+    // Drops emptied cells and sizes the table for the live ones, at most a quarter full.
+    size_t live = 0;
+    for (size_t i = 0; i < keys.size(); ++i)
+        if (keys[i] != kEmptyKey && heads[i] != kNone)
+            ++live;
+    size_t capacity = 64;
+    while ((live + 1) * 4 > capacity)
+        capacity *= 2;
+    std::vector<uint64_t> oldKeys(capacity, kEmptyKey);
+    std::vector<uint32_t> oldHeads(capacity, kNone);
+    oldKeys.swap(keys);
+    oldHeads.swap(heads);
+    used = 0;
+    const size_t mask = capacity - 1;
+    for (size_t j = 0; j < oldKeys.size(); ++j) {
+        if (oldKeys[j] == kEmptyKey || oldHeads[j] == kNone)
+            continue;
+        size_t i = HashKey(oldKeys[j]) & mask;
+        while (keys[i] != kEmptyKey)
+            i = (i + 1) & mask;
+        keys[i] = oldKeys[j];
+        heads[i] = oldHeads[j];
+        ++used;
+    }
+}
+
+UniformGrid::UniformGrid(float cellSize) : _cellSize(2.0f), _invCellSize(0.5f) {
+    SetCellSize(cellSize);
+}
+
+void UniformGrid::SetCellSize(float size) {
+    if (!(size > 0.0f) || !std::isfinite(size) || size == _cellSize)
+        return;
+    std::vector<uint32_t> items;
+    for (uint32_t i = 0; i < _layer.size(); ++i)
+        if (_layer[i] >= 0) {
+            items.push_back(i);
+            Detach(i);
+        }
+    _cellSize = size;
+    _invCellSize = 1.0f / size;
+    for (LayerCells& lc : _layers) {
+        lc.keys.clear();
+        lc.heads.clear();
+        lc.used = 0;
+    }
+    for (uint32_t i : items) {
+        uint64_t key = 0;
+        const Where w = Classify(_bounds[i], key);
+        Attach(i, w, key);
+    }
+}
+
+void UniformGrid::Insert(uint32_t item, int layer, const Aabb& bounds) {
+    assert(layer >= 0 && layer < kLayers);
+    if (item >= _layer.size()) {
+        const size_t n = std::max<size_t>(item + 1, _layer.size() * 2);
+        _layer.resize(n, -1);
+        _where.resize(n, kDetached);
+        _cell.resize(n, 0);
+        _next.resize(n, kNone);
+        _prev.resize(n, kNone);
+        _memberPos.resize(n, kNone);
+        _oversizePos.resize(n, kNone);
+        _bounds.resize(n);
+    }
+    assert(_layer[item] < 0 && "item inserted twice");
+    _layer[item] = static_cast<int8_t>(layer);
+    LayerCells& lc = _layers[layer];
+    _memberPos[item] = static_cast<uint32_t>(lc.members.size());
+    lc.members.push_back(item);
+    _layersInUse |= 1u << layer;
+    _bounds[item] = bounds;
+    _where[item] = kDetached;
+    uint64_t key = 0;
+    const Where w = Classify(bounds, key);
+    Attach(item, w, key);
+}
+
+void UniformGrid::Attach(uint32_t item, Where where, uint64_t key) {
+    LayerCells& lc = _layers[_layer[item]];
+    _where[item] = where;
+    if (where == kOversize) {
+        _oversizePos[item] = static_cast<uint32_t>(lc.oversize.size());
+        lc.oversize.push_back(item);
+    } else if (where == kPlaced) {
+        _cell[item] = key;
+        uint32_t& head = lc.HeadFor(key);
+        _prev[item] = kNone;
+        _next[item] = head;
+        if (head != kNone)
+            _prev[head] = item;
+        head = item;
+        ++lc.placed;
+        const auto x = static_cast<int64_t>(static_cast<int32_t>(key >> 32));
+        const auto z = static_cast<int64_t>(static_cast<int32_t>(key & 0xFFFFFFFFu));
+        if (x < lc.minX)
+            lc.minX = x;
+        if (x > lc.maxX)
+            lc.maxX = x;
+        if (z < lc.minZ)
+            lc.minZ = z;
+        if (z > lc.maxZ)
+            lc.maxZ = z;
+    }
+}
+
+void UniformGrid::Detach(uint32_t item) {
+    LayerCells& lc = _layers[_layer[item]];
+    if (_where[item] == kOversize) {
+        const uint32_t pos = _oversizePos[item];
+        const uint32_t last = lc.oversize.back();
+        lc.oversize[pos] = last;
+        _oversizePos[last] = pos;
+        lc.oversize.pop_back();
+        _oversizePos[item] = kNone;
+    } else if (_where[item] == kPlaced) {
+        const uint32_t prev = _prev[item];
+        const uint32_t next = _next[item];
+        if (prev != kNone) {
+            _next[prev] = next;
+        } else {
+            const int32_t slot = lc.Find(_cell[item]);
+            assert(slot >= 0);
+            lc.heads[static_cast<size_t>(slot)] = next;
+        }
+        if (next != kNone)
+            _prev[next] = prev;
+        _next[item] = _prev[item] = kNone;
+        if (--lc.placed == 0) {
+            lc.minX = lc.minZ = INT64_MAX;
+            lc.maxX = lc.maxZ = INT64_MIN;
+        }
+    }
+    _where[item] = kDetached;
+}
+
+void UniformGrid::Relink(uint32_t item, Where where, uint64_t key) {
+    assert(Contains(item));
+    Detach(item);
+    Attach(item, where, key);
+}
+
+void UniformGrid::SetLayer(uint32_t item, int layer) {
+    assert(Contains(item));
+    if (_layer[item] == layer)
+        return;
+    const Aabb b = _bounds[item];
+    Remove(item);
+    Insert(item, layer, b);
+}
+
+void UniformGrid::Remove(uint32_t item) {
+    if (!Contains(item))
+        return;
+    Detach(item);
+    const int layer = _layer[item];
+    LayerCells& lc = _layers[layer];
+    const uint32_t pos = _memberPos[item];
+    const uint32_t last = lc.members.back();
+    lc.members[pos] = last;
+    _memberPos[last] = pos;
+    lc.members.pop_back();
+    _memberPos[item] = kNone;
+    if (lc.members.empty())
+        _layersInUse &= ~(1u << layer);
+    _layer[item] = -1;
+}
+
+void UniformGrid::Clear() {
+    for (uint32_t i = 0; i < _layer.size(); ++i)
+        Remove(i);
+    for (LayerCells& lc : _layers) {
+        lc.keys.clear();
+        lc.heads.clear();
+        lc.used = 0;
+    }
+}
+
+}  // namespace engine::physics

@@ -1,0 +1,167 @@
+// A loose uniform grid over the horizontal plane (x, z), one per layer, for the small colliders of
+// the game: each item sits in the one cell that holds the centre of its bounds, so moving inside a
+// cell costs nothing. Items too large for a cell go to a per-layer list. Flat arrays, no per-call
+// allocation once warm; never calls back into the scene.
+#pragma once
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "engine/physics/shapes.h"
+
+namespace engine::physics {
+
+class UniformGrid {
+public:
+    static constexpr int kLayers = 32;
+    static constexpr uint32_t kNone = 0xFFFFFFFFu;
+
+    explicit UniformGrid(float cellSize = 2.0f);
+
+    float cellSize() const { return _cellSize; }
+    // Changes the cell size and re-bins every item. A size that is not a positive finite number
+    // is ignored.
+    void SetCellSize(float size);
+
+    // Items are small indices chosen by the caller. Bounds that are not finite keep the item
+    // registered but out of every query until they are finite again.
+    void Insert(uint32_t item, int layer, const Aabb& bounds);
+    // Updates the bounds; the item changes cell only when the centre of its bounds leaves it.
+    // Inline so that the common case (same cell) keeps the bounds in registers.
+    void Move(uint32_t item, const Aabb& bounds) {
+        _bounds[item] = bounds;
+        uint64_t key = 0;
+        const Where w = Classify(bounds, key);
+        if (w == _where[item] && (w != kPlaced || key == _cell[item]))
+            return;
+        Relink(item, w, key);
+    }
+    void SetLayer(uint32_t item, int layer);
+    void Remove(uint32_t item);
+    void Clear();
+
+    bool Contains(uint32_t item) const { return item < _layer.size() && _layer[item] >= 0; }
+    int LayerOf(uint32_t item) const { return _layer[item]; }
+    const Aabb& BoundsOf(uint32_t item) const { return _bounds[item]; }
+    // Number of items on `layer` (placed or not).
+    uint32_t Count(int layer) const { return static_cast<uint32_t>(_layers[layer].members.size()); }
+    const std::vector<uint32_t>& Members(int layer) const { return _layers[layer].members; }
+    uint32_t layersInUse() const { return _layersInUse; }
+
+    // Calls visit(item) once for every item on a layer of `layerMask` whose bounds overlap `box`.
+    template <class Visit>
+    void Query(const Aabb& box, uint32_t layerMask, Visit&& visit) const {
+        layerMask &= _layersInUse;
+        while (layerMask) {
+            const int layer = __builtin_ctz(layerMask);
+            layerMask &= layerMask - 1;
+            QueryLayer(box, layer, visit);
+        }
+    }
+
+    template <class Visit>
+    void QueryLayer(const Aabb& box, int layer, Visit&& visit) const {
+        const LayerCells& lc = _layers[layer];
+        if (lc.members.empty())
+            return;
+        for (uint32_t item : lc.oversize)
+            if (_bounds[item].Overlaps(box))
+                visit(item);
+        if (lc.placed == 0)
+            return;
+        const float m = _cellSize * 0.5f;
+        int64_t x0 = CellCoord(box.min.x - m), x1 = CellCoord(box.max.x + m);
+        int64_t z0 = CellCoord(box.min.z - m), z1 = CellCoord(box.max.z + m);
+        x0 = x0 > lc.minX ? x0 : lc.minX;
+        x1 = x1 < lc.maxX ? x1 : lc.maxX;
+        z0 = z0 > lc.minZ ? z0 : lc.minZ;
+        z1 = z1 < lc.maxZ ? z1 : lc.maxZ;
+        if (x0 > x1 || z0 > z1)
+            return;
+        const uint64_t cells =
+            static_cast<uint64_t>(x1 - x0 + 1) * static_cast<uint64_t>(z1 - z0 + 1);
+        if (cells > lc.placed) {
+            // Scanning the layer's items is cheaper than probing that many cells.
+            for (uint32_t item : lc.members)
+                if (_where[item] == kPlaced && _bounds[item].Overlaps(box))
+                    visit(item);
+            return;
+        }
+        for (int64_t x = x0; x <= x1; ++x) {
+            for (int64_t z = z0; z <= z1; ++z) {
+                const int32_t slot = lc.Find(Key(x, z));
+                if (slot < 0)
+                    continue;
+                for (uint32_t it = lc.heads[static_cast<size_t>(slot)]; it != kNone; it = _next[it])
+                    if (_bounds[it].Overlaps(box))
+                        visit(it);
+            }
+        }
+    }
+
+private:
+    enum Where : uint8_t { kPlaced, kOversize, kDetached };
+    // Coordinates are clamped to +-1e9, so this key never names a cell.
+    static constexpr uint64_t kEmptyKey = 0x8000000080000000ull;
+
+    // Open-addressed map from cell key to the head of the cell's item list. Emptied cells keep
+    // their key until the table is rebuilt.
+    struct LayerCells {
+        std::vector<uint64_t> keys;
+        std::vector<uint32_t> heads;
+        uint32_t used = 0;
+        uint32_t placed = 0;
+        std::vector<uint32_t> members;
+        std::vector<uint32_t> oversize;
+        int64_t minX = INT64_MAX, maxX = INT64_MIN, minZ = INT64_MAX, maxZ = INT64_MIN;
+
+        int32_t Find(uint64_t key) const;
+        uint32_t& HeadFor(uint64_t key);
+        void Rebuild();
+    };
+
+    float _cellSize;
+    float _invCellSize;
+    std::array<LayerCells, kLayers> _layers;
+    uint32_t _layersInUse = 0;
+
+    std::vector<int8_t> _layer;  // -1 when the item is not in the grid
+    std::vector<uint8_t> _where;
+    std::vector<uint64_t> _cell;
+    std::vector<uint32_t> _next, _prev;
+    std::vector<uint32_t> _memberPos, _oversizePos;
+    std::vector<Aabb> _bounds;
+
+    int64_t CellCoord(float v) const {
+        float c = v * _invCellSize;
+        if (!(c >= -1.0e9f))
+            c = -1.0e9f;  // also catches NaN
+        if (!(c <= 1.0e9f))
+            c = 1.0e9f;
+        const auto i = static_cast<int64_t>(c);
+        return i - static_cast<int64_t>(static_cast<float>(i) > c);  // floor, without a branch
+    }
+    static uint64_t Key(int64_t x, int64_t z) {
+        return (static_cast<uint64_t>(static_cast<uint32_t>(static_cast<int32_t>(x))) << 32) |
+               static_cast<uint32_t>(static_cast<int32_t>(z));
+    }
+    // Where bounds belong: a cell (its key), the oversize list or nowhere.
+    Where Classify(const Aabb& b, uint64_t& key) const {
+        const float hx = (b.max.x - b.min.x) * 0.5f;
+        const float hz = (b.max.z - b.min.z) * 0.5f;
+        // NaN fails both comparisons of each pair below; infinities make hx or hz infinite.
+        if (!(hx >= 0.0f && hz >= 0.0f && b.min.y <= b.max.y))
+            return kDetached;
+        if (!(hx <= _cellSize * 0.5f && hz <= _cellSize * 0.5f))
+            return std::isfinite(hx) && std::isfinite(hz) ? kOversize : kDetached;
+        key = Key(CellCoord((b.min.x + b.max.x) * 0.5f), CellCoord((b.min.z + b.max.z) * 0.5f));
+        return kPlaced;
+    }
+    void Relink(uint32_t item, Where where, uint64_t key);
+    void Attach(uint32_t item, Where where, uint64_t key);
+    void Detach(uint32_t item);
+};
+
+}  // namespace engine::physics

@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+
+#include "physics_fixture.h"
+
+namespace engine {
+namespace {
+
+class QueriesTest : public PhysicsFixture {};
+
+std::vector<std::string> Names(const std::vector<Collider*>& cs) {
+    std::vector<std::string> out;
+    for (Collider* c : cs)
+        out.push_back(c->gameObject().name());
+    return out;
+}
+
+TEST_F(QueriesTest, OverlapSphereFiltersByLayerInCreationOrderAndSeesNewCollidersAtOnce) {
+    Sphere(Object("hair", {1, 0, 0}, kHairLayer), 0.25f, true);
+    Body(Object("body", {-1, 0, 0}, kCharacterLayer));
+    Sphere(Object("pick", {0, 0, 1.2f}, kCollectableLayer), 0.5f, true);
+    Sphere(Object("far", {5, 0, 0}, kCollectableLayer), 0.5f, true);
+    auto& off = Sphere(Object("off", {0, 0, 0}, kCollectableLayer), 0.5f, true);
+    off.SetEnabled(false);
+    // No step has run yet: a spawner testing spots right after creating bodies sees them.
+    const uint32_t mask = LayerMask::GetMask({"Character", "Collectable", "Hair"});
+    EXPECT_EQ(Names(Physics::OverlapSphere({0, 0, 0}, 1.0f, mask)),
+              (std::vector<std::string>{"hair", "body", "pick"}));
+    EXPECT_EQ(Names(Physics::OverlapSphere({0, 0, 0}, 1.0f, LayerMask::GetMask({"Collectable"}))),
+              (std::vector<std::string>{"pick"}));
+    EXPECT_TRUE(Physics::OverlapSphere({0, 0, 0}, 0.2f, mask).empty());
+}
+
+TEST_F(QueriesTest, QueriesSeeCollidersWhereTheLastStepLeftThemUntilSynced) {
+    GameObject& seg = Object("seg", {0, 0, 0}, kHairLayer);
+    Sphere(seg, 0.25f, true);
+    Step();
+    seg.transform().SetPosition({10, 0, 0});
+    EXPECT_EQ(Physics::OverlapSphere({0, 0, 0}, 0.5f).size(), 1u);
+    Physics::SyncTransforms();
+    EXPECT_TRUE(Physics::OverlapSphere({0, 0, 0}, 0.5f).empty());
+    EXPECT_EQ(Physics::OverlapSphere({10, 0, 0}, 0.5f).size(), 1u);
+}
+
+TEST_F(QueriesTest, BoxCastFindsWhatOverlapsItsStartThenHitsNearestFirstWithNormals) {
+    Sphere(Object("inside", {0.5f, 0, 0.5f}, kHairLayer), 0.25f, true);
+    Sphere(Object("ahead", {0, 0, 3}, kHairLayer), 0.25f, true);
+    Sphere(Object("beside", {1.8f, 0, 2}, kHairLayer), 0.25f, true);
+    Sphere(Object("behind", {0, 0, -3}, kHairLayer), 0.25f, true);
+    Sphere(Object("beyond", {0, 0, 5.6f}, kHairLayer), 0.25f, true);
+    const auto hits = Physics::BoxCastAll({0, 0, 0}, {2, 0, 1}, Identity(), {0, 0, 1}, 4.0f,
+                                          LayerMask::kEverything);
+    ASSERT_EQ(hits.size(), 3u);
+    EXPECT_EQ(hits[0].collider->gameObject().name(), "inside");
+    EXPECT_EQ(hits[0].distance, 0.0f);
+    EXPECT_EQ(hits[0].normal, Vector3(0, 0, -1));
+    EXPECT_EQ(hits[1].collider->gameObject().name(), "beside");
+    EXPECT_NEAR(hits[1].distance, 0.75f, 1e-4f);
+    EXPECT_EQ(hits[2].collider->gameObject().name(), "ahead");
+    EXPECT_NEAR(hits[2].distance, 1.75f, 1e-4f);
+    EXPECT_NEAR(hits[2].normal.z, -1.0f, 1e-4f);
+    EXPECT_NEAR(hits[2].point.z, 2.75f, 1e-4f);
+    // The bots' sweep, turned with the character: the same segment comes up from the side.
+    const auto turned =
+        Physics::BoxCastAll({0, 0, 0}, {2, 0, 1}, AngleAxis(90.0f, {0, 1, 0}), {1, 0, 0}, 4.0f);
+    ASSERT_FALSE(turned.empty());
+    EXPECT_EQ(turned.front().collider->gameObject().name(), "inside");
+}
+
+TEST_F(QueriesTest, BoxCastAgreesWithAScanOfEveryColliderOnARandomScene) {
+    std::mt19937 rng(3);
+    std::uniform_real_distribution<float> pos(-12.0f, 12.0f);
+    std::uniform_real_distribution<float> size(0.1f, 1.5f);
+    std::vector<Collider*> all;
+    for (int i = 0; i < 300; ++i) {
+        GameObject& go = Object("c" + std::to_string(i), {pos(rng), pos(rng) * 0.05f, pos(rng)});
+        go.transform().SetRotation(AngleAxis(pos(rng) * 15.0f, Normalized({1, 2, 3})));
+        if (i % 3 == 0) {
+            all.push_back(&Sphere(go, size(rng), true));
+        } else if (i % 3 == 1) {
+            auto& b = go.AddComponent<BoxCollider>();
+            b.SetSize({size(rng), size(rng), size(rng) * 6.0f});  // some wider than a cell
+            all.push_back(&b);
+        } else {
+            auto& c = go.AddComponent<CapsuleCollider>();
+            c.SetRadius(size(rng) * 0.5f);
+            c.SetHeight(size(rng) * 3.0f);
+            all.push_back(&c);
+        }
+    }
+    Step();
+    for (int k = 0; k < 40; ++k) {
+        const Vector3 c(pos(rng), 0.0f, pos(rng));
+        const Vector3 dir = Normalized({pos(rng), pos(rng) * 0.1f, pos(rng)});
+        const Quaternion q = AngleAxis(pos(rng) * 15.0f, {0, 1, 0});
+        const Vector3 h(2, 0.3f, 1);
+        const auto hits = Physics::BoxCastAll(c, h, q, dir, 6.0f);
+        std::vector<std::pair<float, uint64_t>> expected;
+        const auto start = physics::WorldShape::Box(c, h, q);
+        for (Collider* col : all) {
+            const auto s = col->worldShape();
+            if (physics::Overlap(start, s)) {
+                expected.emplace_back(0.0f, col->physicsId());
+            } else if (auto hit = physics::SweepBox({c, h, q}, dir, 6.0f, s)) {
+                expected.emplace_back(hit->distance, col->physicsId());
+            }
+        }
+        std::sort(expected.begin(), expected.end());
+        ASSERT_EQ(hits.size(), expected.size()) << "sweep " << k;
+        for (size_t i = 0; i < hits.size(); ++i) {
+            EXPECT_EQ(hits[i].collider->physicsId(), expected[i].second) << "sweep " << k;
+            EXPECT_NEAR(hits[i].distance, expected[i].first, 1e-4f);
+            EXPECT_NEAR(glm::length(hits[i].normal), 1.0f, 1e-4f);
+        }
+    }
+}
+
+TEST_F(QueriesTest, TheDebugViewListsEveryEnabledColliderInCreationOrder) {
+    Sphere(Object("a", {1, 2, 3}, kHairLayer), 0.25f, true);
+    Body(Object("b", {0, 0, 0}, kCharacterLayer), false);
+    auto& c = Sphere(Object("c", {0, 0, 0}), 1.0f, false);
+    c.SetEnabled(false);
+    std::vector<DebugShape> shapes;
+    world().CollectDebugShapes(shapes);
+    ASSERT_EQ(shapes.size(), 2u);
+    EXPECT_EQ(shapes[0].shape.kind, physics::ShapeKind::Sphere);
+    EXPECT_EQ(shapes[0].shape.center, Vector3(1, 2, 3));
+    EXPECT_TRUE(shapes[0].isTrigger);
+    EXPECT_EQ(shapes[0].layer, kHairLayer);
+    EXPECT_EQ(shapes[1].shape.kind, physics::ShapeKind::Capsule);
+    EXPECT_FALSE(shapes[1].isTrigger);
+}
+
+}  // namespace
+}  // namespace engine
