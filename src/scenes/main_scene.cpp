@@ -2,6 +2,7 @@
 
 #include "app/app_template.h"
 #include "app/migration.h"
+#include "engine/core/layers.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/physics/box_collider.h"
@@ -204,6 +205,7 @@ void PopulateMainScene(engine::Scene& scene) {
     engine::AddMeshRenderer(ground, engine::PrimitiveMeshes::Disc(50.0f, 96),
                             MakeMaterial(Color(0.42f, 0.72f, 0.46f), true, "Floor"));
     GameObject& groundCollider = scene.CreateGameObject("GroundCollider");
+    groundCollider.SetLayer(engine::LayerMask::NameToLayer("Ground"));
     auto& floorBox = groundCollider.AddComponent<engine::BoxCollider>();
     floorBox.SetSize({100, 1, 100});
     floorBox.SetCenter({0, -0.5f, 0});

@@ -39,13 +39,18 @@ namespace {
 constexpr int kCharacterLayer = 8;
 constexpr int kCollectableLayer = 9;
 constexpr int kHairLayer = 10;
+constexpr int kGroundLayer = 11;
 }  // namespace
 
 void DefineLayers() {
     engine::LayerMask::Define(kCharacterLayer, "Character");
     engine::LayerMask::Define(kCollectableLayer, "Collectable");
     engine::LayerMask::Define(kHairLayer, "Hair");
+    engine::LayerMask::Define(kGroundLayer, "Ground");
     engine::Physics::IgnoreLayerCollision(kHairLayer, kHairLayer, true);
+    // The floor carries the bodies; hair and pick-ups lying on it are no contacts.
+    engine::Physics::IgnoreLayerCollision(kGroundLayer, kHairLayer, true);
+    engine::Physics::IgnoreLayerCollision(kGroundLayer, kCollectableLayer, true);
     // Pick-ups are triggers on the floor; bodies pass through each other's pick-ups freely.
     engine::Physics::IgnoreLayerCollision(kCollectableLayer, kCollectableLayer, true);
 }

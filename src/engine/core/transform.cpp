@@ -8,22 +8,27 @@
 namespace engine {
 
 void Transform::Refresh() const {
+    if (_parent) {
+        _worldPosition = Vector3(_parent->localToWorldMatrix() * Vector4(_localPosition, 1.0f));
+        _worldRotation = _parent->rotation() * _localRotation;
+    } else {
+        _worldPosition = _localPosition;
+        _worldRotation = _localRotation;
+    }
+    _dirty = false;
+    _matrixDirty = true;
+    _inverseDirty = true;
+}
+
+void Transform::ComposeMatrix() const {
     // Translation x rotation x scale, composed in place rather than by three products.
     Matrix4x4 local = glm::mat4_cast(_localRotation);
     local[0] *= _localScale.x;
     local[1] *= _localScale.y;
     local[2] *= _localScale.z;
     local[3] = Vector4(_localPosition, 1.0f);
-    _inverseDirty = true;
-    if (_parent) {
-        _localToWorld = _parent->localToWorldMatrix() * local;
-        _worldRotation = _parent->rotation() * _localRotation;
-    } else {
-        _localToWorld = local;
-        _worldRotation = _localRotation;
-    }
-    _worldPosition = Vector3(_localToWorld[3]);
-    _dirty = false;
+    _localToWorld = _parent ? _parent->localToWorldMatrix() * local : local;
+    _matrixDirty = false;
 }
 
 void Transform::MarkDirty() {

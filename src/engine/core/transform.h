@@ -63,13 +63,13 @@ public:
     }
     const Matrix4x4& localToWorldMatrix() const {
         if (_dirty) Refresh();
+        if (_matrixDirty) ComposeMatrix();
         return _localToWorld;
     }
     // Cached until the transform or an ancestor moves.
     const Matrix4x4& worldToLocalMatrix() const {
-        if (_dirty) Refresh();
         if (_inverseDirty) {
-            _worldToLocal = glm::inverse(_localToWorld);
+            _worldToLocal = glm::inverse(localToWorldMatrix());
             _inverseDirty = false;
         }
         return _worldToLocal;
@@ -128,9 +128,13 @@ private:
     mutable Matrix4x4 _localToWorld{1.0f};
     mutable Matrix4x4 _worldToLocal{1.0f};
     mutable bool _inverseDirty = true;
+    // World position and rotation are refreshed on their own; the matrix only when asked for,
+    // since most readers (physics, the hair) want just the position.
+    mutable bool _matrixDirty = true;
     uint32_t _changeStamp = 0;
 
     void Refresh() const;
+    void ComposeMatrix() const;
     void MarkDirty();
     void DetachFromParent();
 };
