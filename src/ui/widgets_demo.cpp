@@ -29,6 +29,7 @@
 #include "ui/push_button.h"
 #include "ui/ui_counter.h"
 #include "ui/ui_utils.h"
+#include "utils/fake_profiles_manager.h"
 
 namespace ui {
 
@@ -285,6 +286,23 @@ void PopulateWidgetsDemo(engine::Scene& scene) {
         if (d)
             d->BUTTON_CLICK_CALLBACK_LOCK();
     });
+
+    // A fake player's card: the portrait arrives in the background (or, offline, never: the
+    // frame square stays grey and one line is logged).
+    GameObject& card = UiChild(canvas, "ProfileCard", {0.5f, 1.0f}, {0, -720}, {760, 220});
+    auto& cardImage = card.AddComponent<engine::Image>();
+    cardImage.SetColor({0.12f, 0.14f, 0.2f, 0.85f});
+    cardImage.SetRaycastTarget(false);
+    GameObject& portrait = UiChild(card, "Portrait", {0.0f, 0.5f}, {120, 0}, {180, 180});
+    auto& portraitImage = portrait.AddComponent<engine::Image>();
+    portraitImage.SetColor({0.55f, 0.58f, 0.64f, 1.0f});
+    portraitImage.SetRaycastTarget(false);
+    GameObject& nameObject = UiChild(card, "Name", {0.0f, 0.5f}, {480, 0}, {460, 120});
+    engine::Text& nameText = AddLabel(nameObject, "", 56);
+    auto& profiles = scene.CreateGameObject("FakeProfiles").AddComponent<utils::FakeProfilesManager>();
+    profiles.Init();
+    const auto profile = profiles.GenerateProfile(engine::Ref<engine::Image>(portraitImage));
+    nameText.SetText(profile->pseudo);
 
     scene.CreateGameObject("FPSDisplay").AddComponent<FPSDisplay>();
 

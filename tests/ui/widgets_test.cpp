@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "engine/net/web_request_system.h"
+
 #include <limits>
 #include <string>
 #include <vector>
@@ -586,6 +588,8 @@ class WidgetsDemoTest : public WidgetsTest {
 protected:
     void SetUp() override {
         WidgetsTest::SetUp();
+        // The profile card asks for its portrait; nothing answers here, and nothing needs to.
+        eng().AddSystem<engine::WebRequestSystem>();
         PopulateWidgetsDemo(scene());
         StepFrames(1);
     }
