@@ -28,20 +28,24 @@ struct PlainEmpty : bench::PlainBase {
 void BM_FrameOf10kEmptyUpdates(benchmark::State& state) {
     engine::Engine eng;
     eng.scenes().Register(0, "bench", [](engine::Scene& s) {
-        for (int i = 0; i < kComponents; ++i) s.CreateGameObject("e").AddComponent<Empty>();
+        for (int i = 0; i < kComponents; ++i)
+            s.CreateGameObject("e").AddComponent<Empty>();
     });
     eng.scenes().LoadSceneNow(0);
     // A frame time below the fixed step keeps fixed steps out of most frames, as in the
     // plain loop; Update runs every frame.
-    for (auto _ : state) eng.Frame(0.001f);
+    for (auto _ : state)
+        eng.Frame(0.001f);
     state.SetItemsProcessed(state.iterations() * kComponents);
 }
 BENCHMARK(BM_FrameOf10kEmptyUpdates);
 
 void BM_Plain10kVirtualCalls(benchmark::State& state) {
     std::vector<std::unique_ptr<bench::PlainBase>> objects;
-    for (int i = 0; i < kComponents; ++i) objects.push_back(std::make_unique<PlainEmpty>());
-    for (auto _ : state) bench::CallAll(objects);
+    for (int i = 0; i < kComponents; ++i)
+        objects.push_back(std::make_unique<PlainEmpty>());
+    for (auto _ : state)
+        bench::CallAll(objects);
     state.SetItemsProcessed(state.iterations() * kComponents);
 }
 BENCHMARK(BM_Plain10kVirtualCalls);
@@ -60,10 +64,12 @@ void BM_WorldPositionsOfDeepHierarchy(benchmark::State& state) {
         nodes.push_back(&t);
         parent = &t;
     }
-    for (auto* n : nodes) benchmark::DoNotOptimize(n->position());
+    for (auto* n : nodes)
+        benchmark::DoNotOptimize(n->position());
     for (auto _ : state) {
         engine::Vector3 sum(0.0f);
-        for (auto* n : nodes) sum += n->position();
+        for (auto* n : nodes)
+            sum += n->position();
         benchmark::DoNotOptimize(sum);
     }
     state.SetItemsProcessed(state.iterations() * kNodes);
@@ -72,10 +78,12 @@ BENCHMARK(BM_WorldPositionsOfDeepHierarchy);
 
 void BM_PositionsFromPlainArray(benchmark::State& state) {
     std::vector<std::unique_ptr<engine::Vector3>> positions;
-    for (int i = 0; i < kNodes; ++i) positions.push_back(std::make_unique<engine::Vector3>(0.1f * i));
+    for (int i = 0; i < kNodes; ++i)
+        positions.push_back(std::make_unique<engine::Vector3>(0.1f * i));
     for (auto _ : state) {
         engine::Vector3 sum(0.0f);
-        for (auto& p : positions) sum += *p;
+        for (auto& p : positions)
+            sum += *p;
         benchmark::DoNotOptimize(sum);
     }
     state.SetItemsProcessed(state.iterations() * kNodes);

@@ -25,7 +25,8 @@ std::unique_ptr<engine::Engine> StartMatch() {
     scenes::SetUpGame(*eng);
     eng->scenes().LoadSceneNow("main");
     eng->GetSystem<engine::InputSystem>()->script().Click(2, {270, 480});
-    for (int i = 0; i < 30; ++i) eng->Frame(kFrameTime);
+    for (int i = 0; i < 30; ++i)
+        eng->Frame(kFrameTime);
     return eng;
 }
 

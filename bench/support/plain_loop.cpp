@@ -3,7 +3,8 @@
 namespace bench {
 
 void CallAll(const std::vector<std::unique_ptr<PlainBase>>& objects) {
-    for (const auto& o : objects) o->Update();
+    for (const auto& o : objects)
+        o->Update();
 }
 
 }  // namespace bench

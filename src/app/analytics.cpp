@@ -21,7 +21,11 @@ void Analytics::GameFinished(float score) {
     EventLog::Write("analytics_game_finished", {{"score", score}});
 }
 
-int Analytics::startedCount() { return g_started; }
-int Analytics::finishedCount() { return g_finished; }
+int Analytics::startedCount() {
+    return g_started;
+}
+int Analytics::finishedCount() {
+    return g_finished;
+}
 
 }  // namespace app

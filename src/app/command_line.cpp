@@ -1,14 +1,15 @@
 #include "app/command_line.h"
 
-#include <charconv>
 #include <fmt/format.h>
+#include <charconv>
 
 namespace app {
 namespace {
 
 template <class T>
 bool ParseNumber(const std::string& text, T& out) {
-    if (text.empty()) return false;
+    if (text.empty())
+        return false;
     const char* end = text.data() + text.size();
     auto [p, ec] = std::from_chars(text.data(), end, out);
     return ec == std::errc() && p == end;
@@ -59,7 +60,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         } else if (a == "--headless") {
             o.headless = true;
         } else if (a == "--frames") {
-            if (!value(v)) return r;
+            if (!value(v))
+                return r;
             int n = 0;
             if (!ParseNumber(v, n) || n <= 0) {
                 r.error = fmt::format("--frames needs a positive integer, not '{}'", v);
@@ -67,7 +69,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             }
             o.frames = n;
         } else if (a == "--seed") {
-            if (!value(v)) return r;
+            if (!value(v))
+                return r;
             uint32_t n = 0;
             if (!ParseNumber(v, n)) {
                 r.error = fmt::format("--seed needs an integer from 0 to 4294967295, not '{}'", v);
@@ -75,29 +78,36 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             }
             o.seed = n;
         } else if (a == "--data-dir") {
-            if (!value(v)) return r;
+            if (!value(v))
+                return r;
             if (v.empty()) {
                 r.error = "--data-dir needs a folder";
                 return r;
             }
             o.dataDir = v;
         } else if (a == "--scene") {
-            if (!value(v)) return r;
+            if (!value(v))
+                return r;
             o.scene = v;
         } else if (a == "--screenshot") {
-            if (!value(v)) return r;
+            if (!value(v))
+                return r;
             o.screenshot = v;
         } else if (a == "--log-file") {
-            if (!value(v)) return r;
+            if (!value(v))
+                return r;
             o.logFile = v;
         } else if (a == "--events") {
-            if (!value(v)) return r;
+            if (!value(v))
+                return r;
             o.events = v;
         } else if (a == "--assets") {
-            if (!value(v)) return r;
+            if (!value(v))
+                return r;
             o.assets = v;
         } else if (a == "--portrait-base") {
-            if (!value(v)) return r;
+            if (!value(v))
+                return r;
             o.portraitBase = v;
         } else if (a == "--allow-http") {
             o.allowHttp = true;
@@ -108,7 +118,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         } else if (a == "--gles") {
             o.gles = true;
         } else if (a == "--window") {
-            if (!value(v)) return r;
+            if (!value(v))
+                return r;
             const size_t x = v.find('x');
             int w = 0, h = 0;
             if (x == std::string::npos || !ParseNumber(v.substr(0, x), w) ||

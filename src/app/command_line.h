@@ -13,8 +13,8 @@ struct Options {
     bool help = false;
     bool version = false;
     bool headless = false;
-    std::optional<int> frames;          // stop after this many frames
-    std::optional<uint32_t> seed;       // shared random generator seed; the clock otherwise
+    std::optional<int> frames;           // stop after this many frames
+    std::optional<uint32_t> seed;        // shared random generator seed; the clock otherwise
     std::optional<std::string> dataDir;  // settings store folder
     std::string scene = "main";
     std::optional<std::string> screenshot;  // PNG written after the last frame

@@ -16,18 +16,22 @@ bool EventLog::Open(const std::string& path) {
 }
 
 void EventLog::Close() {
-    if (g_file) std::fclose(g_file);
+    if (g_file)
+        std::fclose(g_file);
     g_file = nullptr;
 }
 
-bool EventLog::isOpen() { return g_file != nullptr; }
+bool EventLog::isOpen() {
+    return g_file != nullptr;
+}
 
 void EventLog::Write(const std::string& event, const nlohmann::json& fields) {
-    if (!g_file) return;
-    nlohmann::json line = {{"frame", engine::Time::frameCount()},
-                           {"time", engine::Time::time()},
-                           {"event", event}};
-    if (fields.is_object()) line.update(fields);
+    if (!g_file)
+        return;
+    nlohmann::json line = {
+        {"frame", engine::Time::frameCount()}, {"time", engine::Time::time()}, {"event", event}};
+    if (fields.is_object())
+        line.update(fields);
     const std::string text = line.dump();
     std::fputs(text.c_str(), g_file);
     std::fputc('\n', g_file);

@@ -14,7 +14,8 @@ public:
     static void Close();
     static bool isOpen();
     // Appends {"frame", "time", "event", ...fields}; does nothing when no file is open.
-    static void Write(const std::string& event, const nlohmann::json& fields = nlohmann::json::object());
+    static void Write(const std::string& event,
+                      const nlohmann::json& fields = nlohmann::json::object());
 };
 
 }  // namespace app

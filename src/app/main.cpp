@@ -13,10 +13,10 @@
 #include "engine/core/random.h"
 #include "engine/data/settings_store.h"
 #include "engine/net/web_request_system.h"
-#include "engine/platform/input_bridge.h"
 #include "engine/platform/canvas_rendering.h"
-#include "engine/render/font.h"
+#include "engine/platform/input_bridge.h"
 #include "engine/platform/window_loop.h"
+#include "engine/render/font.h"
 #include "scenes/game_setup.h"
 #include "scenes/main_scene.h"
 #include "ui/ui_manager.h"
@@ -45,7 +45,8 @@ int Fail(const std::string& message, int code) {
 int main(int argc, char** argv) {
     const app::ParseResult parsed =
         app::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
-    if (!parsed.ok()) return Fail(parsed.error, 2);
+    if (!parsed.ok())
+        return Fail(parsed.error, 2);
     const app::Options& o = parsed.options;
     if (o.help) {
         std::fputs(app::HelpText().c_str(), stdout);
@@ -62,32 +63,39 @@ int main(int argc, char** argv) {
 
     const std::string dataDir = o.dataDir.value_or(engine::DefaultDataDirectory());
     const engine::SettingsOpenResult store = engine::SettingsStore::Open(dataDir);
-    if (!store.ok()) return Fail(store.error, 2);
+    if (!store.ok())
+        return Fail(store.error, 2);
 
-    if (o.assets) scenes::SetAssetsDirectory(*o.assets);
+    if (o.assets)
+        scenes::SetAssetsDirectory(*o.assets);
     // Text is measured the same way with and without a window.
     engine::Font::SetAssetsDirectory(scenes::AssetsDirectory());
     engine::platform::InstallFontMetrics();
-    if (const std::string bad = scenes::CheckContent(); !bad.empty()) return Fail(bad, 1);
+    if (const std::string bad = scenes::CheckContent(); !bad.empty())
+        return Fail(bad, 1);
     if (const std::string bad = utils::FakeProfileSettings::Configure(
             scenes::AssetsDirectory() + "/services.json", o.portraitBase);
         !bad.empty())
         return Fail(bad, 2);
 
-    const uint32_t seed = o.seed.value_or(static_cast<uint32_t>(
-        std::chrono::steady_clock::now().time_since_epoch().count()));
+    const uint32_t seed = o.seed.value_or(
+        static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
     engine::Random::InitState(seed);
 
     contestants::PlayerController::autopilot = o.autopilot;
     engine::Engine eng;
     scenes::SetUpGame(eng);
-    if (o.allowHttp) eng.GetSystem<engine::WebRequestSystem>()->SetAllowPlainHttp(true);
-    if (!eng.scenes().HasScene(o.scene)) return Fail("unknown scene '" + o.scene + "'", 2);
+    if (o.allowHttp)
+        eng.GetSystem<engine::WebRequestSystem>()->SetAllowPlainHttp(true);
+    if (!eng.scenes().HasScene(o.scene))
+        return Fail("unknown scene '" + o.scene + "'", 2);
     eng.scenes().LoadSceneNow(o.scene);
 
     if (o.headless) {
-        if (o.screenshot) return Fail("--screenshot needs a window (run without --headless)", 2);
-        const int frames = o.frames.value_or(o.autopilot ? kAutopilotFrameLimit : kDefaultHeadlessFrames);
+        if (o.screenshot)
+            return Fail("--screenshot needs a window (run without --headless)", 2);
+        const int frames =
+            o.frames.value_or(o.autopilot ? kAutopilotFrameLimit : kDefaultHeadlessFrames);
         const auto wallStart = std::chrono::steady_clock::now();
         int ran = 0;
         while (ran < frames && !eng.quitRequested() && !(o.autopilot && GameOverShown())) {
@@ -103,7 +111,8 @@ int main(int argc, char** argv) {
         app::EventLog::Close();
         return 0;
     }
-    if (o.screenshot && !o.frames) return Fail("--screenshot needs --frames N", 2);
+    if (o.screenshot && !o.frames)
+        return Fail("--screenshot needs --frames N", 2);
 
     engine::platform::WindowOptions window;
     window.width = o.windowWidth;
@@ -113,7 +122,8 @@ int main(int argc, char** argv) {
     engine::platform::InputBridge bridge;
     engine::platform::RunOptions run;
     run.frames = o.frames.value_or(0);
-    if (o.screenshot) run.screenshotPath = *o.screenshot;
+    if (o.screenshot)
+        run.screenshotPath = *o.screenshot;
     run.sink = &bridge;
     const auto wallStart = std::chrono::steady_clock::now();
     const engine::RenderResult result = engine::platform::RunWindowLoop(eng, window, run);
@@ -122,6 +132,7 @@ int main(int argc, char** argv) {
                                      {"game_seconds", engine::Time::time()},
                                      {"wall_seconds", wall.count()}});
     app::EventLog::Close();
-    if (!result.ok) return Fail(result.message, 1);
+    if (!result.ok)
+        return Fail(result.message, 1);
     return 0;
 }

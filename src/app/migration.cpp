@@ -6,7 +6,8 @@ namespace app {
 
 void Migration::Awake() {
     engine::SettingsStore& store = engine::SettingsStore::Instance();
-    if (!store.HasKey("first_launch")) return;
+    if (!store.HasKey("first_launch"))
+        return;
     store.SetInt("Brantlemoor_AppLaunchCount", 2);
     store.DeleteKey("first_launch");
 }

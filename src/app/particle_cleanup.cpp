@@ -7,13 +7,15 @@ namespace app {
 
 void DestroyParticlesOnComplete::Start() {
     auto* ps = GetComponent<engine::ParticleSystem>();
-    if (!ps) return;
+    if (!ps)
+        return;
     gameObject().scene().Destroy(gameObject(), ps->main.duration);
 }
 
 void DisableParticlesOnComplete::OnEnable() {
     auto* ps = GetComponent<engine::ParticleSystem>();
-    if (!ps) return;
+    if (!ps)
+        return;
     StopCoroutine(_wait);
     _wait = StartCoroutine(DisableAfter(ps->main.duration));
 }

@@ -34,10 +34,12 @@ public:
     // The live component of type T: the cached one, else the first active one in the scene.
     static T* Instance() {
         std::lock_guard<std::mutex> guard(_lock);
-        if (T* cached = _instance.get()) return cached;
+        if (T* cached = _instance.get())
+            return cached;
         if (!engine::Engine::HasCurrent() || !engine::Engine::Current().scenes().hasActiveScene())
             return nullptr;
-        const std::vector<T*> found = engine::Engine::Current().activeScene().FindObjectsOfType<T>();
+        const std::vector<T*> found =
+            engine::Engine::Current().activeScene().FindObjectsOfType<T>();
         _instance = found.empty() ? nullptr : found.front();
         if (found.size() > 1)
             engine::Log::Warning("Il y a plusieurs managers du meme type sur la scène : {}",
@@ -47,7 +49,8 @@ public:
 
     // Activates or deactivates the object that carries the instance, when there is one.
     static void SetActive(bool _Active) {
-        if (T* instance = _instance.get()) instance->gameObject().SetActive(_Active);
+        if (T* instance = _instance.get())
+            instance->gameObject().SetActive(_Active);
     }
 
     void OnDestroy() override { OnDestroySpecific(); }

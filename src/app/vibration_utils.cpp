@@ -9,13 +9,20 @@ namespace app {
 
 const char* ToString(VibrationType type) {
     switch (type) {
-        case VibrationType::ExtraSmall: return "ExtraSmall";
-        case VibrationType::Light: return "Light";
-        case VibrationType::Medium: return "Medium";
-        case VibrationType::Strong: return "Strong";
-        case VibrationType::Double: return "Double";
-        case VibrationType::DoubleLight: return "DoubleLight";
-        case VibrationType::Triple: return "Triple";
+        case VibrationType::ExtraSmall:
+            return "ExtraSmall";
+        case VibrationType::Light:
+            return "Light";
+        case VibrationType::Medium:
+            return "Medium";
+        case VibrationType::Strong:
+            return "Strong";
+        case VibrationType::Double:
+            return "Double";
+        case VibrationType::DoubleLight:
+            return "DoubleLight";
+        case VibrationType::Triple:
+            return "Triple";
     }
     return "Unknown";
 }
@@ -25,7 +32,9 @@ void VibrationUtils::Vibrate(VibrationType type) {
     EventLog::Write("vibration", {{"type", ToString(type)}});
 }
 
-void VibrationUtils::StrongVibrate() { engine::Haptics::Vibrate(); }
+void VibrationUtils::StrongVibrate() {
+    engine::Haptics::Vibrate();
+}
 
 void VibrationUtils::VibrateWithCustomMax(float max) {
     const float now = engine::Time::unscaledTime();

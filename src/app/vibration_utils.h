@@ -4,7 +4,15 @@
 
 namespace app {
 
-enum class VibrationType { ExtraSmall = 0, Light = 1, Medium = 2, Strong = 3, Double = 4, DoubleLight = 5, Triple = 6 };
+enum class VibrationType {
+    ExtraSmall = 0,
+    Light = 1,
+    Medium = 2,
+    Strong = 3,
+    Double = 4,
+    DoubleLight = 5,
+    Triple = 6
+};
 
 const char* ToString(VibrationType type);
 

@@ -25,7 +25,8 @@ void BotController::Awake() {
 
 void BotController::Update() {
     GameManager* gm = GameManager::Instance();
-    if (!gm || gm->State() == GameManager::STATES::HOME || !_character) return;
+    if (!gm || gm->State() == GameManager::STATES::HOME || !_character)
+        return;
     const match::Constants& c = GameManager::Constants();
     if (_lastCheckTime == 0.0f) {
         _lastCheckTime = engine::Time::time();
@@ -33,8 +34,10 @@ void BotController::Update() {
     }
     CheckAhead();
     const engine::Vector3 p = transform().position();
-    if (glm::length(_pointToReach) > gm->MapSize()) SetDirection();
-    if (glm::distance(p, _pointToReach) <= kArrivalDistance) SetDirection();
+    if (glm::length(_pointToReach) > gm->MapSize())
+        SetDirection();
+    if (glm::distance(p, _pointToReach) <= kArrivalDistance)
+        SetDirection();
     if (glm::distance(_lastPosition, p) < kMoveThreshold) {
         NoMove();
     } else {
@@ -46,7 +49,8 @@ void BotController::Update() {
 
 void BotController::NoMove() {
     ++_noMoveCount;
-    if (_noMoveCount > kStuckLimit - 1) SetDirection();
+    if (_noMoveCount > kStuckLimit - 1)
+        SetDirection();
 }
 
 void BotController::CheckAhead() {
@@ -57,13 +61,15 @@ void BotController::CheckAhead() {
     _lastCheckTime = engine::Time::time();
     _nextCheckTime = engine::Random::Range(c.IACheckAheadTimeMin, c.IACheckAheadTimeMax);
     engine::Transform* rotator = _character->Rotator();
-    if (!rotator) return;
+    if (!rotator)
+        return;
     const engine::Vector3 p = transform().position();
     engine::Physics::BoxCastAll(p, kBoxHalfExtents, rotator->rotation(), rotator->forward(),
                                 kSweepLength, engine::LayerMask::kEverything, _hits);
     for (const engine::RaycastHit& hit : _hits) {
         const Hair* h = hit.collider ? hit.collider->gameObject().GetComponent<Hair>() : nullptr;
-        if (!h || h->Owner() == _character) continue;
+        if (!h || h->Owner() == _character)
+            continue;
         _pointToReach = p + kEvasionDistance * hit.normal;
         _pointToReach.y = 0.0f;
         _ahead = true;
@@ -86,7 +92,8 @@ void BotController::SetDirection() {
 engine::Vector3 BotController::CheckCollectable() {
     const engine::Vector3 p = transform().position();
     engine::Physics::OverlapSphere(p, kSearchRadius, _found, _collectableLayerMask);
-    if (_found.empty()) return engine::Vector3(0.0f);
+    if (_found.empty())
+        return engine::Vector3(0.0f);
     _candidates.clear();
     for (engine::Collider* col : _found)
         _candidates.emplace_back(glm::distance(p, col->transform().position()), col);
@@ -97,15 +104,18 @@ engine::Vector3 BotController::CheckCollectable() {
                      [](const auto& a, const auto& b) { return a.first < b.first; });
     const float coeff = GameManager::Constants().IACheckTargetRandomCoeff;
     for (const auto& [distance, col] : _candidates) {
-        if (distance < kMinPickupDistance) continue;
-        if (engine::Random::value() <= coeff) return col->transform().position();
+        if (distance < kMinPickupDistance)
+            continue;
+        if (engine::Random::value() <= coeff)
+            return col->transform().position();
     }
     return engine::Vector3(0.0f);
 }
 
 void BotController::OnSpawn() {
     const int n = engine::Random::Range(0, GameManager::Constants().EnnemySpawnScoreMax);
-    for (int i = 0; i < n; ++i) _character->AddScore();
+    for (int i = 0; i < n; ++i)
+        _character->AddScore();
 }
 
 }  // namespace contestants

@@ -39,18 +39,21 @@ void Character::Awake() {
 }
 
 void Character::SetBladesActive(bool active) {
-    if (references.Scissors) references.Scissors->gameObject().SetActive(active);
+    if (references.Scissors)
+        references.Scissors->gameObject().SetActive(active);
 }
 
 void Character::VibrateIfLocal(app::VibrationType type) const {
-    if (!_isIA) app::VibrationUtils::Vibrate(type);
+    if (!_isIA)
+        app::VibrationUtils::Vibrate(type);
 }
 
 void Character::Init(int playerID, bool isIA, const match::Skins::SkinDatas& skinDatas,
                      const std::string& pseudo, const engine::Vector3& position,
                      CharacterModel& model, ui::OffScreenIndicator* offScreenIndicator) {
     _characterHair = GetComponent<CharacterHair>();
-    _arrowhead = ui::UIManager::Instance() ? ui::UIManager::Instance()->AddArrowhead(playerID) : nullptr;
+    _arrowhead =
+        ui::UIManager::Instance() ? ui::UIManager::Instance()->AddArrowhead(playerID) : nullptr;
     _offScreenIndicator = offScreenIndicator;
     _playerID = playerID;
     _isIA = isIA;
@@ -59,11 +62,14 @@ void Character::Init(int playerID, bool isIA, const match::Skins::SkinDatas& ski
     } else {
         gameObject().AddComponent<PlayerController>();
         // An autopilot player is steered by the bots' own logic.
-        if (PlayerController::autopilot) gameObject().AddComponent<BotController>();
-        if (GameManager::Instance()) GameManager::Instance()->SetClientPlayer(*this);
+        if (PlayerController::autopilot)
+            gameObject().AddComponent<BotController>();
+        if (GameManager::Instance())
+            GameManager::Instance()->SetClientPlayer(*this);
     }
     _pseudo = pseudo;
-    if (references.Pseudo) references.Pseudo->SetText(_pseudo);
+    if (references.Pseudo)
+        references.Pseudo->SetText(_pseudo);
     _skinDatas = skinDatas;
     _color = skinDatas.Color;
     _skinTextureIndex =
@@ -81,13 +87,16 @@ void Character::Init(int playerID, bool isIA, const match::Skins::SkinDatas& ski
 }
 
 void Character::SetColor(const std::vector<engine::Renderer*>& renderers) {
-    if (_characterHair) _characterHair->SetColor(_skinDatas.Color);
+    if (_characterHair)
+        _characterHair->SetColor(_skinDatas.Color);
     const auto texture = GetSkinTexture();
-    for (engine::Renderer* r : renderers) r->material().SetMainTexture(texture);
+    for (engine::Renderer* r : renderers)
+        r->material().SetMainTexture(texture);
 }
 
 std::shared_ptr<engine::Texture> Character::GetSkinTexture() const {
-    if (_skinDatas.Textures.empty()) return nullptr;
+    if (_skinDatas.Textures.empty())
+        return nullptr;
     return _skinDatas.Textures[static_cast<size_t>(_skinTextureIndex)];
 }
 
@@ -100,14 +109,17 @@ void Character::SetArrowColor() {
     if (_offScreenIndicator && _arrowhead) {
         engine::Transform& tag = _arrowhead->transform();
         if (tag.childCount() > 0)
-            _offScreenIndicator->target = tag.GetChild(0)->gameObject().GetComponent<engine::Image>();
+            _offScreenIndicator->target =
+                tag.GetChild(0)->gameObject().GetComponent<engine::Image>();
         if (tag.childCount() > 1)
-            _offScreenIndicator->pointer = tag.GetChild(1)->gameObject().GetComponent<engine::Image>();
+            _offScreenIndicator->pointer =
+                tag.GetChild(1)->gameObject().GetComponent<engine::Image>();
     }
 }
 
 void Character::Translate(const engine::Vector3& movementVector) {
-    if (_died || !_rigid || !_rotator) return;
+    if (_died || !_rigid || !_rotator)
+        return;
     engine::Vector3 v = movementVector;
     if (glm::dot(v, v) < 1e-10f) {
         // The solver leaves a body at rest with a drift of a few thousandths of a unit per
@@ -118,11 +130,13 @@ void Character::Translate(const engine::Vector3& movementVector) {
     }
     const float yaw = std::atan2(v.x, v.z) * 57.29578f;
     const engine::Quaternion wanted = engine::AngleAxis(yaw, engine::Vectors::up);
-    const float t = std::min(engine::Time::deltaTime() * GameManager::Constants().BaseRotationSpeed, 1.0f);
+    const float t =
+        std::min(engine::Time::deltaTime() * GameManager::Constants().BaseRotationSpeed, 1.0f);
     // Linear interpolation, renormalised, the shortest way round.
     engine::Quaternion from = _rotator->rotation();
     engine::Quaternion to = wanted;
-    if (glm::dot(from, to) < 0.0f) to = -to;
+    if (glm::dot(from, to) < 0.0f)
+        to = -to;
     _rotator->SetRotation(glm::normalize(glm::lerp(from, to, t)));
 
     const engine::Vector3 f = _rotator->forward();
@@ -137,34 +151,41 @@ void Character::FixedUpdate() {
         const engine::Vector3 p = transform().position();
         const float len = glm::length(p);
         // Height included: the clamp keeps the whole position vector inside the rim.
-        if (len > limit && len > 0.0f) _rigid->SetPosition(p * (std::max(limit, 0.0f) / len));
+        if (len > limit && len > 0.0f)
+            _rigid->SetPosition(p * (std::max(limit, 0.0f) / len));
     }
-    if (_characterHair) _characterHair->SetColor(_skinDatas.Color);
+    if (_characterHair)
+        _characterHair->SetColor(_skinDatas.Color);
 }
 
 void Character::LateUpdate() {
-    if (_offScreenIndicator) _offScreenIndicator->transform().SetPosition(transform().position());
+    if (_offScreenIndicator)
+        _offScreenIndicator->transform().SetPosition(transform().position());
 }
 
 void Character::GameStart() {
-    if (_animator) _animator->Play("Walk");
+    if (_animator)
+        _animator->Play("Walk");
 }
 
 // ---- Contacts and score -----------------------------------------------------------------------
 
 void Character::OnTriggerEnter(engine::Collider& other) {
     GameManager* gm = GameManager::Instance();
-    if (!gm || gm->State() == GameManager::STATES::HOME || _died) return;
+    if (!gm || gm->State() == GameManager::STATES::HOME || _died)
+        return;
     if (engine::Time::fixedTime() != _contactStepTime) {
         _contactStepTime = engine::Time::fixedTime();
         _contactsThisStep.clear();
     }
-    if (std::find(_contactsThisStep.begin(), _contactsThisStep.end(), &other) != _contactsThisStep.end())
+    if (std::find(_contactsThisStep.begin(), _contactsThisStep.end(), &other) !=
+        _contactsThisStep.end())
         return;
     _contactsThisStep.push_back(&other);
     engine::GameObject& go = other.gameObject();
     if (go.CompareTag("Collectable")) {
-        if (auto* c = go.GetComponent<items::Collectable>()) c->Destroy();
+        if (auto* c = go.GetComponent<items::Collectable>())
+            c->Destroy();
         AddScore();
         return;
     }
@@ -175,42 +196,53 @@ void Character::OnTriggerEnter(engine::Collider& other) {
             return;
         Character* owner = h->Owner();
         Die(owner);
-        if (!owner->IsIA()) app::VibrationUtils::Vibrate(app::VibrationType::Medium);
+        if (!owner->IsIA())
+            app::VibrationUtils::Vibrate(app::VibrationType::Medium);
         return;
     }
     if (go.CompareTag("CollectableScissors") && !_scissorsEffect) {
-        if (auto* c = go.GetComponent<items::Collectable>()) c->Destroy();
+        if (auto* c = go.GetComponent<items::Collectable>())
+            c->Destroy();
         AddScissors();
     }
 }
 
 void Character::AddScore() {
-    if (_died) return;
+    if (_died)
+        return;
     ++_score;
-    if (ui::UIManager::Instance()) ui::UIManager::Instance()->UpdateScore();
-    if (_characterHair) _characterHair->AddHair();
-    if (_arrowhead) _arrowhead->SetMinionCount(_score);
+    if (ui::UIManager::Instance())
+        ui::UIManager::Instance()->UpdateScore();
+    if (_characterHair)
+        _characterHair->AddHair();
+    if (_arrowhead)
+        _arrowhead->SetMinionCount(_score);
     ReportScore();
     if (!_isIA) {
-        if (GameManager::Instance()) GameManager::Instance()->SetCameraZoom();
+        if (GameManager::Instance())
+            GameManager::Instance()->SetCameraZoom();
         app::VibrationUtils::Vibrate(app::VibrationType::ExtraSmall);
     }
 }
 
 void Character::ReportScore() const {
-    if (!app::EventLog::isOpen()) return;
+    if (!app::EventLog::isOpen())
+        return;
     nlohmann::json segments = nlohmann::json::array();
     if (_characterHair)
-        for (const auto& strand : _characterHair->hairList()) segments.push_back(strand.size());
+        for (const auto& strand : _characterHair->hairList())
+            segments.push_back(strand.size());
     app::EventLog::Write("score", {{"id", _playerID}, {"score", _score}, {"segments", segments}});
 }
 
 void Character::CutScore(int count) {
     _score = std::max(0, _score - count);
-    if (ui::UIManager::Instance()) ui::UIManager::Instance()->UpdateScore();
+    if (ui::UIManager::Instance())
+        ui::UIManager::Instance()->UpdateScore();
     ReportScore();
     if (!_isIA) {
-        if (GameManager::Instance()) GameManager::Instance()->SetCameraZoom();
+        if (GameManager::Instance())
+            GameManager::Instance()->SetCameraZoom();
         app::VibrationUtils::Vibrate(app::VibrationType::Medium);
     }
 }
@@ -233,7 +265,8 @@ engine::Coroutine Character::ScissorsEffectRoutine() {
     // Closing phase: hidden, shown, hidden, shown, in four equal steps.
     for (int step = 0; step < 4; ++step) {
         const bool show = step % 2 == 1;
-        if (!show || _scissorsEffect) SetBladesActive(show);
+        if (!show || _scissorsEffect)
+            SetBladesActive(show);
         VibrateIfLocal(app::VibrationType::ExtraSmall);
         co_await engine::WaitForSeconds{delay};
     }
@@ -242,21 +275,26 @@ engine::Coroutine Character::ScissorsEffectRoutine() {
 
 void Character::StopScissorsEffect() {
     SetBladesActive(false);
-    if (_scissorsEffect) app::EventLog::Write("scissors", {{"id", _playerID}, {"on", false}});
+    if (_scissorsEffect)
+        app::EventLog::Write("scissors", {{"id", _playerID}, {"on", false}});
     _scissorsEffect = false;
     VibrateIfLocal(app::VibrationType::Light);
 }
 
 // ---- Death and victory ------------------------------------------------------------------------
 
-void Character::Die() { Die(nullptr); }
+void Character::Die() {
+    Die(nullptr);
+}
 
 void Character::Die(Character* by) {
-    if (_died) return;
+    if (_died)
+        return;
     _died = true;
     app::EventLog::Write("death", {{"id", _playerID},
                                    {"by", by ? nlohmann::json(by->PlayerID()) : nlohmann::json()}});
-    if (_animator) _animator->Play("Fall");
+    if (_animator)
+        _animator->Play("Fall");
     const match::Constants& c = GameManager::Constants();
     if (_rigid) {
         const engine::Vector3 d = engine::Normalized(_rigid->velocity());
@@ -265,34 +303,45 @@ void Character::Die(Character* by) {
         _rigid->AddForce(engine::Vectors::up * c.DieUpForce, engine::ForceMode::Impulse);
         _rigid->AddForce(d * c.DieForwardForce, engine::ForceMode::Impulse);
     }
-    if (ui::UIManager::Instance()) ui::UIManager::Instance()->SetArrow(_playerID, false);
+    if (ui::UIManager::Instance())
+        ui::UIManager::Instance()->SetArrow(_playerID, false);
     Invoke("DieEnd", &Character::DieEnd, c.DieAnimDuration);
     GameManager* gm = GameManager::Instance();
-    if (gm && !_isIA) gm->GameOver(false);
-    if (gm) gm->OnDie();
+    if (gm && !_isIA)
+        gm->GameOver(false);
+    if (gm)
+        gm->OnDie();
 }
 
 void Character::DieEnd() {
-    if (_characterHair) _characterHair->OnDie();
+    if (_characterHair)
+        _characterHair->OnDie();
     Invoke("Bye", &Character::Bye, GameManager::Constants().DieAnimDuration);
 }
 
-void Character::Bye() { gameObject().SetActive(false); }
+void Character::Bye() {
+    gameObject().SetActive(false);
+}
 
 void Character::Victory() {
-    if (_animator) _animator->Play("Dance");
+    if (_animator)
+        _animator->Play("Dance");
     if (_rotator)
         engine::Tween::Rotate(*_rotator, engine::Euler(0, 180, 0),
                               GameManager::Constants().CamHomeAnimDuration);
-    if (_rigid) _rigid->SetVelocity(engine::Vector3(0.0f));
+    if (_rigid)
+        _rigid->SetVelocity(engine::Vector3(0.0f));
     _died = true;
     StopScissorsEffect();
 }
 
-void Character::Cut(contestants::Hair& hair) { Cut(hair, nullptr); }
+void Character::Cut(contestants::Hair& hair) {
+    Cut(hair, nullptr);
+}
 
 void Character::Cut(contestants::Hair& hair, Character* by) {
-    if (_characterHair) _characterHair->Cut(hair, by);
+    if (_characterHair)
+        _characterHair->Cut(hair, by);
 }
 
 }  // namespace contestants

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "app/vibration_utils.h"
 #include "engine/core/color.h"
 #include "engine/core/component.h"
 #include "engine/core/prefab.h"
-#include "app/vibration_utils.h"
 #include "engine/time/coroutine.h"
 #include "match/skins.h"
 
@@ -72,8 +72,8 @@ public:
 
     // Identity, look and driver, once, right after the spawner made the body.
     void Init(int playerID, bool isIA, const match::Skins::SkinDatas& skinDatas,
-              const std::string& pseudo, const engine::Vector3& position,
-              CharacterModel& model, ui::OffScreenIndicator* offScreenIndicator);
+              const std::string& pseudo, const engine::Vector3& position, CharacterModel& model,
+              ui::OffScreenIndicator* offScreenIndicator);
     // Turns toward the horizontal direction (its length is ignored) and runs at full speed.
     void Translate(const engine::Vector3& movementVector);
     void GameStart();

@@ -30,7 +30,9 @@ void CharacterHair::Awake() {
     _owner = GetComponent<Character>();
 }
 
-void CharacterHair::Start() { StartCoroutine(StartRoutine()); }
+void CharacterHair::Start() {
+    StartCoroutine(StartRoutine());
+}
 
 engine::Coroutine CharacterHair::StartRoutine() {
     co_await engine::WaitForEndOfFrame{};
@@ -47,7 +49,8 @@ engine::Coroutine CharacterHair::StartRoutine() {
         // World axes here, not the head's: the strands are laid out before anything turns.
         engine::Vector3 p = attach + StrandOffset(k);
         _hairList.emplace_back();
-        if (c.HairInitSize <= 0.0f) continue;
+        if (c.HairInitSize <= 0.0f)
+            continue;
         float s = 0.0f;
         do {
             const engine::Vector3 d = p.y > 0.0f ? c.HairDownDir : engine::Vectors::back;
@@ -68,11 +71,14 @@ engine::Coroutine CharacterHair::StartRoutine() {
 
 void CharacterHair::CreateSegment(const engine::Vector3& p, std::vector<Hair*>& strand) {
     match::SpawnManager* spawner = match::SpawnManager::Instance();
-    if (!spawner || !spawner->references.HairTemplate) return;
+    if (!spawner || !spawner->references.HairTemplate)
+        return;
     engine::GameObject& go = spawner->references.HairTemplate.Instantiate(references.Container);
     Hair* hair = go.GetComponent<Hair>();
-    if (!hair) hair = &go.AddComponent<Hair>();
-    if (_owner) hair->Init(*_owner);
+    if (!hair)
+        hair = &go.AddComponent<Hair>();
+    if (_owner)
+        hair->Init(*_owner);
     go.transform().SetLocalScale(engine::Vector3(1.0f));
     go.transform().SetPosition(p);
     strand.push_back(hair);
@@ -90,7 +96,8 @@ void CharacterHair::AddHair() {
     const match::Constants& c = GameManager::Constants();
     for (auto& strand : _hairList) {
         for (int n = 0; n < c.CollectableHairCount; ++n) {
-            if (strand.size() < 2) break;
+            if (strand.size() < 2)
+                break;
             const engine::Vector3 last = strand[strand.size() - 1]->transform().position();
             const engine::Vector3 prev = strand[strand.size() - 2]->transform().position();
             CreateSegment(last + engine::Normalized(last - prev) * c.HairGap, strand);
@@ -99,7 +106,8 @@ void CharacterHair::AddHair() {
 }
 
 void CharacterHair::Update() {
-    if (_hairList.empty()) return;
+    if (_hairList.empty())
+        return;
     FollowPass();
     RefreshTubes();
 }
@@ -118,15 +126,19 @@ void CharacterHair::FollowPass() {
 }
 
 void CharacterHair::RefreshTubes() {
-    if (!_characterModel) return;
+    if (!_characterModel)
+        return;
     const engine::Transform& root = transform();
     const engine::Matrix4x4 toLocal = root.worldToLocalMatrix();
-    auto local = [&](const engine::Vector3& w) { return engine::Vector3(toLocal * engine::Vector4(w, 1.0f)); };
+    auto local = [&](const engine::Vector3& w) {
+        return engine::Vector3(toLocal * engine::Vector4(w, 1.0f));
+    };
     for (size_t t = 0; t < _tubes.size(); ++t) {
         _points.clear();
         if (t < _hairList.size()) {
             const auto& strand = _hairList[t];
-            for (size_t i = strand.size(); i-- > 0;) _points.push_back(local(strand[i]->transform().position()));
+            for (size_t i = strand.size(); i-- > 0;)
+                _points.push_back(local(strand[i]->transform().position()));
         }
         _points.push_back(local(AnchorPoint(static_cast<int>(t))));
         _points.push_back(local(DrawnEnd(static_cast<int>(t))));
@@ -135,7 +147,8 @@ void CharacterHair::RefreshTubes() {
 }
 
 void CharacterHair::SetColor(const engine::Color& color) {
-    for (engine::TubeRenderer* tube : _tubes) utils::ColorUtils::SetPropertyBlockColor(*tube, color);
+    for (engine::TubeRenderer* tube : _tubes)
+        utils::ColorUtils::SetPropertyBlockColor(*tube, color);
 }
 
 void CharacterHair::Cut(Hair& hair, Character* by) {
@@ -147,7 +160,8 @@ void CharacterHair::Cut(Hair& hair, Character* by) {
             break;
         }
     }
-    if (i < 0) return;
+    if (i < 0)
+        return;
     const int keep = std::max(GameManager::Constants().ScissorsCutIndexMax, i);
     std::vector<Hair*> cut;
     for (size_t j = 0; j < _hairList.size(); ++j) {
@@ -160,7 +174,8 @@ void CharacterHair::Cut(Hair& hair, Character* by) {
                 engine::Destroy(&h->gameObject());
             }
         }
-        if (static_cast<int>(strand.size()) > keep) strand.resize(static_cast<size_t>(keep));
+        if (static_cast<int>(strand.size()) > keep)
+            strand.resize(static_cast<size_t>(keep));
     }
     if (match::SpawnManager::Instance() && _owner)
         match::SpawnManager::Instance()->SpawnCollectables(cut, _owner->GetSkinTexture());
@@ -172,8 +187,10 @@ void CharacterHair::Cut(Hair& hair, Character* by) {
                                      {"removed", cut.size()},
                                      {"dropped", dropped}});
     }
-    for (Hair* h : cut) engine::Destroy(&h->gameObject());
-    if (_owner) _owner->CutScore(static_cast<int>(cut.size()));
+    for (Hair* h : cut)
+        engine::Destroy(&h->gameObject());
+    if (_owner)
+        _owner->CutScore(static_cast<int>(cut.size()));
     RefreshTubes();
 }
 
@@ -185,9 +202,11 @@ void CharacterHair::OnDie() {
         match::SpawnManager::Instance()->SpawnCollectables(_hairList[0], _owner->GetSkinTexture());
     engine::Scene& scene = gameObject().scene();
     for (auto& strand : _hairList)
-        for (Hair* h : strand) scene.DestroyImmediate(h->gameObject());
+        for (Hair* h : strand)
+            scene.DestroyImmediate(h->gameObject());
     _hairList.clear();
-    for (engine::TubeRenderer* tube : _tubes) tube->SetPoints({});
+    for (engine::TubeRenderer* tube : _tubes)
+        tube->SetPoints({});
 }
 
 }  // namespace contestants

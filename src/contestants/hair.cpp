@@ -4,6 +4,8 @@
 
 namespace contestants {
 
-void Hair::Awake() { _rigid = GetComponent<engine::Rigidbody>(); }
+void Hair::Awake() {
+    _rigid = GetComponent<engine::Rigidbody>();
+}
 
 }  // namespace contestants

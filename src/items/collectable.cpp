@@ -13,7 +13,9 @@ namespace items {
 
 using match::GameManager;
 
-engine::Collider* Collectable::Collider() const { return GetComponent<engine::Collider>(); }
+engine::Collider* Collectable::Collider() const {
+    return GetComponent<engine::Collider>();
+}
 
 void Collectable::Awake() {
     transform().SetRotation(
@@ -27,17 +29,19 @@ void Collectable::Update() {
         engine::Tween::Scale(transform(), engine::Vector3(0.0f), 0.35f)
             .SetEase(engine::Ease::InBack)
             .OnComplete([this] { Replace(); });
-        if (engine::Collider* c = Collider()) c->SetEnabled(false);
+        if (engine::Collider* c = Collider())
+            c->SetEnabled(false);
     }
-    transform().Rotate(engine::Vector3(0, GameManager::Constants().ScissorsRotationSpeed *
-                                              engine::Time::deltaTime(), 0));
+    transform().Rotate(engine::Vector3(
+        0, GameManager::Constants().ScissorsRotationSpeed * engine::Time::deltaTime(), 0));
 }
 
 void Collectable::Replace() {
     _replace = false;
     match::SpawnManager* spawner = match::SpawnManager::Instance();
     const engine::Vector3 p = spawner ? spawner->GetClearPosition() : engine::Vector3(0.0f);
-    if (engine::Collider* c = Collider()) c->SetEnabled(true);
+    if (engine::Collider* c = Collider())
+        c->SetEnabled(true);
     GameManager* gm = GameManager::Instance();
     if (p == engine::Vector3(0.0f) || !gm || gm->State() != GameManager::STATES::GAME) {
         gameObject().SetActive(false);
@@ -49,9 +53,12 @@ void Collectable::Replace() {
 }
 
 void Collectable::SetColor(const std::shared_ptr<engine::Texture>& texture) {
-    if (references.Renderer) references.Renderer->material().SetMainTexture(texture);
+    if (references.Renderer)
+        references.Renderer->material().SetMainTexture(texture);
 }
 
-void Collectable::Destroy() { gameObject().scene().Destroy(gameObject()); }
+void Collectable::Destroy() {
+    gameObject().scene().Destroy(gameObject());
+}
 
 }  // namespace items

@@ -12,32 +12,42 @@
 
 namespace items {
 
-void Scissors::Awake() { _owner = gameObject().GetComponentInParent<contestants::Character>(); }
+void Scissors::Awake() {
+    _owner = gameObject().GetComponentInParent<contestants::Character>();
+}
 
 void Scissors::Update() {
-    if (!references.Scissor) return;
+    if (!references.Scissor)
+        return;
     const engine::Vector3 target = _way == -1 ? engine::Vector3(0.0f) : engine::Vector3(0, 25, 0);
-    const float t = std::min(match::GameManager::Constants().ScissorsCutAnimSpeed *
-                                 engine::Time::deltaTime(), 1.0f);
+    const float t = std::min(
+        match::GameManager::Constants().ScissorsCutAnimSpeed * engine::Time::deltaTime(), 1.0f);
     engine::Transform& blade = *references.Scissor;
     // The blade's angles stay within 0..25, so reading them back as 0..360 needs no unwrapping
     // beyond the small negative side.
     engine::Vector3 current = blade.localEulerAngles();
     for (int i = 0; i < 3; ++i)
-        if (current[i] > 180.0f) current[i] -= 360.0f;
+        if (current[i] > 180.0f)
+            current[i] -= 360.0f;
     blade.SetLocalEulerAngles(current + (target - current) * t);
     engine::Vector3 now = blade.localEulerAngles();
-    if (now.y > 180.0f) now.y -= 360.0f;
-    if (std::abs(now.y - target.y) < 0.5f) _way = -_way;
+    if (now.y > 180.0f)
+        now.y -= 360.0f;
+    if (std::abs(now.y - target.y) < 0.5f)
+        _way = -_way;
 }
 
 void Scissors::OnTriggerEnter(engine::Collider& other) {
-    if (!other.gameObject().CompareTag("Hair")) return;
+    if (!other.gameObject().CompareTag("Hair"))
+        return;
     contestants::Hair* hair = other.gameObject().GetComponent<contestants::Hair>();
-    if (!hair || !hair->Owner() || hair->Owner() == _owner) return;
-    if (hair->Owner()->Died()) return;
+    if (!hair || !hair->Owner() || hair->Owner() == _owner)
+        return;
+    if (hair->Owner()->Died())
+        return;
     hair->Owner()->Cut(*hair, _owner);
-    if (_owner && !_owner->IsIA()) app::VibrationUtils::Vibrate(app::VibrationType::Medium);
+    if (_owner && !_owner->IsIA())
+        app::VibrationUtils::Vibrate(app::VibrationType::Medium);
 }
 
 }  // namespace items

@@ -67,13 +67,15 @@ const Field kFields[] = {
 
 const Field* FindField(const std::string& heading, const std::string& name) {
     for (const Field& f : kFields)
-        if (heading == f.heading && name == f.name) return &f;
+        if (heading == f.heading && name == f.name)
+            return &f;
     return nullptr;
 }
 
 bool KnownHeading(const std::string& heading) {
     for (const Field& f : kFields)
-        if (heading == f.heading) return true;
+        if (heading == f.heading)
+            return true;
     return false;
 }
 
@@ -83,14 +85,18 @@ std::string Assign(Constants& c, const Field& f, const nlohmann::json& value) {
         [&](auto member) -> std::string {
             using T = std::remove_reference_t<decltype(c.*member)>;
             if constexpr (std::is_same_v<T, float>) {
-                if (!value.is_number()) return "a number";
+                if (!value.is_number())
+                    return "a number";
                 const double d = value.get<double>();
-                if (!std::isfinite(d)) return "a finite number";
+                if (!std::isfinite(d))
+                    return "a finite number";
                 c.*member = static_cast<float>(d);
             } else if constexpr (std::is_same_v<T, int>) {
-                if (!value.is_number_integer()) return "an integer";
+                if (!value.is_number_integer())
+                    return "an integer";
                 const auto i = value.get<int64_t>();
-                if (i < INT32_MIN || i > INT32_MAX) return "an integer in range";
+                if (i < INT32_MIN || i > INT32_MAX)
+                    return "an integer in range";
                 c.*member = static_cast<int>(i);
             } else {
                 if (!value.is_array() || value.size() != 3 || !value[0].is_number() ||
@@ -106,18 +112,28 @@ std::string Assign(Constants& c, const Field& f, const nlohmann::json& value) {
 
 // Values the game cannot run with, named by field.
 std::string Validate(const Constants& c) {
-    if (c.HairGap <= 0.0f) return "Hair.HairGap: must be greater than 0";
-    if (c.HairInitSize <= c.HairGap) return "Hair.HairInitSize: must be greater than Hair.HairGap";
-    if (c.MapSize <= 0.0f) return "Map.MapSize: must be greater than 0";
-    if (c.MapSizeMin < 0.0f) return "Map.MapSizeMin: must not be negative";
-    if (c.MapCornerCount < 3) return "Map.MapCornerCount: must be at least 3";
-    if (c.PlayerCount < 1) return "Spawn.PlayerCount: must be at least 1";
-    if (c.CollectableHairCount < 0) return "Collectable.CollectableHairCount: must not be negative";
-    if (c.EnnemySpawnScoreMax < 1) return "Ennemy.EnnemySpawnScoreMax: must be at least 1";
+    if (c.HairGap <= 0.0f)
+        return "Hair.HairGap: must be greater than 0";
+    if (c.HairInitSize <= c.HairGap)
+        return "Hair.HairInitSize: must be greater than Hair.HairGap";
+    if (c.MapSize <= 0.0f)
+        return "Map.MapSize: must be greater than 0";
+    if (c.MapSizeMin < 0.0f)
+        return "Map.MapSizeMin: must not be negative";
+    if (c.MapCornerCount < 3)
+        return "Map.MapCornerCount: must be at least 3";
+    if (c.PlayerCount < 1)
+        return "Spawn.PlayerCount: must be at least 1";
+    if (c.CollectableHairCount < 0)
+        return "Collectable.CollectableHairCount: must not be negative";
+    if (c.EnnemySpawnScoreMax < 1)
+        return "Ennemy.EnnemySpawnScoreMax: must be at least 1";
     if (c.IACheckAheadTimeMin > c.IACheckAheadTimeMax)
         return "Ennemy.IACheckAheadTimeMin: must not exceed IACheckAheadTimeMax";
-    if (c.DezoomScoreMax < 1) return "Cam.DezoomScoreMax: must be at least 1";
-    if (c.ScissorsCutIndexMax < 0) return "CollectableScissors.ScissorsCutIndexMax: must not be negative";
+    if (c.DezoomScoreMax < 1)
+        return "Cam.DezoomScoreMax: must be at least 1";
+    if (c.ScissorsCutIndexMax < 0)
+        return "CollectableScissors.ScissorsCutIndexMax: must not be negative";
     return "";
 }
 
@@ -140,7 +156,8 @@ ConstantsResult ParseConstants(const std::string& text, const std::string& sourc
             return r;
         }
         if (!fields.is_object()) {
-            r.error = fmt::format("{}: heading \"{}\" must hold an object of fields", source, heading);
+            r.error =
+                fmt::format("{}: heading \"{}\" must hold an object of fields", source, heading);
             return r;
         }
         for (auto& [name, value] : fields.items()) {
@@ -157,7 +174,8 @@ ConstantsResult ParseConstants(const std::string& text, const std::string& sourc
         }
     }
     const std::string invalid = Validate(r.constants);
-    if (!invalid.empty()) r.error = fmt::format("{}: {}", source, invalid);
+    if (!invalid.empty())
+        r.error = fmt::format("{}: {}", source, invalid);
     return r;
 }
 

@@ -23,7 +23,8 @@ using contestants::Character;
 
 namespace {
 void SetCanvasEnabled(engine::Canvas* canvas, bool on) {
-    if (canvas) canvas->SetEnabled(on);
+    if (canvas)
+        canvas->SetEnabled(on);
 }
 }  // namespace
 
@@ -37,24 +38,30 @@ void GameManager::Awake() {
     _bestScore = std::max(0, engine::SettingsStore::Instance().GetInt(kBestScoreKey, 0));
     _mapSize = _constants.MapSize;
     const float s = 0.02f * _mapSize * 2.0f;
-    if (references.GroundCollider) references.GroundCollider->SetLocalScale({s, 1.0f, s});
-    if (references.Ground) references.Ground->SetLocalScale({s, 1.0f, s});
+    if (references.GroundCollider)
+        references.GroundCollider->SetLocalScale({s, 1.0f, s});
+    if (references.Ground)
+        references.Ground->SetLocalScale({s, 1.0f, s});
     SetMapBorder();
-    if (references.FollowTarget) references.FollowTarget->transform().SetRotation(engine::Euler(0, 180, 0));
+    if (references.FollowTarget)
+        references.FollowTarget->transform().SetRotation(engine::Euler(0, 180, 0));
     SetCanvasEnabled(references.OnscreenIndicatorCanvas, false);
     SetCanvasEnabled(references.OffscreenIndicatorCanvas, false);
 }
 
 void GameManager::Start() {
-    if (ui::UIManager::Instance()) ui::UIManager::Instance()->SetBestScore(_bestScore);
+    if (ui::UIManager::Instance())
+        ui::UIManager::Instance()->SetBestScore(_bestScore);
 }
 
 void GameManager::OnDestroy() {
-    if (_instance == this) _instance = nullptr;
+    if (_instance == this)
+        _instance = nullptr;
 }
 
 void GameManager::Update() {
-    if (_state == STATES::HOME) return;
+    if (_state == STATES::HOME)
+        return;
     _mapSize = std::max(_constants.MapSizeMin,
                         _mapSize - _constants.MapSizeDecrementBySec * engine::Time::deltaTime());
     SetMapBorder();
@@ -63,14 +70,16 @@ void GameManager::Update() {
 void GameManager::SetMapBorder() {
     const float r = _mapSize;
     const int n = std::max(_constants.MapCornerCount, 3);
-    if (references.Ground) references.Ground->SetLocalScale({0.02f * r, 1.0f, 0.02f * r});
+    if (references.Ground)
+        references.Ground->SetLocalScale({0.02f * r, 1.0f, 0.02f * r});
     _rim.resize(static_cast<size_t>(n) + 1);
     for (int i = 0; i < n; ++i) {
         const float a = (2.0f * glm::pi<float>() / static_cast<float>(n)) * static_cast<float>(i);
         _rim[static_cast<size_t>(i)] = {std::cos(a) * r, 1.4f, std::sin(a) * r};
     }
     _rim[static_cast<size_t>(n)] = _rim[0];
-    if (references.GroundTube) references.GroundTube->SetPoints(_rim);
+    if (references.GroundTube)
+        references.GroundTube->SetPoints(_rim);
 }
 
 void GameManager::GameStart() {
@@ -85,17 +94,21 @@ void GameManager::GameStart() {
 }
 
 void GameManager::GameStartCB() {
-    if (_state != STATES::HOME) return;
+    if (_state != STATES::HOME)
+        return;
     _state = STATES::GAME;
-    if (ui::UIManager::Instance()) ui::UIManager::Instance()->GameStart();
+    if (ui::UIManager::Instance())
+        ui::UIManager::Instance()->GameStart();
     if (SpawnManager* spawner = SpawnManager::Instance())
-        for (Character* c : spawner->Characters()) c->GameStart();
+        for (Character* c : spawner->Characters())
+            c->GameStart();
     SetCanvasEnabled(references.OnscreenIndicatorCanvas, true);
     SetCanvasEnabled(references.OffscreenIndicatorCanvas, true);
 }
 
 void GameManager::GameOver(bool success) {
-    if (_state == STATES::GAMEOVER) return;
+    if (_state == STATES::GAMEOVER)
+        return;
     _state = STATES::GAMEOVER;
     _success = success;
     SetCanvasEnabled(references.OnscreenIndicatorCanvas, false);
@@ -107,16 +120,21 @@ void GameManager::GameOver(bool success) {
         engine::SettingsStore::Instance().SetInt(kBestScoreKey, _bestScore);
     }
     if (success) {
-        if (_player) _player->Victory();
-        Invoke("GameOverDisplay", &GameManager::GameOverDisplay, _constants.GameOverSuccessDisplayDelay);
+        if (_player)
+            _player->Victory();
+        Invoke("GameOverDisplay", &GameManager::GameOverDisplay,
+               _constants.GameOverSuccessDisplayDelay);
         _camTween.Kill(false);
-        if (_cam) engine::Tween::LocalMoveZ(_cam->transform(), 0.0f, _constants.CamHomeAnimDuration);
+        if (_cam)
+            engine::Tween::LocalMoveZ(_cam->transform(), 0.0f, _constants.CamHomeAnimDuration);
     } else {
-        if (_cam) engine::Tween::ShakePosition(_cam->transform(), 0.25f, 1.0f, 25, 180.0f, true);
+        if (_cam)
+            engine::Tween::ShakePosition(_cam->transform(), 0.25f, 1.0f, 25, 180.0f, true);
         Invoke("GameOverDisplay", &GameManager::GameOverDisplay, _constants.GameOverDisplayDelay);
     }
-    app::EventLog::Write("game_over", {{"success", success}, {"score", score},
-                                       {"best", _bestScore}, {"rank", _playerPosition}});
+    app::EventLog::Write(
+        "game_over",
+        {{"success", success}, {"score", score}, {"best", _bestScore}, {"rank", _playerPosition}});
     app::Analytics::GameFinished(static_cast<float>(score));
 }
 
@@ -128,39 +146,49 @@ void GameManager::GameOverDisplay() {
 
 void GameManager::OnDie() {
     SpawnManager* spawner = SpawnManager::Instance();
-    if (!spawner) return;
+    if (!spawner)
+        return;
     int alive = 0;
-    for (Character* c : spawner->Characters()) alive += c->Died() ? 0 : 1;
-    if (alive <= 1) GameOver(true);
+    for (Character* c : spawner->Characters())
+        alive += c->Died() ? 0 : 1;
+    if (alive <= 1)
+        GameOver(true);
 }
 
 void GameManager::SetClientPlayer(Character& player) {
     _player = &player;
     _playerClientID = player.PlayerID();
-    if (references.FollowTarget) references.FollowTarget->references.target = &player.transform();
+    if (references.FollowTarget)
+        references.FollowTarget->references.target = &player.transform();
 }
 
 void GameManager::SetPlayerPosition() {
     SpawnManager* spawner = SpawnManager::Instance();
-    if (!spawner || !_player) return;
+    if (!spawner || !_player)
+        return;
     int position = 1;
     for (Character* c : spawner->Characters())
-        if (c->PlayerID() != _playerClientID && c->Score() > _player->Score()) ++position;
+        if (c->PlayerID() != _playerClientID && c->Score() > _player->Score())
+            ++position;
     _playerPosition = position;
 }
 
 void GameManager::SetCameraZoom() {
-    if (_state != STATES::GAME || !_cam || !_player) return;
+    if (_state != STATES::GAME || !_cam || !_player)
+        return;
     _camTween.Kill(false);
-    const float t = std::min(1.0f, static_cast<float>(_player->Score()) /
-                                       static_cast<float>(_constants.DezoomScoreMax));
+    const float t = std::min(
+        1.0f, static_cast<float>(_player->Score()) / static_cast<float>(_constants.DezoomScoreMax));
     const float d = _constants.CamDezoomDistanceMax * t;
     _camTween = engine::Tween::NewSequence();
-    _camTween.Join(engine::Tween::LocalMoveZ(_cam->transform(), -d, _constants.CamDezoomAnimDuration)
-                       .SetDelay(_constants.CamDezoomAnimDelay)
-                       .SetEase(engine::Ease::OutBack));
+    _camTween.Join(
+        engine::Tween::LocalMoveZ(_cam->transform(), -d, _constants.CamDezoomAnimDuration)
+            .SetDelay(_constants.CamDezoomAnimDelay)
+            .SetEase(engine::Ease::OutBack));
 }
 
-void GameManager::Reset() { engine::Engine::Current().scenes().LoadScene(0); }
+void GameManager::Reset() {
+    engine::Engine::Current().scenes().LoadScene(0);
+}
 
 }  // namespace match

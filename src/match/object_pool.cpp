@@ -5,7 +5,8 @@
 namespace match {
 
 void ObjectPool::Start() {
-    if (_pool.empty()) Reallocate();
+    if (_pool.empty())
+        Reallocate();
     _poolSize = static_cast<int>(_pool.size());
 }
 
@@ -21,12 +22,14 @@ void ObjectPool::Reallocate() {
         return;
     }
     if (_pool.empty()) {
-        for (int i = 0; i < initialSize; ++i) _pool.push_back(MakeOne());
+        for (int i = 0; i < initialSize; ++i)
+            _pool.push_back(MakeOne());
     } else {
         const size_t old = _pool.size();
         _pool.resize(old + static_cast<size_t>(std::max(reallocationSize, 0)));
         // The new slots are filled from the last one backward.
-        for (size_t i = _pool.size(); i-- > old;) _pool[i] = MakeOne();
+        for (size_t i = _pool.size(); i-- > old;)
+            _pool[i] = MakeOne();
     }
     _poolSize = static_cast<int>(_pool.size());
 }
@@ -45,7 +48,8 @@ engine::GameObject* ObjectPool::Probe() {
 
 engine::GameObject* ObjectPool::GetNext() {
     for (;;) {
-        if (engine::GameObject* go = Probe()) return go;
+        if (engine::GameObject* go = Probe())
+            return go;
         const int before = _poolSize;
         Reallocate();
         // A pool that cannot grow would probe forever.
@@ -56,11 +60,14 @@ engine::GameObject* ObjectPool::GetNext() {
     }
 }
 
-engine::GameObject* ObjectPool::GetNextWhithoutReallocate() { return Probe(); }
+engine::GameObject* ObjectPool::GetNextWhithoutReallocate() {
+    return Probe();
+}
 
 void ObjectPool::ResetAll() {
     for (auto& ref : _pool)
-        if (ref) ref->SetActive(false);
+        if (ref)
+            ref->SetActive(false);
 }
 
 }  // namespace match

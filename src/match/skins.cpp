@@ -15,11 +15,14 @@ using nlohmann::json;
 
 // "#RRGGBB" or "#RRGGBBAA" into a colour; false when the text is not that.
 bool ParseHex(const json& value, engine::Color& out) {
-    if (!value.is_string()) return false;
+    if (!value.is_string())
+        return false;
     const std::string s = value.get<std::string>();
-    if ((s.size() != 7 && s.size() != 9) || s[0] != '#') return false;
+    if ((s.size() != 7 && s.size() != 9) || s[0] != '#')
+        return false;
     for (size_t i = 1; i < s.size(); ++i)
-        if (!std::isxdigit(static_cast<unsigned char>(s[i]))) return false;
+        if (!std::isxdigit(static_cast<unsigned char>(s[i])))
+            return false;
     auto byte = [&](size_t at) { return std::stoi(s.substr(at, 2), nullptr, 16) / 255.0f; };
     out = engine::Color(byte(1), byte(3), byte(5), s.size() == 9 ? byte(7) : 1.0f);
     return true;
@@ -29,7 +32,8 @@ bool OnlyKeys(const json& obj, std::initializer_list<const char*> allowed, std::
     for (auto& [key, value] : obj.items()) {
         (void)value;
         bool known = false;
-        for (const char* a : allowed) known = known || key == a;
+        for (const char* a : allowed)
+            known = known || key == a;
         if (!known) {
             unknown = key;
             return false;
@@ -48,25 +52,32 @@ SkinsResult ParseSkins(const std::string& text, const std::string& source,
         return r;
     };
     const json doc = json::parse(text, nullptr, false);
-    if (doc.is_discarded()) return fail("not valid JSON");
-    if (!doc.is_object()) return fail("must hold an object with \"looks\" and \"models\"");
+    if (doc.is_discarded())
+        return fail("not valid JSON");
+    if (!doc.is_object())
+        return fail("must hold an object with \"looks\" and \"models\"");
     std::string unknown;
-    if (!OnlyKeys(doc, {"looks", "models"}, unknown)) return fail(fmt::format("unknown field \"{}\"", unknown));
-    if (!doc.contains("looks") || !doc["looks"].is_array()) return fail("looks must be an array");
-    if (!doc.contains("models") || !doc["models"].is_array()) return fail("models must be an array");
+    if (!OnlyKeys(doc, {"looks", "models"}, unknown))
+        return fail(fmt::format("unknown field \"{}\"", unknown));
+    if (!doc.contains("looks") || !doc["looks"].is_array())
+        return fail("looks must be an array");
+    if (!doc.contains("models") || !doc["models"].is_array())
+        return fail("models must be an array");
 
     const json& looks = doc["looks"];
     for (size_t i = 0; i < looks.size(); ++i) {
         const json& look = looks[i];
         const std::string at = fmt::format("looks[{}]", i);
-        if (!look.is_object()) return fail(at + " must be an object");
+        if (!look.is_object())
+            return fail(at + " must be an object");
         if (!OnlyKeys(look, {"color", "force", "textures"}, unknown))
             return fail(fmt::format("unknown field {}.{}", at, unknown));
         Skins::SkinDatas data;
         if (!look.contains("color") || !ParseHex(look["color"], data.Color))
             return fail(at + ".color must be \"#RRGGBB\" or \"#RRGGBBAA\"");
         if (look.contains("force")) {
-            if (!look["force"].is_boolean()) return fail(at + ".force must be true or false");
+            if (!look["force"].is_boolean())
+                return fail(at + ".force must be true or false");
             data.ForceColor = look["force"].get<bool>();
         }
         if (!look.contains("textures") || !look["textures"].is_array() || look["textures"].empty())
@@ -75,13 +86,15 @@ SkinsResult ParseSkins(const std::string& text, const std::string& source,
         for (size_t t = 0; t < textures.size(); ++t) {
             const json& tex = textures[t];
             const std::string tat = fmt::format("{}.textures[{}]", at, t);
-            if (!tex.is_object()) return fail(tat + " must be an object");
+            if (!tex.is_object())
+                return fail(tat + " must be an object");
             if (!OnlyKeys(tex, {"pattern", "base", "accent"}, unknown))
                 return fail(fmt::format("unknown field {}.{}", tat, unknown));
             engine::TexturePattern pattern;
             if (!tex.contains("pattern") || !tex["pattern"].is_string() ||
                 !engine::ParseTexturePattern(tex["pattern"].get<std::string>(), pattern))
-                return fail(tat + ".pattern must be \"solid\", \"stripes\", \"dots\" or \"checker\"");
+                return fail(tat +
+                            ".pattern must be \"solid\", \"stripes\", \"dots\" or \"checker\"");
             engine::Color base, accent;
             if (!tex.contains("base") || !ParseHex(tex["base"], base))
                 return fail(tat + ".base must be \"#RRGGBB\"");
@@ -98,13 +111,16 @@ SkinsResult ParseSkins(const std::string& text, const std::string& source,
 
     const json& modelNames = doc["models"];
     for (size_t i = 0; i < modelNames.size(); ++i) {
-        if (!modelNames[i].is_string()) return fail(fmt::format("models[{}] must be a name", i));
+        if (!modelNames[i].is_string())
+            return fail(fmt::format("models[{}] must be a name", i));
         const std::string name = modelNames[i].get<std::string>();
         engine::Prefab model = models ? models(name) : engine::Prefab();
-        if (!model) return fail(fmt::format("models[{}]: no body model named \"{}\"", i, name));
+        if (!model)
+            return fail(fmt::format("models[{}]: no body model named \"{}\"", i, name));
         r.skins.Models.push_back(std::move(model));
     }
-    if (r.skins.Models.empty()) return fail("models must name at least one body model");
+    if (r.skins.Models.empty())
+        return fail("models must name at least one body model");
     return r;
 }
 

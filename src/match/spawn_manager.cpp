@@ -31,7 +31,8 @@ void SpawnManager::Awake() {
 }
 
 void SpawnManager::OnDestroy() {
-    if (_instance == this) _instance = nullptr;
+    if (_instance == this)
+        _instance = nullptr;
 }
 
 void SpawnManager::Start() {
@@ -39,10 +40,13 @@ void SpawnManager::Start() {
     if (app::EventLog::isOpen()) {
         nlohmann::json contestants = nlohmann::json::array();
         for (const Character* c : _playerList)
-            contestants.push_back({{"id", c->PlayerID()}, {"name", c->Pseudo()}, {"bot", c->IsIA()}});
-        app::EventLog::Write("match_start", {{"seed", engine::Random::seed()}, {"contestants", contestants}});
+            contestants.push_back(
+                {{"id", c->PlayerID()}, {"name", c->Pseudo()}, {"bot", c->IsIA()}});
+        app::EventLog::Write("match_start",
+                             {{"seed", engine::Random::seed()}, {"contestants", contestants}});
     }
-    if (ui::UIManager::Instance()) ui::UIManager::Instance()->UpdateScore();
+    if (ui::UIManager::Instance())
+        ui::UIManager::Instance()->UpdateScore();
     StartCoroutine(InitialScatter());
 }
 
@@ -64,7 +68,8 @@ void SpawnManager::SpawnPlayers() {
     utils::FisherYatesRandom::Fisher_Yates_CardDeck_Shuffle(looks);
     const Skins::SkinDatas* forced = nullptr;
     for (const auto& look : looks)
-        if (look.ForceColor) forced = &look;
+        if (look.ForceColor)
+            forced = &look;
     if (looks.empty() || references.Skins.Models.empty()) {
         engine::Log::Error("the look catalogue needs at least one look and one body model");
         return;
@@ -78,7 +83,8 @@ void SpawnManager::SpawnPlayers() {
             placed = SpotIsFree(p, 10.0f);
         }
         // The rest of the game needs a local player, so it is placed even on a crowded floor.
-        if (!placed && playerID != 0) continue;
+        if (!placed && playerID != 0)
+            continue;
 
         engine::GameObject& body = references.CharacterTemplate.Instantiate(p, engine::Identity());
         Character* character = body.GetComponent<Character>();
@@ -91,21 +97,25 @@ void SpawnManager::SpawnPlayers() {
         std::string name;
         if (playerID == 0) {
             name = "Player";
-            if (forced) look = forced;
+            if (forced)
+                look = forced;
         } else {
             name = BotNames::GetRandomName();
         }
         ui::OffScreenIndicator* indicator = nullptr;
         if (references.OffScreenIndicatorTemplate) {
-            engine::GameObject& ind =
-                references.OffScreenIndicatorTemplate.Instantiate(references.OffScreenIndicatorContainer);
+            engine::GameObject& ind = references.OffScreenIndicatorTemplate.Instantiate(
+                references.OffScreenIndicatorContainer);
             indicator = ind.GetComponent<ui::OffScreenIndicator>();
         }
         const auto& models = references.Skins.Models;
         engine::GameObject& modelObject =
-            models[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(models.size())))].Instantiate();
-        contestants::CharacterModel* model = modelObject.GetComponent<contestants::CharacterModel>();
-        if (!model) model = &modelObject.AddComponent<contestants::CharacterModel>();
+            models[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(models.size())))]
+                .Instantiate();
+        contestants::CharacterModel* model =
+            modelObject.GetComponent<contestants::CharacterModel>();
+        if (!model)
+            model = &modelObject.AddComponent<contestants::CharacterModel>();
         character->Init(playerID, playerID != 0, *look, name, p, *model, indicator);
         _playerList.push_back(character);
         // Bodies placed so far must block the next spots at once.
@@ -115,7 +125,8 @@ void SpawnManager::SpawnPlayers() {
 
 engine::Coroutine SpawnManager::InitialScatter() {
     co_await engine::WaitForEndOfFrame{};
-    for (int i = 0; i < GameManager::Constants().CollectableInitCount; ++i) SpawnCollectable(true);
+    for (int i = 0; i < GameManager::Constants().CollectableInitCount; ++i)
+        SpawnCollectable(true);
 }
 
 void SpawnManager::SpawnCollectable(bool init) {
@@ -125,24 +136,27 @@ void SpawnManager::SpawnCollectable(bool init) {
         p = GetRandomPosition();
         found = SpotIsFree(p, 2.0f);
     }
-    if (!found) return;
+    if (!found)
+        return;
     const Constants& c = GameManager::Constants();
     if (!init && engine::Random::value() <= c.ScissorsSpawnCoeff) {
         engine::GameObject& s = references.CollectableScissorsTemplate.Instantiate(
             p, engine::Identity(), references.CollectableContainer);
         s.transform().SetLocalScale(engine::Vector3(0.0f));
-        engine::Tween::Scale(s.transform(), engine::Vector3(1.0f), 0.35f).SetEase(engine::Ease::OutBack);
+        engine::Tween::Scale(s.transform(), engine::Vector3(1.0f), 0.35f)
+            .SetEase(engine::Ease::OutBack);
         return;
     }
-    engine::GameObject& go =
-        references.CollectableTemplate.Instantiate(p, engine::Identity(), references.CollectableContainer);
+    engine::GameObject& go = references.CollectableTemplate.Instantiate(
+        p, engine::Identity(), references.CollectableContainer);
     GameManager* gm = GameManager::Instance();
     if (auto* col = go.GetComponent<items::Collectable>(); col && gm && gm->Player())
         col->SetColor(gm->Player()->GetSkinTexture());
     ++_collectableCount;
     if (!init) {
         go.transform().SetLocalScale(engine::Vector3(0.0f));
-        engine::Tween::Scale(go.transform(), engine::Vector3(1.0f), 0.35f).SetEase(engine::Ease::OutBack);
+        engine::Tween::Scale(go.transform(), engine::Vector3(1.0f), 0.35f)
+            .SetEase(engine::Ease::OutBack);
     }
     // Later spawns in the same frame must see this one.
     engine::Physics::SyncTransforms();
@@ -150,11 +164,14 @@ void SpawnManager::SpawnCollectable(bool init) {
 
 void SpawnManager::Update() {
     GameManager* gm = GameManager::Instance();
-    if (!gm || gm->State() != GameManager::STATES::GAME) return;
+    if (!gm || gm->State() != GameManager::STATES::GAME)
+        return;
     const Constants& c = GameManager::Constants();
-    if (_collectableCount >= c.CollectableMaxCount) return;
+    if (_collectableCount >= c.CollectableMaxCount)
+        return;
     const float now = engine::Time::time();
-    if (_nextCollectableSpawnTime == 0.0f) _nextCollectableSpawnTime = now + c.CollectableSpawnTime;
+    if (_nextCollectableSpawnTime == 0.0f)
+        _nextCollectableSpawnTime = now + c.CollectableSpawnTime;
     if (now >= _nextCollectableSpawnTime) {
         SpawnCollectable(false);
         _nextCollectableSpawnTime = 0.0f;
@@ -166,32 +183,38 @@ void SpawnManager::SpawnCollectables(const std::vector<contestants::Hair*>& list
     const Constants& c = GameManager::Constants();
     const int k = static_cast<int>(std::ceil(1.0f / c.HairGap));
     for (size_t i = 0; i < list.size(); ++i) {
-        if (static_cast<int>(i) % k != 0) continue;
+        if (static_cast<int>(i) % k != 0)
+            continue;
         const engine::Vector3 sp = list[i]->transform().position();
         engine::GameObject& go = references.CollectableTemplate.Instantiate(
             {sp.x, 0.0f, sp.z}, engine::Identity(), references.CollectableContainer);
-        if (auto* col = go.GetComponent<items::Collectable>()) col->SetColor(texture);
+        if (auto* col = go.GetComponent<items::Collectable>())
+            col->SetColor(texture);
         auto& body = go.AddComponent<engine::Rigidbody>();
         body.SetConstraints(engine::kFreezePositionY | engine::kFreezeRotation);
         body.SetDrag(c.CollectableDieDrag);
         const float rx = engine::Random::Range(-1.0f, 1.0f);
         const float rz = engine::Random::Range(-1.0f, 1.0f);
-        body.AddForce(engine::Vector3(rx, 0.0f, rz) * c.CollectableDieForce, engine::ForceMode::Impulse);
+        body.AddForce(engine::Vector3(rx, 0.0f, rz) * c.CollectableDieForce,
+                      engine::ForceMode::Impulse);
         go.transform().SetLocalScale(engine::Vector3(0.0f));
-        engine::Tween::Scale(go.transform(), engine::Vector3(1.0f), 0.35f).SetEase(engine::Ease::OutBack);
+        engine::Tween::Scale(go.transform(), engine::Vector3(1.0f), 0.35f)
+            .SetEase(engine::Ease::OutBack);
     }
 }
 
 engine::Vector3 SpawnManager::GetClearPosition() const {
     for (int attempt = 0; attempt < 500; ++attempt) {
         const engine::Vector3 p = GetRandomPosition();
-        if (SpotIsFree(p, 2.0f)) return p;
+        if (SpotIsFree(p, 2.0f))
+            return p;
     }
     return engine::Vector3(0.0f);
 }
 
 Character* SpawnManager::GetPlayer(int playerID) const {
-    if (playerID < 0 || playerID >= static_cast<int>(_playerList.size())) return nullptr;
+    if (playerID < 0 || playerID >= static_cast<int>(_playerList.size()))
+        return nullptr;
     return _playerList[static_cast<size_t>(playerID)];
 }
 

@@ -48,10 +48,12 @@ struct Content {
 // Loads both files; the error names the file and field.
 std::string Load(Content& out) {
     const match::ConstantsResult c = match::LoadConstants(g_assets + "/tuning.json");
-    if (!c.ok()) return c.error;
+    if (!c.ok())
+        return c.error;
     const match::SkinsResult s =
         match::LoadSkins(g_assets + "/skins.json", BodyModel, c.constants.PlayerCount);
-    if (!s.ok()) return s.error;
+    if (!s.ok())
+        return s.error;
     out.constants = c.constants;
     out.skins = s.skins;
     return "";
@@ -107,7 +109,8 @@ void BuildScreens(engine::Scene& scene, ui::UIManager& uim) {
         element.gameRatio = 1.0f;
         return &element;
     };
-    for (int i = 0; i < 4; ++i) ranking.rankingElements.push_back(makeRow("Row" + std::to_string(i), -72.0f * i));
+    for (int i = 0; i < 4; ++i)
+        ranking.rankingElements.push_back(makeRow("Row" + std::to_string(i), -72.0f * i));
     ranking.localPlayerElement = makeRow("LocalPlayer", -72.0f * 4 - 24.0f);
     ranking.localPlayerElement->gameRatio = 0.5f;
     r.Ranking = &ranking;
@@ -117,7 +120,8 @@ void BuildScreens(engine::Scene& scene, ui::UIManager& uim) {
     r.ScissorsBg = &AddImage(bar, Color(0, 0, 0, 0));
     GameObject& progress = UiChild(bar, "ScissorsProgess", {0.5f, 0.5f}, {0, 0}, {420, 28});
     r.ScissorsProgess = &AddImage(progress, Color(1, 1, 1, 0));
-    GameObject& stickZone = UiChild(game, "JoystickZone", {0.5f, 0.0f}, {0, 0}, {1080, 1100}, {0.5f, 0});
+    GameObject& stickZone =
+        UiChild(game, "JoystickZone", {0.5f, 0.0f}, {0, 0}, {1080, 1100}, {0.5f, 0});
     AddImage(stickZone, Color::clear(), true);
     GameObject& ring = UiChild(stickZone, "Ring", {0.5f, 0.5f}, {0, 0}, {300, 300});
     AddImage(ring, Color(1, 1, 1, 0.18f));
@@ -161,8 +165,12 @@ void BuildScreens(engine::Scene& scene, ui::UIManager& uim) {
 
 }  // namespace
 
-void SetAssetsDirectory(const std::string& directory) { g_assets = directory; }
-const std::string& AssetsDirectory() { return g_assets; }
+void SetAssetsDirectory(const std::string& directory) {
+    g_assets = directory;
+}
+const std::string& AssetsDirectory() {
+    return g_assets;
+}
 
 std::string CheckContent() {
     Content c;

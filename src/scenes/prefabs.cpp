@@ -75,19 +75,30 @@ engine::AnimationClip Clip(std::string name, float length, bool loop, std::vecto
 std::vector<engine::AnimationClip> BodyClips(float bodyY) {
     return {
         Clip("Idle", 1.2f, true,
-             {Track{"Body", Prop::LocalPosition,
+             {Track{"Body",
+                    Prop::LocalPosition,
                     {{0, {0, bodyY, 0}}, {0.6f, {0, bodyY + 0.05f, 0}}, {1.2f, {0, bodyY, 0}}}}}),
         Clip("Walk", 0.4f, true,
-             {Track{"Body", Prop::LocalPosition,
-                    {{0, {0, bodyY, 0}}, {0.1f, {0, bodyY + 0.18f, 0}}, {0.2f, {0, bodyY, 0}},
-                     {0.3f, {0, bodyY + 0.18f, 0}}, {0.4f, {0, bodyY, 0}}}},
-              Track{"Body", Prop::LocalEulerAngles,
+             {Track{"Body",
+                    Prop::LocalPosition,
+                    {{0, {0, bodyY, 0}},
+                     {0.1f, {0, bodyY + 0.18f, 0}},
+                     {0.2f, {0, bodyY, 0}},
+                     {0.3f, {0, bodyY + 0.18f, 0}},
+                     {0.4f, {0, bodyY, 0}}}},
+              Track{"Body",
+                    Prop::LocalEulerAngles,
                     {{0, {8, 0, -6}}, {0.2f, {8, 0, 6}}, {0.4f, {8, 0, -6}}}}}),
         Clip("Dance", 0.8f, true,
-             {Track{"Body", Prop::LocalPosition,
-                    {{0, {0, bodyY, 0}}, {0.2f, {0, bodyY + 0.6f, 0}}, {0.4f, {0, bodyY, 0}},
-                     {0.6f, {0, bodyY + 0.6f, 0}}, {0.8f, {0, bodyY, 0}}}},
-              Track{"Body", Prop::LocalEulerAngles,
+             {Track{"Body",
+                    Prop::LocalPosition,
+                    {{0, {0, bodyY, 0}},
+                     {0.2f, {0, bodyY + 0.6f, 0}},
+                     {0.4f, {0, bodyY, 0}},
+                     {0.6f, {0, bodyY + 0.6f, 0}},
+                     {0.8f, {0, bodyY, 0}}}},
+              Track{"Body",
+                    Prop::LocalEulerAngles,
                     {{0, {0, 0, 0}}, {0.4f, {0, 180, 0}}, {0.8f, {0, 359, 0}}}}}),
         Clip("Fall", 0.5f, false,
              {Track{"Body", Prop::LocalEulerAngles, {{0, {0, 0, 0}}, {0.5f, {-85, 0, 0}}}},
@@ -118,9 +129,11 @@ engine::Prefab MakeBody(const std::string& name, BodyShape shape) {
                          {side * shape.headRadius * 0.38f, headY + shape.headRadius * 0.15f, eyeZ});
         // The strands hang from the back of the head and the tubes end on its crown.
         GameObject& attach = scene.CreateGameObject("HairAttachPoint", &body.transform());
-        attach.transform().SetLocalPosition({0, headY + shape.headRadius * 0.2f, -shape.headRadius * 0.9f});
+        attach.transform().SetLocalPosition(
+            {0, headY + shape.headRadius * 0.2f, -shape.headRadius * 0.9f});
         GameObject& start = scene.CreateGameObject("HairStartPoint", &body.transform());
-        start.transform().SetLocalPosition({0, headY + shape.headRadius * 0.75f, -shape.headRadius * 0.45f});
+        start.transform().SetLocalPosition(
+            {0, headY + shape.headRadius * 0.75f, -shape.headRadius * 0.45f});
 
         auto& model = root.AddComponent<contestants::CharacterModel>();
         model.references.HairAttachPoint = &attach.transform();
@@ -134,9 +147,12 @@ engine::Prefab MakeBody(const std::string& name, BodyShape shape) {
 }  // namespace
 
 engine::Prefab BodyModel(const std::string& name) {
-    if (name == "Round") return MakeBody(name, {0.55f, 1.4f, 0.5f});
-    if (name == "Tall") return MakeBody(name, {0.42f, 1.9f, 0.42f});
-    if (name == "Squat") return MakeBody(name, {0.65f, 1.1f, 0.55f});
+    if (name == "Round")
+        return MakeBody(name, {0.55f, 1.4f, 0.5f});
+    if (name == "Tall")
+        return MakeBody(name, {0.42f, 1.9f, 0.42f});
+    if (name == "Squat")
+        return MakeBody(name, {0.65f, 1.1f, 0.55f});
     return {};
 }
 
@@ -167,11 +183,15 @@ engine::Prefab CharacterTemplate() {
         blades.transform().SetLocalPosition({0, 0.9f, 0.9f});
         auto steel = MakeMaterial(Color(0.85f, 0.88f, 0.92f), true, "Steel");
         auto grip = MakeMaterial(Color(0.95f, 0.25f, 0.3f), true, "Grip");
-        AddMeshChild(blades, "Blade", PrimitiveMeshes::Box({0.12f, 0.05f, 1.0f}), steel, {0, 0, 0.35f}, {0, -12, 0});
+        AddMeshChild(blades, "Blade", PrimitiveMeshes::Box({0.12f, 0.05f, 1.0f}), steel,
+                     {0, 0, 0.35f}, {0, -12, 0});
         GameObject& moving = scene.CreateGameObject("Scissor", &blades.transform());
-        AddMeshChild(moving, "Blade", PrimitiveMeshes::Box({0.12f, 0.05f, 1.0f}), steel, {0, 0.04f, 0.35f}, {0, 12, 0});
-        AddMeshChild(blades, "Grip", PrimitiveMeshes::Cylinder(0.16f, 0.06f), grip, {-0.12f, 0, -0.2f});
-        AddMeshChild(blades, "Grip", PrimitiveMeshes::Cylinder(0.16f, 0.06f), grip, {0.12f, 0, -0.2f});
+        AddMeshChild(moving, "Blade", PrimitiveMeshes::Box({0.12f, 0.05f, 1.0f}), steel,
+                     {0, 0.04f, 0.35f}, {0, 12, 0});
+        AddMeshChild(blades, "Grip", PrimitiveMeshes::Cylinder(0.16f, 0.06f), grip,
+                     {-0.12f, 0, -0.2f});
+        AddMeshChild(blades, "Grip", PrimitiveMeshes::Cylinder(0.16f, 0.06f), grip,
+                     {0.12f, 0, -0.2f});
         auto& reach = blades.AddComponent<engine::SphereCollider>();
         reach.SetIsTrigger(true);
         reach.SetRadius(0.8f);
@@ -189,7 +209,8 @@ engine::Prefab CharacterTemplate() {
 
         auto tubeMaterial = MakeMaterial(Color::white(), true, "Hair");
         for (int k = 0; k < contestants::CharacterHair::kStrandCount; ++k) {
-            GameObject& strand = scene.CreateGameObject("Strand" + std::to_string(k), &root.transform());
+            GameObject& strand =
+                scene.CreateGameObject("Strand" + std::to_string(k), &root.transform());
             auto& tube = strand.AddComponent<engine::TubeRenderer>();
             tube.SetRadius(k < 2 ? 0.12f : 0.1f);
             tube.SetEdges(8);
@@ -229,8 +250,9 @@ engine::Prefab CollectableTemplate() {
         col.SetIsTrigger(true);
         col.SetRadius(0.6f);
         col.SetCenter({0, 0.5f, 0});
-        auto& gem = AddMeshChild(root, "Gem", PrimitiveMeshes::Box({0.6f, 0.6f, 0.6f}),
-                                 MakeMaterial(Color::white(), true, "Gem"), {0, 0.55f, 0}, {45, 0, 45});
+        auto& gem =
+            AddMeshChild(root, "Gem", PrimitiveMeshes::Box({0.6f, 0.6f, 0.6f}),
+                         MakeMaterial(Color::white(), true, "Gem"), {0, 0.55f, 0}, {45, 0, 45});
         auto& c = root.AddComponent<items::Collectable>();
         c.references.Renderer = &gem;
     });
@@ -247,10 +269,14 @@ engine::Prefab CollectableScissorsTemplate() {
         // Two crossed blades and two handle rings, lying open on the floor.
         auto steel = MakeMaterial(Color(0.9f, 0.92f, 0.96f), true, "Steel");
         auto grip = MakeMaterial(Color(1.0f, 0.3f, 0.35f), true, "Grip");
-        AddMeshChild(root, "BladeA", PrimitiveMeshes::Box({0.16f, 0.08f, 1.4f}), steel, {0, 0.35f, 0.25f}, {0, 18, 0});
-        AddMeshChild(root, "BladeB", PrimitiveMeshes::Box({0.16f, 0.08f, 1.4f}), steel, {0, 0.4f, 0.25f}, {0, -18, 0});
-        auto& ring = AddMeshChild(root, "RingA", PrimitiveMeshes::Cylinder(0.26f, 0.08f), grip, {-0.32f, 0.35f, -0.65f});
-        AddMeshChild(root, "RingB", PrimitiveMeshes::Cylinder(0.26f, 0.08f), grip, {0.32f, 0.35f, -0.65f});
+        AddMeshChild(root, "BladeA", PrimitiveMeshes::Box({0.16f, 0.08f, 1.4f}), steel,
+                     {0, 0.35f, 0.25f}, {0, 18, 0});
+        AddMeshChild(root, "BladeB", PrimitiveMeshes::Box({0.16f, 0.08f, 1.4f}), steel,
+                     {0, 0.4f, 0.25f}, {0, -18, 0});
+        auto& ring = AddMeshChild(root, "RingA", PrimitiveMeshes::Cylinder(0.26f, 0.08f), grip,
+                                  {-0.32f, 0.35f, -0.65f});
+        AddMeshChild(root, "RingB", PrimitiveMeshes::Cylinder(0.26f, 0.08f), grip,
+                     {0.32f, 0.35f, -0.65f});
         auto& c = root.AddComponent<items::Collectable>();
         c.references.Renderer = &ring;
     });
@@ -270,7 +296,8 @@ std::shared_ptr<engine::Sprite> BadgeSprite(int width) {
             const float cx = std::clamp(static_cast<float>(x), r, width - 1 - r);
             const float cy = std::clamp(static_cast<float>(y), r, 39 - r);
             const float dx = x - cx, dy = y - cy;
-            if (dx * dx + dy * dy <= r * r) tex->SetPixel(x, y, Color::white());
+            if (dx * dx + dy * dy <= r * r)
+                tex->SetPixel(x, y, Color::white());
         }
     return engine::Sprite::FromTexture(tex, "Badge");
 }
@@ -282,7 +309,8 @@ std::shared_ptr<engine::Sprite> ArrowSprite() {
     for (int y = 0; y < 48; ++y)
         for (int x = 0; x < 48; ++x) {
             const float half = 24.0f * (1.0f - x / 48.0f);
-            if (std::abs(y - 23.5f) <= half) tex->SetPixel(x, y, Color::white());
+            if (std::abs(y - 23.5f) <= half)
+                tex->SetPixel(x, y, Color::white());
         }
     return engine::Sprite::FromTexture(tex, "Arrow");
 }
@@ -292,7 +320,8 @@ std::shared_ptr<engine::Sprite> ArrowSprite() {
 engine::Prefab UiArrowheadTemplate() {
     return engine::Prefab("Arrowhead", [](GameObject& root) {
         engine::RectTransformOf(root).SetSizeDelta({240, 120});
-        auto single = BadgeSprite(46), dbl = BadgeSprite(58), triple = BadgeSprite(74), quad = BadgeSprite(88);
+        auto single = BadgeSprite(46), dbl = BadgeSprite(58), triple = BadgeSprite(74),
+             quad = BadgeSprite(88);
         auto arrow = ArrowSprite();
 
         // First child: the marker shown over a contestant in view.
@@ -304,7 +333,8 @@ engine::Prefab UiArrowheadTemplate() {
         engine::RectTransformOf(insideArrow).SetLocalEulerAngles({0, 0, -90});
         GameObject& name = UiChild(inside, "Name", {0.5f, 0.5f}, {0, 64}, {320, 40});
         engine::Text& nameText = AddText(name, "", 28, Color::white());
-        GameObject& badge = UiChild(inside, "CountBackground", {0.5f, 0.5f}, {0, 26}, {113.85f, 40});
+        GameObject& badge =
+            UiChild(inside, "CountBackground", {0.5f, 0.5f}, {0, 26}, {113.85f, 40});
         engine::Image& badgeImage = AddImage(badge, Color::white());
         badgeImage.SetSprite(single);
         GameObject& count = UiChild(badge, "Count", {0.5f, 0.5f}, {0, 0}, {200, 40});
@@ -318,7 +348,8 @@ engine::Prefab UiArrowheadTemplate() {
         GameObject& outsideArrow = UiChild(outside, "Arrow", {0.5f, 0.5f}, {36, 0}, {40, 40});
         engine::Image& outsideArrowImage = AddImage(outsideArrow, Color::white());
         outsideArrowImage.SetSprite(arrow);
-        GameObject& outsideBadge = UiChild(outside, "CountBackground", {0.5f, 0.5f}, {0, 0}, {113.85f, 40});
+        GameObject& outsideBadge =
+            UiChild(outside, "CountBackground", {0.5f, 0.5f}, {0, 0}, {113.85f, 40});
         engine::Image& outsideBadgeImage = AddImage(outsideBadge, Color::white());
         outsideBadgeImage.SetSprite(single);
         GameObject& outsideCount = UiChild(outsideBadge, "Count", {0.5f, 0.5f}, {0, 0}, {200, 40});

@@ -15,10 +15,12 @@ namespace ui {
 
 namespace {
 void Show(engine::GameObject* go, bool on) {
-    if (go) go->SetActive(on);
+    if (go)
+        go->SetActive(on);
 }
 void Write(engine::Text* text, const std::string& s) {
-    if (text) text->SetText(s);
+    if (text)
+        text->SetText(s);
 }
 }  // namespace
 
@@ -26,31 +28,37 @@ void UIManager::Awake() {
     _instance = this;
     Show(references.Loading, true);
     Write(references.TimerText, "");
-    if (references.GameOverButton) references.GameOverButton->SetInteractable(false);
+    if (references.GameOverButton)
+        references.GameOverButton->SetInteractable(false);
     Show(references.Home, true);
     Show(references.Game, false);
     Show(references.GameOver, false);
-    if (references.ScissorsBg) _initScissorsBgColor = references.ScissorsBg->color();
+    if (references.ScissorsBg)
+        _initScissorsBgColor = references.ScissorsBg->color();
 }
 
 void UIManager::OnDestroy() {
-    if (_instance == this) _instance = nullptr;
+    if (_instance == this)
+        _instance = nullptr;
 }
 
 UIArrowhead* UIManager::AddArrowhead(int teamID) {
-    if (!references.CanvasOffscreenIndicator || !references.UiArrowheadTemplate) return nullptr;
+    if (!references.CanvasOffscreenIndicator || !references.UiArrowheadTemplate)
+        return nullptr;
     if (_arrowsList.count(teamID)) {
         engine::Log::Error("contestant {} already has a tag", teamID);
         return nullptr;
     }
-    engine::GameObject& tag =
-        references.UiArrowheadTemplate.Instantiate(&references.CanvasOffscreenIndicator->transform());
+    engine::GameObject& tag = references.UiArrowheadTemplate.Instantiate(
+        &references.CanvasOffscreenIndicator->transform());
     tag.transform().SetAsFirstSibling();
     _arrowsList[teamID] = &tag;
     return tag.GetComponent<UIArrowhead>();
 }
 
-void UIManager::OnLoad() { Show(references.Loading, false); }
+void UIManager::OnLoad() {
+    Show(references.Loading, false);
+}
 
 void UIManager::SetArrow(int teamID, bool active) {
     const auto it = _arrowsList.find(teamID);
@@ -83,12 +91,15 @@ void UIManager::GameOver(bool success, int score, int bestscore, int position) {
 }
 
 void UIManager::GameOverClick() {
-    if (references.GameOverButton) references.GameOverButton->SetInteractable(true);
+    if (references.GameOverButton)
+        references.GameOverButton->SetInteractable(true);
 }
 
 void UIManager::UpdateScore() {
-    if (references.Ranking) references.Ranking->SetDirty();
-    if (match::GameManager::Instance()) match::GameManager::Instance()->SetPlayerPosition();
+    if (references.Ranking)
+        references.Ranking->SetDirty();
+    if (match::GameManager::Instance())
+        match::GameManager::Instance()->SetPlayerPosition();
 }
 
 void UIManager::SetTimer(int remainingTime) {
@@ -100,7 +111,8 @@ void UIManager::SetTimer(int remainingTime) {
 }
 
 void UIManager::BUTTON_CLICK_CALLBACK_GAMEOVER() {
-    if (match::GameManager::Instance()) match::GameManager::Instance()->Reset();
+    if (match::GameManager::Instance())
+        match::GameManager::Instance()->Reset();
 }
 
 }  // namespace ui

@@ -299,7 +299,8 @@ void PopulateWidgetsDemo(engine::Scene& scene) {
     portraitImage.SetRaycastTarget(false);
     GameObject& nameObject = UiChild(card, "Name", {0.0f, 0.5f}, {480, 0}, {460, 120});
     engine::Text& nameText = AddLabel(nameObject, "", 56);
-    auto& profiles = scene.CreateGameObject("FakeProfiles").AddComponent<utils::FakeProfilesManager>();
+    auto& profiles =
+        scene.CreateGameObject("FakeProfiles").AddComponent<utils::FakeProfilesManager>();
     profiles.Init();
     const auto profile = profiles.GenerateProfile(engine::Ref<engine::Image>(portraitImage));
     nameText.SetText(profile->pseudo);

@@ -4,7 +4,6 @@
 
 #include "app/app_template.h"
 #include "app/event_log.h"
-#include "engine/input/input.h"
 #include "app/migration.h"
 #include "app/particle_cleanup.h"
 #include "app/singleton_mb.h"
@@ -13,6 +12,7 @@
 #include "engine/core/log.h"
 #include "engine/data/settings_store.h"
 #include "engine/fx/particle_system.h"
+#include "engine/input/input.h"
 #include "scene_fixture.h"
 
 namespace app {
@@ -93,7 +93,8 @@ TEST_F(AppFrameTest, CustomMaxVibrationIsRateLimitedInUnscaledTime) {
 TEST_F(AppFrameTest, GradedVibrationsAreOnlyLogged) {
     const int before = engine::Haptics::count();
     engine::LogCapture log;
-    for (int t = 0; t <= 6; ++t) VibrationUtils::Vibrate(static_cast<VibrationType>(t));
+    for (int t = 0; t <= 6; ++t)
+        VibrationUtils::Vibrate(static_cast<VibrationType>(t));
     EXPECT_EQ(engine::Haptics::count(), before);
     EXPECT_EQ(log.Count(engine::LogLevel::Info), 7u);
     EXPECT_EQ(log.Count(engine::LogLevel::Error), 0u);

@@ -6,8 +6,8 @@ namespace app {
 namespace {
 
 TEST(CommandLine, ReadsEveryOption) {
-    const ParseResult r = ParseCommandLine(
-        {"--headless", "--frames", "12", "--seed", "4294967295", "--data-dir", "d", "--scene", "demo"});
+    const ParseResult r = ParseCommandLine({"--headless", "--frames", "12", "--seed", "4294967295",
+                                            "--data-dir", "d", "--scene", "demo"});
     ASSERT_TRUE(r.ok()) << r.error;
     EXPECT_TRUE(r.options.headless);
     EXPECT_EQ(r.options.frames, 12);
@@ -21,18 +21,12 @@ TEST(CommandLine, BadInputGivesOneLineNamingIt) {
         std::vector<std::string> args;
         const char* mention;
     } cases[] = {
-        {{"--bogus"}, "--bogus"},
-        {{"--frames", "0"}, "--frames"},
-        {{"--frames", "-3"}, "--frames"},
-        {{"--frames", "ten"}, "ten"},
-        {{"--frames", "5x"}, "5x"},
-        {{"--frames", "99999999999"}, "--frames"},
-        {{"--frames"}, "--frames"},
-        {{"--seed", "-1"}, "--seed"},
-        {{"--data-dir", ""}, "--data-dir"},
-        {{"--window", "big"}, "big"},
-        {{"--window", "10x10"}, "10x10"},
-        {{"--events"}, "--events"},
+        {{"--bogus"}, "--bogus"},           {{"--frames", "0"}, "--frames"},
+        {{"--frames", "-3"}, "--frames"},   {{"--frames", "ten"}, "ten"},
+        {{"--frames", "5x"}, "5x"},         {{"--frames", "99999999999"}, "--frames"},
+        {{"--frames"}, "--frames"},         {{"--seed", "-1"}, "--seed"},
+        {{"--data-dir", ""}, "--data-dir"}, {{"--window", "big"}, "big"},
+        {{"--window", "10x10"}, "10x10"},   {{"--events"}, "--events"},
     };
     for (const auto& c : cases) {
         const ParseResult r = ParseCommandLine(c.args);

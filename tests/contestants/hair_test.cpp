@@ -14,7 +14,8 @@ protected:
         const float gap = match::GameManager::Constants().HairGap;
         for (const auto& s : hair(i).hairList())
             for (size_t j = 1; j < s.size(); ++j) {
-                const float d = glm::distance(s[j]->transform().position(), s[j - 1]->transform().position());
+                const float d =
+                    glm::distance(s[j]->transform().position(), s[j - 1]->transform().position());
                 worst = std::max(worst, std::abs(d - gap));
             }
         return worst;
@@ -31,7 +32,8 @@ TEST_F(HairTest, StrandsStartWithOneSegmentPerGapInTheInitialLength) {
         constants.EnnemySpawnScoreMax = 1;  // no head start, so the count is the initial one
         Build();
         ASSERT_EQ(hair(0).hairList().size(), 4u);
-        for (const auto& s : hair(0).hairList()) EXPECT_EQ(s.size(), c.segments) << c.initSize;
+        for (const auto& s : hair(0).hairList())
+            EXPECT_EQ(s.size(), c.segments) << c.initSize;
     }
 }
 
@@ -42,7 +44,8 @@ TEST_F(HairTest, ANewStrandHangsAlongTheDownDirectionThenRunsBackOnTheFloor) {
     ASSERT_EQ(s.size(), 10u);
     bool reachedFloor = false;
     for (size_t j = 1; j < s.size(); ++j) {
-        const engine::Vector3 a = s[j - 1]->transform().position(), b = s[j]->transform().position();
+        const engine::Vector3 a = s[j - 1]->transform().position(),
+                              b = s[j]->transform().position();
         EXPECT_GE(b.y, 0.0f);
         if (a.y == 0.0f) {
             reachedFloor = true;
@@ -68,7 +71,8 @@ TEST_F(HairTest, ASegmentOnItsPredecessorStaysThereAndTheRestStillFollows) {
     s[3]->transform().SetPosition(s[2]->transform().position());
     hair(0).FollowPass();
     EXPECT_LT(glm::distance(s[3]->transform().position(), s[2]->transform().position()), 1e-5f);
-    EXPECT_NEAR(glm::distance(s[4]->transform().position(), s[3]->transform().position()), 0.5f, 1e-4);
+    EXPECT_NEAR(glm::distance(s[4]->transform().position(), s[3]->transform().position()), 0.5f,
+                1e-4);
 }
 
 TEST_F(HairTest, AddHairGrowsEveryStrandStraightOutOfItsTip) {
@@ -78,9 +82,11 @@ TEST_F(HairTest, AddHairGrowsEveryStrandStraightOutOfItsTip) {
     const engine::Vector3 tip = strand(0).back()->transform().position();
     const engine::Vector3 dir = glm::normalize(tip - strand(0)[before - 2]->transform().position());
     hair(0).AddHair();
-    for (const auto& s : hair(0).hairList()) EXPECT_EQ(s.size(), before + 5);
+    for (const auto& s : hair(0).hairList())
+        EXPECT_EQ(s.size(), before + 5);
     for (int n = 1; n <= 5; ++n) {
-        const engine::Vector3 p = strand(0)[before - 1 + static_cast<size_t>(n)]->transform().position();
+        const engine::Vector3 p =
+            strand(0)[before - 1 + static_cast<size_t>(n)]->transform().position();
         EXPECT_LT(glm::distance(p, tip + dir * (0.5f * n)), 1e-4f);
     }
 }
@@ -95,8 +101,11 @@ TEST_F(HairTest, TubesRunFromTheTailTipToTheStartPointOnTheHead) {
         const auto& pts = tubes[t]->points();
         const auto& s = hair(0).hairList()[t];
         ASSERT_EQ(pts.size(), s.size() + 2);
-        EXPECT_LT(glm::distance(root.TransformPoint(pts.front()), s.back()->transform().position()), 1e-3f);
-        EXPECT_LT(glm::distance(root.TransformPoint(pts[s.size() - 1]), s.front()->transform().position()), 1e-3f);
+        EXPECT_LT(glm::distance(root.TransformPoint(pts.front()), s.back()->transform().position()),
+                  1e-3f);
+        EXPECT_LT(glm::distance(root.TransformPoint(pts[s.size() - 1]),
+                                s.front()->transform().position()),
+                  1e-3f);
     }
 }
 

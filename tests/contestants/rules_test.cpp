@@ -26,7 +26,10 @@ protected:
         StepFrames(1);
     }
     // Freezes a character so that its own driver does not walk it away from where it is put.
-    void Hold(int i) { character(i).gameObject().GetComponent<engine::Rigidbody>()->SetConstraints(engine::kFreezeAll); }
+    void Hold(int i) {
+        character(i).gameObject().GetComponent<engine::Rigidbody>()->SetConstraints(
+            engine::kFreezeAll);
+    }
 };
 
 TEST_F(RulesTest, OwnHairNeverKills) {
@@ -92,8 +95,8 @@ TEST_F(RulesTest, TheScissorsPowerBlinksAndEndsOnTime) {
     const struct {
         float at;
         bool shown;
-    } timeline[] = {{0.9f, true}, {1.1f, false}, {2.5f, false}, {2.8f, true}, {4.1f, true},
-                    {4.4f, false}, {5.7f, false}, {6.0f, true}, {7.4f, true}, {7.6f, false}};
+    } timeline[] = {{0.9f, true},  {1.1f, false}, {2.5f, false}, {2.8f, true}, {4.1f, true},
+                    {4.4f, false}, {5.7f, false}, {6.0f, true},  {7.4f, true}, {7.6f, false}};
     float now = 0.0f;
     for (const auto& t : timeline) {
         StepSeconds(t.at - now);
@@ -113,14 +116,17 @@ TEST_F(RulesTest, CutsKeepTheFirstSegmentsAndCostWhatIsLost) {
     for (const auto& c : cases) {
         Build();
         Play();
-        while (strand(0).size() < static_cast<size_t>(c.strandLength)) character(0).AddScore();
+        while (strand(0).size() < static_cast<size_t>(c.strandLength))
+            character(0).AddScore();
         character(0).SetScore(100);
         const int pickupsBefore = Count("Collectable");
         const size_t n = strand(0).size();
         character(0).Cut(*strand(0, 2)[c.at], &character(1));
-        for (const auto& s : hair(0).hairList()) EXPECT_EQ(s.size(), c.keep) << c.at;
+        for (const auto& s : hair(0).hairList())
+            EXPECT_EQ(s.size(), c.keep) << c.at;
         EXPECT_EQ(character(0).Score(), 100 - static_cast<int>(n - c.keep));
-        EXPECT_EQ(Count("Collectable") - pickupsBefore, c.dropped) << c.strandLength << " at " << c.at;
+        EXPECT_EQ(Count("Collectable") - pickupsBefore, c.dropped)
+            << c.strandLength << " at " << c.at;
     }
 }
 
@@ -157,7 +163,8 @@ TEST_F(RulesTest, DeathShedsTheHairAsPickUpsAndTheBodyLeavesLater) {
 TEST_F(RulesTest, ADeathBeforeTheHairExistsLeavesNoHairBehind) {
     Build();
     // A character made now has no strands until the end of its first frame.
-    engine::GameObject& body = spawner().references.CharacterTemplate.Instantiate({20, 0, 20}, engine::Identity());
+    engine::GameObject& body =
+        spawner().references.CharacterTemplate.Instantiate({20, 0, 20}, engine::Identity());
     auto& hairOf = *body.GetComponent<CharacterHair>();
     hairOf.OnDie();
     StepFrames(2);
@@ -170,7 +177,8 @@ TEST_F(RulesTest, PickUpsScoreAndGrowTheHair) {
     Play();
     Hold(0);
     const size_t n = strand(0).size();
-    spawner().references.CollectableTemplate.Instantiate(character(0).transform().position(), engine::Identity());
+    spawner().references.CollectableTemplate.Instantiate(character(0).transform().position(),
+                                                         engine::Identity());
     StepFrames(2);
     EXPECT_EQ(character(0).Score(), 1);
     EXPECT_EQ(strand(0).size(), n + 5);

@@ -27,7 +27,8 @@ protected:
         engine::SettingsStore::Instance().DeleteAll();
         EXPECT_TRUE(app::EventLog::Open(path));
         Start(seed);
-        for (int i = 0; i < 30 * 600 && gm().State() != STATES::GAMEOVER; ++i) StepFrames(1);
+        for (int i = 0; i < 30 * 600 && gm().State() != STATES::GAMEOVER; ++i)
+            StepFrames(1);
         app::EventLog::Close();
         std::ifstream in(path);
         std::stringstream text;
@@ -47,7 +48,8 @@ TEST_F(AutopilotTest, AMatchPlayedByTheBotsEndsAndRepeatsWithTheSeed) {
     // A contestant never cut holds exactly the hair its score says.
     for (auto* c : spawner().Characters()) {
         const auto& strands = c->GetCharacterHair()->hairList();
-        if (c->Died() || strands.empty() || first.find("\"victim\":" + std::to_string(c->PlayerID())) != std::string::npos)
+        if (c->Died() || strands.empty() ||
+            first.find("\"victim\":" + std::to_string(c->PlayerID())) != std::string::npos)
             continue;
         EXPECT_EQ(static_cast<int>(strands[0].size()) - 10, 5 * c->Score()) << c->PlayerID();
     }

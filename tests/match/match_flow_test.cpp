@@ -35,7 +35,8 @@ TEST_F(MatchFlowTest, StartsAtHomeWithTheFieldSetUpAndTheOverlayUntilThePlayerHa
     EXPECT_EQ(player().GetCharacterHair()->hairList()[0].size(), 10u);
     // Bots take a head start of score and hair once their hair exists.
     for (auto* c : spawner().Characters())
-        EXPECT_EQ(c->GetCharacterHair()->hairList()[0].size(), 10u + 5u * static_cast<size_t>(c->Score()));
+        EXPECT_EQ(c->GetCharacterHair()->hairList()[0].size(),
+                  10u + 5u * static_cast<size_t>(c->Score()));
 }
 
 TEST_F(MatchFlowTest, TheRimIsAClosedRingRaisedAboveTheFloorAndShrinksOnlyInPlay) {
@@ -117,8 +118,10 @@ TEST_F(MatchFlowTest, BestScoreIsWrittenOnlyWhenBeatenAndAlsoOnDefeat) {
 
 TEST_F(MatchFlowTest, ABestScoreOfTheWrongTypeOrBelowZeroReadsAsZero) {
     for (int variant = 0; variant < 2; ++variant) {
-        if (variant == 0) engine::SettingsStore::Instance().SetString("best_score", "lots");
-        if (variant == 1) engine::SettingsStore::Instance().SetInt("best_score", -5);
+        if (variant == 0)
+            engine::SettingsStore::Instance().SetString("best_score", "lots");
+        if (variant == 1)
+            engine::SettingsStore::Instance().SetInt("best_score", -5);
         Start();
         StepFrames(1);
         EXPECT_EQ(gm().BestScore(), 0);
@@ -133,7 +136,8 @@ TEST_F(MatchFlowTest, ABestScoreOfTheWrongTypeOrBelowZeroReadsAsZero) {
 TEST_F(MatchFlowTest, RankCountsStrictlyHigherScoresDeadOrAlive) {
     StartPlay();
     auto& chars = spawner().Characters();
-    for (auto* c : chars) c->SetScore(5);
+    for (auto* c : chars)
+        c->SetScore(5);
     chars[1]->SetScore(9);
     chars[2]->Die();
     chars[2]->SetScore(7);
@@ -157,7 +161,8 @@ TEST_F(MatchFlowTest, ABotDeathLeavingOnlyThePlayerIsAVictoryInTheSameFrame) {
 TEST_F(MatchFlowTest, AfterThePlayersDeathNoLaterDeathTurnsItIntoVictory) {
     StartPlay();
     player().Die();
-    for (size_t i = 1; i < spawner().Characters().size(); ++i) spawner().Characters()[i]->Die();
+    for (size_t i = 1; i < spawner().Characters().size(); ++i)
+        spawner().Characters()[i]->Die();
     StepSeconds(GameManager::Constants().GameOverDisplayDelay + 0.05f);
     EXPECT_EQ(uim().references.GameOverText->text(), "GAMEOVER");
 }

@@ -3,9 +3,9 @@
 #include <set>
 
 #include "engine/core/log.h"
+#include "engine/core/scene.h"
 #include "match/bot_names.h"
 #include "match/object_pool.h"
-#include "engine/core/scene.h"
 #include "scene_fixture.h"
 
 namespace match {
@@ -51,15 +51,18 @@ protected:
 TEST_F(PoolTest, FreshPoolHandsOutSlotZeroFirstAndGrowsWhenFull) {
     ObjectPool& p = MakePool();
     ASSERT_EQ(p.poolSize(), 24);
-    for (const auto& ref : p.pool()) EXPECT_FALSE(ref->activeSelf());
+    for (const auto& ref : p.pool())
+        EXPECT_FALSE(ref->activeSelf());
     EXPECT_EQ(p.GetNext(), p.pool()[0].get());
     EXPECT_EQ(&p.pool()[0]->transform().parent()->gameObject(), &p.gameObject());
 
-    for (const auto& ref : p.pool()) ref->SetActive(true);
+    for (const auto& ref : p.pool())
+        ref->SetActive(true);
     engine::GameObject* extra = p.GetNext();
     EXPECT_EQ(p.poolSize(), 48);
     const auto& pool = p.pool();
-    const auto at = std::find_if(pool.begin(), pool.end(), [&](auto& r) { return r.get() == extra; });
+    const auto at =
+        std::find_if(pool.begin(), pool.end(), [&](auto& r) { return r.get() == extra; });
     EXPECT_GE(at - pool.begin(), 24);
 }
 
@@ -78,11 +81,13 @@ TEST_F(PoolTest, ProbingStepsGrowByOne) {
 
 TEST_F(PoolTest, WithoutReallocateNeverGrows) {
     ObjectPool& p = MakePool(4, 4);
-    for (const auto& ref : p.pool()) ref->SetActive(true);
+    for (const auto& ref : p.pool())
+        ref->SetActive(true);
     EXPECT_EQ(p.GetNextWhithoutReallocate(), nullptr);
     EXPECT_EQ(p.poolSize(), 4);
     p.ResetAll();
-    for (const auto& ref : p.pool()) EXPECT_FALSE(ref->activeSelf());
+    for (const auto& ref : p.pool())
+        EXPECT_FALSE(ref->activeSelf());
 }
 
 TEST_F(PoolTest, APoolThatCannotGrowSaysSoInsteadOfSpinning) {

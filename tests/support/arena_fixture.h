@@ -73,14 +73,17 @@ protected:
     }
 
     void StepFrames(int n) {
-        for (int i = 0; i < n; ++i) _engine->Frame(kFrameTime);
+        for (int i = 0; i < n; ++i)
+            _engine->Frame(kFrameTime);
     }
     void StepSeconds(float s) { StepFrames(static_cast<int>(s / kFrameTime + 0.999f)); }
 
     match::GameManager& gm() { return *match::GameManager::Instance(); }
     match::SpawnManager& spawner() { return *match::SpawnManager::Instance(); }
     engine::Scene& scene() { return _engine->activeScene(); }
-    contestants::Character& character(int i) { return *spawner().Characters().at(static_cast<size_t>(i)); }
+    contestants::Character& character(int i) {
+        return *spawner().Characters().at(static_cast<size_t>(i));
+    }
     contestants::CharacterHair& hair(int i) { return *character(i).GetCharacterHair(); }
     const std::vector<contestants::Hair*>& strand(int i, int k = 0) {
         return hair(i).hairList().at(static_cast<size_t>(k));
@@ -90,9 +93,12 @@ protected:
     // Puts a character's body at `p` (the physics takes the new place in its next step).
     void Place(contestants::Character& c, const engine::Vector3& p) {
         c.transform().SetPosition(p);
-        if (c.Rigid()) c.Rigid()->SetVelocity(engine::Vector3(0.0f));
+        if (c.Rigid())
+            c.Rigid()->SetVelocity(engine::Vector3(0.0f));
     }
-    int Count(const char* tag) { return static_cast<int>(scene().FindGameObjectsWithTag(tag).size()); }
+    int Count(const char* tag) {
+        return static_cast<int>(scene().FindGameObjectsWithTag(tag).size());
+    }
 
     match::Constants constants;
     std::unique_ptr<engine::Engine> _engine;

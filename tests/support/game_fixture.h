@@ -46,7 +46,8 @@ protected:
     }
 
     void StepFrames(int n) {
-        for (int i = 0; i < n; ++i) _engine->Frame(kFrameTime);
+        for (int i = 0; i < n; ++i)
+            _engine->Frame(kFrameTime);
     }
     void StepSeconds(float seconds) { StepFrames(static_cast<int>(seconds / kFrameTime + 0.999f)); }
 

@@ -31,7 +31,8 @@ protected:
     engine::Scene& scene() { return _engine->activeScene(); }
 
     void StepFrames(int n) {
-        for (int i = 0; i < n; ++i) _engine->Frame(kFrameTime);
+        for (int i = 0; i < n; ++i)
+            _engine->Frame(kFrameTime);
     }
     // Steps whole frames until at least `seconds` of game time have passed.
     void StepSeconds(float seconds) {

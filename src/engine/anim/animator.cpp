@@ -10,9 +10,12 @@
 namespace engine {
 
 Vector3 AnimationTrack::Sample(float time) const {
-    if (keys.empty()) return Vector3(0.0f);
-    if (time <= keys.front().time) return keys.front().value;
-    if (time >= keys.back().time) return keys.back().value;
+    if (keys.empty())
+        return Vector3(0.0f);
+    if (time <= keys.front().time)
+        return keys.front().value;
+    if (time >= keys.back().time)
+        return keys.back().value;
     const auto next = std::upper_bound(keys.begin(), keys.end(), time,
                                        [](float t, const Keyframe& k) { return t < k.time; });
     const auto prev = next - 1;
@@ -28,7 +31,8 @@ bool Animator::HasState(std::string_view stateName) const {
 
 void Animator::Play(std::string_view stateName) {
     for (const AnimationClip& c : clips) {
-        if (c.name != stateName) continue;
+        if (c.name != stateName)
+            continue;
         _clip = &c;
         _current = c.name;
         _time = 0.0f;
@@ -43,21 +47,30 @@ void Animator::Play(std::string_view stateName) {
 }
 
 void Animator::Update() {
-    if (!_clip) return;
+    if (!_clip)
+        return;
     _time += Time::deltaTime() * speed;
-    if (_clip->loop && _clip->length > 0.0f) _time = std::fmod(_time, _clip->length);
+    if (_clip->loop && _clip->length > 0.0f)
+        _time = std::fmod(_time, _clip->length);
     Apply();
 }
 
 void Animator::Apply() {
     for (const AnimationTrack& track : _clip->tracks) {
         Transform* t = track.path.empty() ? &transform() : transform().Find(track.path);
-        if (!t) continue;
+        if (!t)
+            continue;
         const Vector3 v = track.Sample(_time);
         switch (track.property) {
-            case AnimationTrack::Property::LocalPosition: t->SetLocalPosition(v); break;
-            case AnimationTrack::Property::LocalEulerAngles: t->SetLocalEulerAngles(v); break;
-            case AnimationTrack::Property::LocalScale: t->SetLocalScale(v); break;
+            case AnimationTrack::Property::LocalPosition:
+                t->SetLocalPosition(v);
+                break;
+            case AnimationTrack::Property::LocalEulerAngles:
+                t->SetLocalEulerAngles(v);
+                break;
+            case AnimationTrack::Property::LocalScale:
+                t->SetLocalScale(v);
+                break;
         }
     }
 }

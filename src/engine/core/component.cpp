@@ -19,7 +19,9 @@ void Component::FixedUpdate() {}
 void Component::Update() {}
 void Component::LateUpdate() {}
 
-const std::string& Component::name() const { return _gameObject->name(); }
+const std::string& Component::name() const {
+    return _gameObject->name();
+}
 
 namespace {
 
@@ -32,9 +34,11 @@ public:
     static constexpr size_t kSlabBytes = 64 * 1024;
 
     void* Allocate(size_t size) {
-        if (size > kMaxPooled) return ::operator new(size);
+        if (size > kMaxPooled)
+            return ::operator new(size);
         FreeBlock*& head = _free[ClassOf(size)];
-        if (!head) Refill(ClassOf(size));
+        if (!head)
+            Refill(ClassOf(size));
         FreeBlock* b = head;
         head = b->next;
         return b;
@@ -83,11 +87,16 @@ SlabPool& Pool() {
 
 }  // namespace
 
-void* Component::operator new(size_t size) { return Pool().Allocate(size); }
-void Component::operator delete(void* p, size_t size) noexcept { Pool().Release(p, size); }
+void* Component::operator new(size_t size) {
+    return Pool().Allocate(size);
+}
+void Component::operator delete(void* p, size_t size) noexcept {
+    Pool().Release(p, size);
+}
 
 void Component::SetEnabled(bool enabled) {
-    if (_enabled == enabled) return;
+    if (_enabled == enabled)
+        return;
     _enabled = enabled;
     RefreshEnabledState();
 }
@@ -98,13 +107,15 @@ bool Component::isActiveAndEnabled() const {
 
 void Component::RefreshEnabledState() {
     const bool want = _awoken && IsAlive() && isActiveAndEnabled();
-    if (want == _enabledState) return;
+    if (want == _enabledState)
+        return;
     _enabledState = want;
     Scene& scene = _gameObject->scene();
     if (want) {
         OnEnable();
         if (_started) {
-            if (_enabledState) scene.AddToHookLists(*this);
+            if (_enabledState)
+                scene.AddToHookLists(*this);
         } else if (!_startQueued) {
             _startQueued = true;
             scene._startQueue.push_back(this);
@@ -124,10 +135,13 @@ CoroutineHandle Component::StartCoroutine(Coroutine routine) {
 }
 
 void Component::StopCoroutine(CoroutineHandle handle) {
-    if (handle) _gameObject->scene().engine().scheduler().Stop(handle.id);
+    if (handle)
+        _gameObject->scene().engine().scheduler().Stop(handle.id);
 }
 
-void Component::StopAllCoroutines() { _gameObject->scene().engine().scheduler().StopAll(*this); }
+void Component::StopAllCoroutines() {
+    _gameObject->scene().engine().scheduler().StopAll(*this);
+}
 
 void Component::ScheduleInvoke(std::string_view name, std::function<void()> call, float delay,
                                float rate) {
@@ -135,15 +149,19 @@ void Component::ScheduleInvoke(std::string_view name, std::function<void()> call
     s.Invoke(*this, name, std::move(call), delay, rate);
 }
 
-void Component::CancelInvoke() { _gameObject->scene().engine().scheduler().CancelInvoke(*this, ""); }
+void Component::CancelInvoke() {
+    _gameObject->scene().engine().scheduler().CancelInvoke(*this, "");
+}
 
 void Component::CancelInvoke(std::string_view name) {
-    if (name.empty()) return;
+    if (name.empty())
+        return;
     _gameObject->scene().engine().scheduler().CancelInvoke(*this, name);
 }
 
 bool Component::IsInvoking(std::string_view name) const {
-    if (name.empty()) return false;
+    if (name.empty())
+        return false;
     return _gameObject->scene().engine().scheduler().IsInvoking(*this, name);
 }
 

@@ -88,13 +88,15 @@ public:
     template <class T>
     void Invoke(std::string_view name, void (T::*method)(), float delay) {
         T* self = static_cast<T*>(this);
-        ScheduleInvoke(name, [self, method] { (self->*method)(); }, delay, -1.0f);
+        ScheduleInvoke(
+            name, [self, method] { (self->*method)(); }, delay, -1.0f);
     }
     // Calls `method` after `delay`, then every `rate` seconds.
     template <class T>
     void InvokeRepeating(std::string_view name, void (T::*method)(), float delay, float rate) {
         T* self = static_cast<T*>(this);
-        ScheduleInvoke(name, [self, method] { (self->*method)(); }, delay, rate);
+        ScheduleInvoke(
+            name, [self, method] { (self->*method)(); }, delay, rate);
     }
     void CancelInvoke();
     void CancelInvoke(std::string_view name);
@@ -132,7 +134,7 @@ private:
 };
 
 // Invoke with the method's own name: TA_INVOKE(DieEnd, 1.0f) inside a Character method.
-#define TA_INVOKE(Method, delay)                                                   \
+#define TA_INVOKE(Method, delay) \
     Invoke(#Method, &std::remove_cvref_t<decltype(*this)>::Method, (delay))
 
 // Works out at compile time which per-frame hooks T overrides.
@@ -141,7 +143,8 @@ constexpr unsigned HookMaskOf() {
     unsigned mask = 0;
     if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>)
         mask |= kHookFixedUpdate;
-    if constexpr (!std::is_same_v<decltype(&T::Update), void (Component::*)()>) mask |= kHookUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::Update), void (Component::*)()>)
+        mask |= kHookUpdate;
     if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>)
         mask |= kHookLateUpdate;
     return mask;

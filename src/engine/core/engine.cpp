@@ -23,7 +23,8 @@ Engine::~Engine() {
     _scheduler.Clear();
     _systems.clear();
     // An older engine torn down after a newer one leaves the newer one current.
-    if (g_current == this) g_current = _previous;
+    if (g_current == this)
+        g_current = _previous;
 }
 
 Engine& Engine::Current() {
@@ -31,10 +32,13 @@ Engine& Engine::Current() {
     return *g_current;
 }
 
-bool Engine::HasCurrent() { return g_current != nullptr; }
+bool Engine::HasCurrent() {
+    return g_current != nullptr;
+}
 
 void Engine::Frame(float realDeltaSeconds) {
-    if (!(realDeltaSeconds >= 0.0f)) realDeltaSeconds = 0.0f;  // NaN and negatives
+    if (!(realDeltaSeconds >= 0.0f))
+        realDeltaSeconds = 0.0f;  // NaN and negatives
     ++Time::_frameCount;
     Time::_unscaledDeltaTime = realDeltaSeconds;
     Time::_unscaledTime += realDeltaSeconds;
@@ -42,9 +46,11 @@ void Engine::Frame(float realDeltaSeconds) {
     Time::_time += Time::_deltaTime;
 
     // 1. Input.
-    for (const auto& s : _systems) s->PollInput();
+    for (const auto& s : _systems)
+        s->PollInput();
 
-    if (!_scenes.hasActiveScene()) return;
+    if (!_scenes.hasActiveScene())
+        return;
     Scene& scene = _scenes.activeScene();
 
     // 2. Start, until nothing is left to start.
@@ -58,12 +64,14 @@ void Engine::Frame(float realDeltaSeconds) {
         Time::_inFixedStep = true;
         Time::_fixedTime += step;
         scene.RunFixedUpdate();
-        for (const auto& s : _systems) s->FixedStep(step);
+        for (const auto& s : _systems)
+            s->FixedStep(step);
         Time::_inFixedStep = false;
         _fixedAccumulator -= step;
         ++steps;
     }
-    if (steps == kMaxFixedStepsPerFrame) _fixedAccumulator = std::min(_fixedAccumulator, step);
+    if (steps == kMaxFixedStepsPerFrame)
+        _fixedAccumulator = std::min(_fixedAccumulator, step);
     // Fixed time never runs ahead of the frame's time.
     Time::_fixedTime = std::min(Time::_fixedTime, Time::_time);
 
@@ -77,20 +85,24 @@ void Engine::Frame(float realDeltaSeconds) {
     scene.RunLateUpdate();
     // 8. Render.
     if (_rendering)
-        for (const auto& s : _systems) s->Render();
+        for (const auto& s : _systems)
+            s->Render();
     // 9. End of frame.
     _scheduler.RunEndOfFrame();
     _scenes.activeScene().ApplyDestroys();
     _scenes.ApplyPendingLoad();
-    for (const auto& s : _systems) s->EndOfFrame();
+    for (const auto& s : _systems)
+        s->EndOfFrame();
 }
 
 void Engine::RaiseApplicationPause(bool paused) {
-    if (_scenes.hasActiveScene()) _scenes.activeScene().BroadcastApplicationPause(paused);
+    if (_scenes.hasActiveScene())
+        _scenes.activeScene().BroadcastApplicationPause(paused);
 }
 
 void Engine::RaiseApplicationQuit() {
-    if (_scenes.hasActiveScene()) _scenes.activeScene().BroadcastApplicationQuit();
+    if (_scenes.hasActiveScene())
+        _scenes.activeScene().BroadcastApplicationQuit();
     _quitRequested = true;
 }
 

@@ -60,7 +60,8 @@ public:
     template <class T>
     T* GetSystem() const {
         for (const auto& s : _systems)
-            if (auto* t = dynamic_cast<T*>(s.get())) return t;
+            if (auto* t = dynamic_cast<T*>(s.get()))
+                return t;
         return nullptr;
     }
     const std::vector<std::unique_ptr<EngineSystem>>& systems() const { return _systems; }

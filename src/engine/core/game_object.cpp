@@ -24,7 +24,8 @@ void GameObject::SetLayer(int layer) {
 }
 
 void GameObject::SetActive(bool active) {
-    if (_activeSelf == active) return;
+    if (_activeSelf == active)
+        return;
     _activeSelf = active;
     RefreshActivation();
 }
@@ -32,13 +33,16 @@ void GameObject::SetActive(bool active) {
 void GameObject::RefreshActivation() {
     const Transform* p = _transform->parent();
     const bool now = _activeSelf && IsAlive() && (!p || p->gameObject()._activeInHierarchy);
-    if (now == _activeInHierarchy) return;
+    if (now == _activeInHierarchy)
+        return;
     _activeInHierarchy = now;
-    if (!now) _scene->engine().scheduler().StopAllOnObject(this);
+    if (!now)
+        _scene->engine().scheduler().StopAllOnObject(this);
     // Index loop: a hook may add components to this object.
     for (size_t i = 0; i < _components.size(); ++i) {
         Component& c = *_components[i];
-        if (!c.IsAlive()) continue;
+        if (!c.IsAlive())
+            continue;
         if (now && !c._awoken) {
             _scene->WakeComponent(c);
         } else {
@@ -47,7 +51,8 @@ void GameObject::RefreshActivation() {
     }
     // Copy: a hook may reparent children.
     const std::vector<Transform*> children = _transform->children();
-    for (Transform* child : children) child->gameObject().RefreshActivation();
+    for (Transform* child : children)
+        child->gameObject().RefreshActivation();
 }
 
 void GameObject::AttachComponent(std::unique_ptr<Component> c, unsigned hookMask) {
@@ -55,7 +60,8 @@ void GameObject::AttachComponent(std::unique_ptr<Component> c, unsigned hookMask
     ref._gameObject = this;
     ref._hookMask = hookMask;
     _components.push_back(std::move(c));
-    if (_activeInHierarchy) _scene->WakeComponent(ref);
+    if (_activeInHierarchy)
+        _scene->WakeComponent(ref);
 }
 
 void GameObject::ReplaceTransform(std::unique_ptr<Transform> fresh) {

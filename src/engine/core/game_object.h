@@ -30,7 +30,8 @@ public:
     template <class T>
     T& UseTransform() {
         static_assert(std::is_base_of_v<Transform, T>);
-        if (auto* t = dynamic_cast<T*>(_transform.get())) return *t;
+        if (auto* t = dynamic_cast<T*>(_transform.get()))
+            return *t;
         auto fresh = std::make_unique<T>(*this);
         T& ref = *fresh;
         ReplaceTransform(std::move(fresh));
@@ -63,24 +64,29 @@ public:
     template <class T>
     T* GetComponent() const {
         for (const auto& c : _components)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroyedNow()) return t;
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroyedNow())
+                return t;
         return nullptr;
     }
     template <class T>
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (const auto& c : _components)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroyedNow()) out.push_back(t);
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroyedNow())
+                out.push_back(t);
         return out;
     }
     // Searches this object, then its descendants depth first; inactive objects are skipped
     // unless asked for.
     template <class T>
     T* GetComponentInChildren(bool includeInactive = false) const {
-        if (!includeInactive && !_activeInHierarchy) return nullptr;
-        if (T* t = GetComponent<T>()) return t;
+        if (!includeInactive && !_activeInHierarchy)
+            return nullptr;
+        if (T* t = GetComponent<T>())
+            return t;
         for (Transform* child : _transform->children())
-            if (T* t = child->gameObject().GetComponentInChildren<T>(includeInactive)) return t;
+            if (T* t = child->gameObject().GetComponentInChildren<T>(includeInactive))
+                return t;
         return nullptr;
     }
     template <class T>
@@ -93,7 +99,8 @@ public:
     template <class T>
     T* GetComponentInParent() const {
         for (Transform* t = _transform.get(); t; t = t->parent())
-            if (T* c = t->gameObject().GetComponent<T>()) return c;
+            if (T* c = t->gameObject().GetComponent<T>())
+                return c;
         return nullptr;
     }
 
@@ -122,14 +129,18 @@ private:
 
     template <class T>
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
-        if (!includeInactive && !_activeInHierarchy) return;
-        for (T* t : GetComponents<T>()) out.push_back(t);
+        if (!includeInactive && !_activeInHierarchy)
+            return;
+        for (T* t : GetComponents<T>())
+            out.push_back(t);
         for (Transform* child : _transform->children())
             child->gameObject().CollectInChildren<T>(out, includeInactive);
     }
 };
 
-inline Transform& Component::transform() const { return _gameObject->transform(); }
+inline Transform& Component::transform() const {
+    return _gameObject->transform();
+}
 
 template <class T>
 T* Component::GetComponent() const {

@@ -4,11 +4,16 @@ namespace engine {
 
 void Haptics::Vibrate(int milliseconds) {
     ++_count;
-    if (_backend) _backend(milliseconds);
+    if (_backend)
+        _backend(milliseconds);
 }
 
-void Haptics::SetBackend(Backend backend) { _backend = std::move(backend); }
+void Haptics::SetBackend(Backend backend) {
+    _backend = std::move(backend);
+}
 
-int Haptics::count() { return _count; }
+int Haptics::count() {
+    return _count;
+}
 
 }  // namespace engine

@@ -21,21 +21,25 @@ std::array<std::string, LayerMask::kCount>& Names() {
 }  // namespace
 
 void LayerMask::Define(int index, std::string_view name) {
-    if (index < 0 || index >= kCount) return;
+    if (index < 0 || index >= kCount)
+        return;
     Names()[static_cast<size_t>(index)] = name;
 }
 
 int LayerMask::NameToLayer(std::string_view name) {
-    if (name.empty()) return -1;
+    if (name.empty())
+        return -1;
     const auto& n = Names();
     for (int i = 0; i < kCount; ++i)
-        if (n[static_cast<size_t>(i)] == name) return i;
+        if (n[static_cast<size_t>(i)] == name)
+            return i;
     return -1;
 }
 
 const std::string& LayerMask::LayerToName(int index) {
     static const std::string empty;
-    if (index < 0 || index >= kCount) return empty;
+    if (index < 0 || index >= kCount)
+        return empty;
     return Names()[static_cast<size_t>(index)];
 }
 
@@ -43,7 +47,8 @@ uint32_t LayerMask::GetMask(std::initializer_list<std::string_view> names) {
     uint32_t mask = 0;
     for (std::string_view name : names) {
         const int i = NameToLayer(name);
-        if (i >= 0) mask |= 1u << i;
+        if (i >= 0)
+            mask |= 1u << i;
     }
     return mask;
 }

@@ -22,21 +22,27 @@ LogState& State() {
 
 const char* Log::LevelName(LogLevel level) {
     switch (level) {
-        case LogLevel::Info: return "info";
-        case LogLevel::Warning: return "warning";
-        case LogLevel::Error: return "error";
+        case LogLevel::Info:
+            return "info";
+        case LogLevel::Warning:
+            return "warning";
+        case LogLevel::Error:
+            return "error";
     }
     return "?";
 }
 
 void Log::Write(LogLevel level, std::string_view text) {
     LogState& s = State();
-    for (LogCapture* c : s.captures) c->_lines.push_back({level, std::string(text)});
-    if (level < s.minimum) return;
+    for (LogCapture* c : s.captures)
+        c->_lines.push_back({level, std::string(text)});
+    if (level < s.minimum)
+        return;
     // Keep one event on one line, whatever the message holds.
     std::string line(text);
     std::replace(line.begin(), line.end(), '\n', ' ');
-    if (!s.quiet) std::fprintf(stderr, "[%s] %s\n", LevelName(level), line.c_str());
+    if (!s.quiet)
+        std::fprintf(stderr, "[%s] %s\n", LevelName(level), line.c_str());
     if (s.file) {
         std::fprintf(s.file, "[%s] %s\n", LevelName(level), line.c_str());
         std::fflush(s.file);
@@ -45,17 +51,25 @@ void Log::Write(LogLevel level, std::string_view text) {
 
 bool Log::SetFile(const std::string& path) {
     LogState& s = State();
-    if (s.file) std::fclose(s.file);
+    if (s.file)
+        std::fclose(s.file);
     s.file = nullptr;
-    if (path.empty()) return true;
+    if (path.empty())
+        return true;
     s.file = std::fopen(path.c_str(), "a");
     return s.file != nullptr;
 }
 
-void Log::SetMinimumLevel(LogLevel level) { State().minimum = level; }
-void Log::SetQuiet(bool quiet) { State().quiet = quiet; }
+void Log::SetMinimumLevel(LogLevel level) {
+    State().minimum = level;
+}
+void Log::SetQuiet(bool quiet) {
+    State().quiet = quiet;
+}
 
-LogCapture::LogCapture() { State().captures.push_back(this); }
+LogCapture::LogCapture() {
+    State().captures.push_back(this);
+}
 
 LogCapture::~LogCapture() {
     auto& c = State().captures;

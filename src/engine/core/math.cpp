@@ -14,8 +14,10 @@ Quaternion Euler(const Vector3& degrees) {
 
 static float Wrap360(float deg) {
     float d = std::fmod(deg, 360.0f);
-    if (d < 0.0f) d += 360.0f;
-    if (d >= 360.0f) d -= 360.0f;
+    if (d < 0.0f)
+        d += 360.0f;
+    if (d >= 360.0f)
+        d -= 360.0f;
     return d;
 }
 
@@ -40,13 +42,15 @@ Vector3 EulerAngles(const Quaternion& q) {
 
 Quaternion AngleAxis(float degrees, const Vector3& axis) {
     const Vector3 n = Normalized(axis);
-    if (n == Vectors::zero) return Identity();
+    if (n == Vectors::zero)
+        return Identity();
     return glm::angleAxis(degrees * kDeg2Rad, n);
 }
 
 Quaternion LookRotation(const Vector3& forward, const Vector3& up) {
     const Vector3 f = Normalized(forward);
-    if (f == Vectors::zero) return Identity();
+    if (f == Vectors::zero)
+        return Identity();
     Vector3 r = glm::cross(up, f);
     if (glm::length(r) < 1e-6f) {
         // Looking straight along `up`: any right vector perpendicular to f will do.
@@ -61,7 +65,8 @@ Quaternion LookRotation(const Vector3& forward, const Vector3& up) {
 Quaternion Slerp(const Quaternion& a, const Quaternion& b, float t) {
     t = Clamp01(t);
     Quaternion bb = b;
-    if (glm::dot(a, b) < 0.0f) bb = -b;
+    if (glm::dot(a, b) < 0.0f)
+        bb = -b;
     return glm::normalize(glm::slerp(a, bb, t));
 }
 
@@ -73,7 +78,8 @@ float Angle(const Quaternion& a, const Quaternion& b) {
 Vector3 MoveTowards(const Vector3& current, const Vector3& target, float maxDelta) {
     const Vector3 d = target - current;
     const float len = glm::length(d);
-    if (len <= maxDelta || len == 0.0f) return target;
+    if (len <= maxDelta || len == 0.0f)
+        return target;
     return current + d / len * maxDelta;
 }
 

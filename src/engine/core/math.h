@@ -29,11 +29,15 @@ inline constexpr Vector3 left{-1.0f, 0.0f, 0.0f};
 inline constexpr float kDeg2Rad = 0.017453292519943295f;
 inline constexpr float kRad2Deg = 57.29577951308232f;
 
-inline Quaternion Identity() { return Quaternion(1.0f, 0.0f, 0.0f, 0.0f); }
+inline Quaternion Identity() {
+    return Quaternion(1.0f, 0.0f, 0.0f, 0.0f);
+}
 
 // Rotation from Euler angles in degrees: roll about z first, then pitch about x, then yaw about y.
 Quaternion Euler(const Vector3& degrees);
-inline Quaternion Euler(float x, float y, float z) { return Euler(Vector3(x, y, z)); }
+inline Quaternion Euler(float x, float y, float z) {
+    return Euler(Vector3(x, y, z));
+}
 // Euler angles in degrees of a rotation, each in [0, 360).
 Vector3 EulerAngles(const Quaternion& q);
 // Rotation by `degrees` about `axis` (normalised here).
@@ -55,8 +59,12 @@ inline Vector3 Lerp(const Vector3& a, const Vector3& b, float t) {
     return a + (b - a) * t;
 }
 // Unclamped interpolation.
-inline float LerpUnclamped(float a, float b, float t) { return a + (b - a) * t; }
-inline float Clamp01(float v) { return glm::clamp(v, 0.0f, 1.0f); }
+inline float LerpUnclamped(float a, float b, float t) {
+    return a + (b - a) * t;
+}
+inline float Clamp01(float v) {
+    return glm::clamp(v, 0.0f, 1.0f);
+}
 // The vector scaled to length 1, or zero when it is too short to have a direction.
 inline Vector3 Normalized(const Vector3& v) {
     const float len = glm::length(v);

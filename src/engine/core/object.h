@@ -16,7 +16,8 @@ struct AliveBlock {
 
     void Retain() { ++refs; }
     void Release() {
-        if (--refs == 0) delete this;
+        if (--refs == 0)
+            delete this;
     }
 };
 
@@ -60,10 +61,10 @@ public:
     }
     Ref(T& target) : Ref(&target) {}
     template <class U>
-        requires std::is_convertible_v<U*, T*>
-    Ref(const Ref<U>& other) : Ref(other.get()) {}
+    requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other) : Ref(other.get()) {}
     Ref(const Ref& o) : _ptr(o._ptr), _block(o._block) {
-        if (_block) _block->Retain();
+        if (_block)
+            _block->Retain();
     }
     Ref(Ref&& o) noexcept : _ptr(o._ptr), _block(o._block) {
         o._ptr = nullptr;
@@ -75,7 +76,8 @@ public:
         return *this;
     }
     ~Ref() {
-        if (_block) _block->Release();
+        if (_block)
+            _block->Release();
     }
 
     T* get() const { return _block && _block->alive ? _ptr : nullptr; }

@@ -9,7 +9,8 @@ GameObject& Prefab::Instantiate(Transform* parent) const {
     Scene& scene = Engine::Current().activeScene();
     scene.BeginBuild();
     GameObject& root = scene.CreateGameObject(_name, parent);
-    if (_build) _build(root);
+    if (_build)
+        _build(root);
     scene.EndBuild();
     return root;
 }
@@ -19,7 +20,8 @@ GameObject& Prefab::Instantiate(const Vector3& position, const Quaternion& rotat
     Scene& scene = Engine::Current().activeScene();
     scene.BeginBuild();
     GameObject& root = scene.CreateGameObject(_name, parent);
-    if (_build) _build(root);
+    if (_build)
+        _build(root);
     // The template's own root placement is replaced by the requested one.
     root.transform().SetPositionAndRotation(position, rotation);
     scene.EndBuild();

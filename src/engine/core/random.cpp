@@ -49,12 +49,19 @@ Xoshiro128& Gen() {
 
 }  // namespace
 
-void Random::InitState(uint32_t seed) { Gen().Seed(seed); }
-uint32_t Random::seed() { return Gen().seed; }
-uint32_t Random::NextBits() { return Gen().Next(); }
+void Random::InitState(uint32_t seed) {
+    Gen().Seed(seed);
+}
+uint32_t Random::seed() {
+    return Gen().seed;
+}
+uint32_t Random::NextBits() {
+    return Gen().Next();
+}
 
 int Random::Range(int min, int maxExclusive) {
-    if (maxExclusive <= min) return min;
+    if (maxExclusive <= min)
+        return min;
     const uint64_t span = static_cast<uint64_t>(static_cast<int64_t>(maxExclusive) - min);
     // Multiply-shift maps 32 random bits onto the span without a modulo.
     const uint64_t r = (static_cast<uint64_t>(Gen().Next()) * span) >> 32;
@@ -66,14 +73,17 @@ float Random::value() {
     return static_cast<float>(Gen().Next() >> 8) * (1.0f / 16777215.0f);
 }
 
-float Random::Range(float min, float max) { return min + (max - min) * value(); }
+float Random::Range(float min, float max) {
+    return min + (max - min) * value();
+}
 
 Vector2 Random::insideUnitCircle() {
     // Rejection sampling keeps the distribution uniform over the disc.
     for (;;) {
         const float x = Range(-1.0f, 1.0f);
         const float y = Range(-1.0f, 1.0f);
-        if (x * x + y * y <= 1.0f) return {x, y};
+        if (x * x + y * y <= 1.0f)
+            return {x, y};
     }
 }
 

@@ -14,14 +14,16 @@ Scene::Scene(Engine& engine, std::string name, int buildIndex)
 
 Scene::~Scene() {
     // Tear down root by root so that OnDestroy still sees a consistent scene.
-    for (GameObject* root : GetRootGameObjects()) DestroyObjectNow(*root);
+    for (GameObject* root : GetRootGameObjects())
+        DestroyObjectNow(*root);
     _objects.clear();
 }
 
 GameObject& Scene::CreateGameObject(std::string_view name, Transform* parent) {
     _objects.push_back(std::make_unique<GameObject>(*this, name));
     GameObject& go = *_objects.back();
-    if (parent) go.transform().SetParent(parent, false);
+    if (parent)
+        go.transform().SetParent(parent, false);
     return go;
 }
 
@@ -31,34 +33,40 @@ GameObject* Scene::Find(std::string_view name) const {
     if (slash != std::string_view::npos) {
         const std::string_view head = name.substr(0, slash);
         for (GameObject* root : GetRootGameObjects()) {
-            if (root->name() != head || !root->activeInHierarchy()) continue;
+            if (root->name() != head || !root->activeInHierarchy())
+                continue;
             Transform* t = root->transform().Find(name.substr(slash + 1));
-            if (t && t->gameObject().activeInHierarchy()) return &t->gameObject();
+            if (t && t->gameObject().activeInHierarchy())
+                return &t->gameObject();
         }
         return nullptr;
     }
     for (const auto& go : _objects)
-        if (go->IsAlive() && go->activeInHierarchy() && go->name() == name) return go.get();
+        if (go->IsAlive() && go->activeInHierarchy() && go->name() == name)
+            return go.get();
     return nullptr;
 }
 
 GameObject* Scene::FindWithTag(std::string_view tag) const {
     for (const auto& go : _objects)
-        if (go->IsAlive() && go->activeInHierarchy() && go->CompareTag(tag)) return go.get();
+        if (go->IsAlive() && go->activeInHierarchy() && go->CompareTag(tag))
+            return go.get();
     return nullptr;
 }
 
 std::vector<GameObject*> Scene::FindGameObjectsWithTag(std::string_view tag) const {
     std::vector<GameObject*> out;
     for (const auto& go : _objects)
-        if (go->IsAlive() && go->activeInHierarchy() && go->CompareTag(tag)) out.push_back(go.get());
+        if (go->IsAlive() && go->activeInHierarchy() && go->CompareTag(tag))
+            out.push_back(go.get());
     return out;
 }
 
 std::vector<GameObject*> Scene::GetRootGameObjects() const {
     std::vector<GameObject*> out;
     for (const auto& go : _objects)
-        if (go->IsAlive() && !go->transform().parent()) out.push_back(go.get());
+        if (go->IsAlive() && !go->transform().parent())
+            out.push_back(go.get());
     return out;
 }
 
@@ -81,7 +89,8 @@ void Scene::AddToHookLists(Component& c) {
 
 void Scene::UnregisterComponent(Component& c) {
     RemoveFromHookLists(c);
-    if (c._startQueued) std::replace(_startQueue.begin(), _startQueue.end(), &c, (Component*)nullptr);
+    if (c._startQueued)
+        std::replace(_startQueue.begin(), _startQueue.end(), &c, (Component*)nullptr);
 }
 
 void Scene::RemoveFromHookLists(Component& c) {
@@ -103,7 +112,8 @@ void Scene::RemoveFromHookLists(Component& c) {
 }
 
 void Scene::WakeComponent(Component& c) {
-    if (c._awoken || !c.IsAlive()) return;
+    if (c._awoken || !c.IsAlive())
+        return;
     if (_buildDepth > 0) {
         _pendingAwake.push_back(&c);
         return;
@@ -116,11 +126,13 @@ void Scene::WakeComponent(Component& c) {
 
 void Scene::EndBuild() {
     assert(_buildDepth > 0);
-    if (--_buildDepth > 0) return;
+    if (--_buildDepth > 0)
+        return;
     // Index loop: an Awake may build another template, which appends here.
     for (size_t i = 0; i < _pendingAwake.size(); ++i) {
         Component* c = _pendingAwake[i];
-        if (c->IsAlive() && c->gameObject().activeInHierarchy()) WakeComponent(*c);
+        if (c->IsAlive() && c->gameObject().activeInHierarchy())
+            WakeComponent(*c);
     }
     _pendingAwake.clear();
 }
@@ -133,12 +145,15 @@ void Scene::RunStarts() {
         std::vector<Component*> batch;
         batch.swap(_startQueue);
         for (Component* c : batch) {
-            if (!c) continue;
+            if (!c)
+                continue;
             c->_startQueued = false;
-            if (!c->IsAlive() || c->_started || !c->_enabledState) continue;
+            if (!c->IsAlive() || c->_started || !c->_enabledState)
+                continue;
             c->_started = true;
             c->Start();
-            if (c->IsAlive() && c->_enabledState) AddToHookLists(*c);
+            if (c->IsAlive() && c->_enabledState)
+                AddToHookLists(*c);
         }
     }
     CompactLists();
@@ -151,7 +166,8 @@ void Scene::RunHook(std::vector<Component*>& list, Call call) {
     const size_t n = list.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = list[i];
-        if (c) call(c);
+        if (c)
+            call(c);
     }
     --_walkDepth;
     CompactLists();
@@ -168,12 +184,14 @@ void Scene::RunLateUpdate() {
 }
 
 void Scene::CompactLists() {
-    if (!_listsDirty || _walkDepth > 0) return;
+    if (!_listsDirty || _walkDepth > 0)
+        return;
     std::erase(_fixedUpdaters, nullptr);
     std::erase(_lateUpdaters, nullptr);
     size_t w = 0;
     for (size_t r = 0; r < _updaters.size(); ++r) {
-        if (!_updaters[r]) continue;
+        if (!_updaters[r])
+            continue;
         _updaters[r]->_updateIndex = static_cast<uint32_t>(w);
         _updaters[w++] = _updaters[r];
     }
@@ -184,23 +202,27 @@ void Scene::CompactLists() {
 // ---- Destruction --------------------------------------------------------------------------
 
 void Scene::Destroy(GameObject& go, float delay) {
-    if (!go.IsAlive()) return;
+    if (!go.IsAlive())
+        return;
     go.MarkDestroyRequested();
     _destroyQueue.push_back({Ref<Object>(&go), Time::timeAsDouble() + std::max(delay, 0.0f), true});
 }
 
 void Scene::Destroy(Component& c, float delay) {
-    if (!c.IsAlive()) return;
+    if (!c.IsAlive())
+        return;
     c.MarkDestroyRequested();
     _destroyQueue.push_back({Ref<Object>(&c), Time::timeAsDouble() + std::max(delay, 0.0f), false});
 }
 
 void Scene::DestroyImmediate(GameObject& go) {
-    if (go.IsAlive()) DestroyObjectNow(go);
+    if (go.IsAlive())
+        DestroyObjectNow(go);
 }
 
 void Scene::DestroyImmediate(Component& c) {
-    if (c.IsAlive()) DestroyComponentNow(c);
+    if (c.IsAlive())
+        DestroyComponentNow(c);
 }
 
 void Scene::ApplyDestroys() {
@@ -210,7 +232,8 @@ void Scene::ApplyDestroys() {
     for (size_t i = 0; i < _destroyQueue.size(); ++i) {
         PendingDestroy d = _destroyQueue[i];
         Object* target = d.target.get();
-        if (!target) continue;
+        if (!target)
+            continue;
         if (d.dueTime > now + 1e-6) {
             later.push_back(d);
             continue;
@@ -224,16 +247,19 @@ void Scene::ApplyDestroys() {
     _destroyQueue = std::move(later);
 
     // Free what was destroyed; nothing on the stack refers to it at the end of the frame.
-    if (!_hasDead) return;
+    if (!_hasDead)
+        return;
     _hasDead = false;
     std::erase_if(_objects, [](const std::unique_ptr<GameObject>& go) { return !go->IsAlive(); });
     for (const auto& go : _objects)
-        std::erase_if(go->_components, [](const std::unique_ptr<Component>& c) { return !c->IsAlive(); });
+        std::erase_if(go->_components,
+                      [](const std::unique_ptr<Component>& c) { return !c->IsAlive(); });
     CompactLists();
 }
 
 void Scene::DestroyComponentNow(Component& c) {
-    if (!c.IsAlive()) return;
+    if (!c.IsAlive())
+        return;
     Scheduler& s = _engine->scheduler();
     s.StopAll(c);
     s.CancelInvoke(c, "");
@@ -241,20 +267,24 @@ void Scene::DestroyComponentNow(Component& c) {
         c._enabledState = false;
         c.OnDisable();
     }
-    if (c._awoken) c.OnDestroy();
+    if (c._awoken)
+        c.OnDestroy();
     UnregisterComponent(c);
     c.MarkDestroyed();
     _hasDead = true;
 }
 
 void Scene::DestroyObjectNow(GameObject& go) {
-    if (!go.IsAlive()) return;
+    if (!go.IsAlive())
+        return;
     // Children go first so that a parent's OnDestroy sees them already gone.
     const std::vector<Transform*> children = go.transform().children();
-    for (Transform* child : children) DestroyObjectNow(child->gameObject());
+    for (Transform* child : children)
+        DestroyObjectNow(child->gameObject());
 
     _engine->scheduler().StopAllOnObject(&go);
-    for (size_t i = 0; i < go._components.size(); ++i) DestroyComponentNow(*go._components[i]);
+    for (size_t i = 0; i < go._components.size(); ++i)
+        DestroyComponentNow(*go._components[i]);
     go._activeInHierarchy = false;
     go.transform().SetParent(nullptr, true);
     go.MarkDestroyed();
@@ -264,7 +294,8 @@ void Scene::DestroyObjectNow(GameObject& go) {
 void Scene::BroadcastApplicationPause(bool paused) {
     for (size_t i = 0; i < _objects.size(); ++i) {
         GameObject& go = *_objects[i];
-        if (!go.IsAlive() || !go.activeInHierarchy()) continue;
+        if (!go.IsAlive() || !go.activeInHierarchy())
+            continue;
         for (size_t j = 0; j < go._components.size(); ++j)
             if (go._components[j]->_awoken && go._components[j]->IsAlive())
                 go._components[j]->OnApplicationPause(paused);
@@ -274,7 +305,8 @@ void Scene::BroadcastApplicationPause(bool paused) {
 void Scene::BroadcastApplicationQuit() {
     for (size_t i = 0; i < _objects.size(); ++i) {
         GameObject& go = *_objects[i];
-        if (!go.IsAlive() || !go.activeInHierarchy()) continue;
+        if (!go.IsAlive() || !go.activeInHierarchy())
+            continue;
         for (size_t j = 0; j < go._components.size(); ++j)
             if (go._components[j]->_awoken && go._components[j]->IsAlive())
                 go._components[j]->OnApplicationQuit();
@@ -286,11 +318,13 @@ void Scene::BroadcastApplicationQuit() {
 std::unique_ptr<GameObject> Scene::Release(GameObject& go) {
     auto it = std::find_if(_objects.begin(), _objects.end(),
                            [&](const std::unique_ptr<GameObject>& p) { return p.get() == &go; });
-    if (it == _objects.end()) return nullptr;
+    if (it == _objects.end())
+        return nullptr;
     std::unique_ptr<GameObject> out = std::move(*it);
     _objects.erase(it);
     // Its components leave this scene's hook lists.
-    for (const auto& c : out->_components) UnregisterComponent(*c);
+    for (const auto& c : out->_components)
+        UnregisterComponent(*c);
     CompactLists();
     return out;
 }
@@ -301,7 +335,8 @@ void Scene::Adopt(std::unique_ptr<GameObject> go) {
     _objects.push_back(std::move(go));
     for (const auto& c : ref._components) {
         // A started component keeps running; one not yet started starts here.
-        if (c->_enabledState && c->_started) AddToHookLists(*c);
+        if (c->_enabledState && c->_started)
+            AddToHookLists(*c);
         if (c->_enabledState && !c->_started && !c->_startQueued) {
             c->_startQueued = true;
             _startQueue.push_back(c.get());
@@ -312,16 +347,20 @@ void Scene::Adopt(std::unique_ptr<GameObject> go) {
 // ---- Free helpers -------------------------------------------------------------------------
 
 void Destroy(GameObject* go, float delay) {
-    if (go) go->scene().Destroy(*go, delay);
+    if (go)
+        go->scene().Destroy(*go, delay);
 }
 void Destroy(Component* c, float delay) {
-    if (c) c->gameObject().scene().Destroy(*c, delay);
+    if (c)
+        c->gameObject().scene().Destroy(*c, delay);
 }
 void DestroyImmediate(GameObject* go) {
-    if (go) go->scene().DestroyImmediate(*go);
+    if (go)
+        go->scene().DestroyImmediate(*go);
 }
 void DestroyImmediate(Component* c) {
-    if (c) c->gameObject().scene().DestroyImmediate(*c);
+    if (c)
+        c->gameObject().scene().DestroyImmediate(*c);
 }
 
 }  // namespace engine

@@ -36,8 +36,10 @@ public:
     template <class T>
     T* FindObjectOfType(bool includeInactive = false) const {
         for (const auto& go : _objects) {
-            if (!go->IsAlive() || (!includeInactive && !go->activeInHierarchy())) continue;
-            if (T* t = go->GetComponent<T>()) return t;
+            if (!go->IsAlive() || (!includeInactive && !go->activeInHierarchy()))
+                continue;
+            if (T* t = go->GetComponent<T>())
+                return t;
         }
         return nullptr;
     }
@@ -45,8 +47,10 @@ public:
     std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
         std::vector<T*> out;
         for (const auto& go : _objects) {
-            if (!go->IsAlive() || (!includeInactive && !go->activeInHierarchy())) continue;
-            for (T* t : go->GetComponents<T>()) out.push_back(t);
+            if (!go->IsAlive() || (!includeInactive && !go->activeInHierarchy()))
+                continue;
+            for (T* t : go->GetComponents<T>())
+                out.push_back(t);
         }
         return out;
     }

@@ -14,17 +14,21 @@ void SceneManager::Register(int buildIndex, std::string name, Populate populate)
     _entries.push_back({buildIndex, std::move(name), std::move(populate)});
 }
 
-bool SceneManager::HasScene(std::string_view name) const { return FindEntry(name) != nullptr; }
+bool SceneManager::HasScene(std::string_view name) const {
+    return FindEntry(name) != nullptr;
+}
 
 const SceneManager::Entry* SceneManager::FindEntry(int buildIndex) const {
     for (const Entry& e : _entries)
-        if (e.buildIndex == buildIndex) return &e;
+        if (e.buildIndex == buildIndex)
+            return &e;
     return nullptr;
 }
 
 const SceneManager::Entry* SceneManager::FindEntry(std::string_view name) const {
     for (const Entry& e : _entries)
-        if (e.name == name) return &e;
+        if (e.name == name)
+            return &e;
     return nullptr;
 }
 
@@ -49,34 +53,40 @@ bool SceneManager::LoadScene(std::string_view name) {
 }
 
 bool SceneManager::LoadSceneNow(int buildIndex) {
-    if (!LoadScene(buildIndex)) return false;
+    if (!LoadScene(buildIndex))
+        return false;
     ApplyPendingLoad();
     return true;
 }
 
 bool SceneManager::LoadSceneNow(std::string_view name) {
-    if (!LoadScene(name)) return false;
+    if (!LoadScene(name))
+        return false;
     ApplyPendingLoad();
     return true;
 }
 
 void SceneManager::ApplyPendingLoad() {
-    if (!_pending) return;
+    if (!_pending)
+        return;
     const Entry entry = _entries[*_pending];
     _pending.reset();
     Load(entry);
 }
 
 void SceneManager::Unload() {
-    if (!_active) return;
-    for (const auto& system : _engine->systems()) system->SceneUnloading(*_active);
+    if (!_active)
+        return;
+    for (const auto& system : _engine->systems())
+        system->SceneUnloading(*_active);
     _engine->tweens().Clear();
     _active.reset();
 }
 
 static void CollectSubtree(GameObject& go, std::vector<GameObject*>& out) {
     out.push_back(&go);
-    for (Transform* child : go.transform().children()) CollectSubtree(child->gameObject(), out);
+    for (Transform* child : go.transform().children())
+        CollectSubtree(child->gameObject(), out);
 }
 
 void SceneManager::Load(const Entry& entry) {
@@ -85,8 +95,10 @@ void SceneManager::Load(const Entry& entry) {
         // Survivors move across before the old scene is torn down.
         std::vector<GameObject*> survivors;
         for (GameObject* root : _active->GetRootGameObjects())
-            if (root->_survivesLoad) CollectSubtree(*root, survivors);
-        for (GameObject* go : survivors) fresh->Adopt(_active->Release(*go));
+            if (root->_survivesLoad)
+                CollectSubtree(*root, survivors);
+        for (GameObject* go : survivors)
+            fresh->Adopt(_active->Release(*go));
 
         Unload();
     }
@@ -99,10 +111,13 @@ void SceneManager::Load(const Entry& entry) {
 }
 
 void SceneManager::DontDestroyOnLoad(GameObject& go) {
-    if (go.transform().parent()) go.transform().SetParent(nullptr, true);
+    if (go.transform().parent())
+        go.transform().SetParent(nullptr, true);
     go._survivesLoad = true;
 }
 
-void DontDestroyOnLoad(GameObject& go) { go.scene().engine().scenes().DontDestroyOnLoad(go); }
+void DontDestroyOnLoad(GameObject& go) {
+    go.scene().engine().scenes().DontDestroyOnLoad(go);
+}
 
 }  // namespace engine

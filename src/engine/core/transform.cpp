@@ -37,8 +37,10 @@ void Transform::MarkDirty() {
     _dirty = true;
     OnTransformChanged();
     // A dirty transform always has dirty descendants, so there is nothing further to do.
-    if (wasDirty) return;
-    for (Transform* child : _children) child->MarkDirty();
+    if (wasDirty)
+        return;
+    for (Transform* child : _children)
+        child->MarkDirty();
 }
 
 void Transform::SetLocalPosition(const Vector3& p) {
@@ -81,12 +83,14 @@ void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
 
 Vector3 Transform::lossyScale() const {
     Vector3 s = _localScale;
-    for (const Transform* t = _parent; t; t = t->_parent) s *= t->_localScale;
+    for (const Transform* t = _parent; t; t = t->_parent)
+        s *= t->_localScale;
     return s;
 }
 
 void Transform::SetForward(const Vector3& direction) {
-    if (glm::length(direction) < 1e-6f) return;
+    if (glm::length(direction) < 1e-6f)
+        return;
     SetRotation(LookRotation(direction));
 }
 
@@ -121,24 +125,28 @@ void Transform::Rotate(const Vector3& eulerDegrees, Space space) {
 
 void Transform::LookAt(const Vector3& worldTarget, const Vector3& worldUp) {
     const Vector3 d = worldTarget - position();
-    if (glm::length(d) < 1e-6f) return;
+    if (glm::length(d) < 1e-6f)
+        return;
     SetRotation(LookRotation(d, worldUp));
 }
 
 Transform& Transform::root() {
     Transform* t = this;
-    while (t->_parent) t = t->_parent;
+    while (t->_parent)
+        t = t->_parent;
     return *t;
 }
 
 int Transform::GetSiblingIndex() const {
-    if (!_parent) return 0;
+    if (!_parent)
+        return 0;
     const auto& sib = _parent->_children;
     return static_cast<int>(std::find(sib.begin(), sib.end(), this) - sib.begin());
 }
 
 void Transform::SetSiblingIndex(int index) {
-    if (!_parent) return;
+    if (!_parent)
+        return;
     auto& sib = _parent->_children;
     sib.erase(std::find(sib.begin(), sib.end(), this));
     index = std::clamp(index, 0, static_cast<int>(sib.size()));
@@ -146,12 +154,14 @@ void Transform::SetSiblingIndex(int index) {
 }
 
 void Transform::SetAsLastSibling() {
-    if (_parent) SetSiblingIndex(static_cast<int>(_parent->_children.size()));
+    if (_parent)
+        SetSiblingIndex(static_cast<int>(_parent->_children.size()));
 }
 
 bool Transform::IsChildOf(const Transform& ancestor) const {
     for (const Transform* t = this; t; t = t->_parent)
-        if (t == &ancestor) return true;
+        if (t == &ancestor)
+            return true;
     return false;
 }
 
@@ -159,22 +169,27 @@ Transform* Transform::Find(std::string_view path) const {
     const size_t slash = path.find('/');
     const std::string_view head = path.substr(0, slash);
     for (Transform* child : _children) {
-        if (child->gameObject().name() != head) continue;
-        if (slash == std::string_view::npos) return child;
-        if (Transform* t = child->Find(path.substr(slash + 1))) return t;
+        if (child->gameObject().name() != head)
+            continue;
+        if (slash == std::string_view::npos)
+            return child;
+        if (Transform* t = child->Find(path.substr(slash + 1)))
+            return t;
     }
     return nullptr;
 }
 
 void Transform::DetachFromParent() {
-    if (!_parent) return;
+    if (!_parent)
+        return;
     auto& sib = _parent->_children;
     sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
     _parent = nullptr;
 }
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
-    if (parent == _parent) return;
+    if (parent == _parent)
+        return;
     // Parenting under one's own descendant would make a cycle.
     if (parent && parent->IsChildOf(*this)) {
         assert(!"SetParent would create a cycle");
@@ -186,7 +201,8 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
 
     DetachFromParent();
     _parent = parent;
-    if (parent) parent->_children.push_back(this);
+    if (parent)
+        parent->_children.push_back(this);
 
     if (worldPositionStays) {
         if (parent) {
@@ -210,9 +226,11 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
 
 void Transform::TakePlaceOf(Transform& other) {
     _parent = other._parent;
-    if (_parent) std::replace(_parent->_children.begin(), _parent->_children.end(), &other, this);
+    if (_parent)
+        std::replace(_parent->_children.begin(), _parent->_children.end(), &other, this);
     _children = std::move(other._children);
-    for (Transform* c : _children) c->_parent = this;
+    for (Transform* c : _children)
+        c->_parent = this;
     other._parent = nullptr;
     other._children.clear();
     _localPosition = other._localPosition;

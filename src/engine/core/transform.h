@@ -54,16 +54,20 @@ public:
 
     // World values (cached; recomputed after a change to this transform or an ancestor).
     const Vector3& position() const {
-        if (_dirty) Refresh();
+        if (_dirty)
+            Refresh();
         return _worldPosition;
     }
     const Quaternion& rotation() const {
-        if (_dirty) Refresh();
+        if (_dirty)
+            Refresh();
         return _worldRotation;
     }
     const Matrix4x4& localToWorldMatrix() const {
-        if (_dirty) Refresh();
-        if (_matrixDirty) ComposeMatrix();
+        if (_dirty)
+            Refresh();
+        if (_matrixDirty)
+            ComposeMatrix();
         return _localToWorld;
     }
     // Cached until the transform or an ancestor moves.

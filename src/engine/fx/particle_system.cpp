@@ -10,7 +10,8 @@
 namespace engine {
 
 void ParticleSystem::OnEnable() {
-    if (main.playOnAwake) Play();
+    if (main.playOnAwake)
+        Play();
 }
 
 void ParticleSystem::Play() {
@@ -37,7 +38,8 @@ void ParticleSystem::Stop() {
 }
 
 void ParticleSystem::Update() {
-    if (!_playing) return;
+    if (!_playing)
+        return;
     const float dt = Time::deltaTime();
     _elapsed += dt;
     for (Particle& p : _particles) {
@@ -46,7 +48,8 @@ void ParticleSystem::Update() {
         p.position += p.velocity * dt;
     }
     std::erase_if(_particles, [](const Particle& p) { return p.age >= p.lifetime; });
-    if (_elapsed >= main.duration && _particles.empty()) _playing = false;
+    if (_elapsed >= main.duration && _particles.empty())
+        _playing = false;
 }
 
 float ParticleSystem::SizeOf(const Particle& p) const {

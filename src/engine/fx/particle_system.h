@@ -22,7 +22,7 @@ public:
     struct MainModule {
         float duration = 1.0f;  // seconds the system runs
         bool playOnAwake = true;
-        float gravity = 0.0f;   // units per second squared, downward
+        float gravity = 0.0f;  // units per second squared, downward
     } main;
     int burstCount = 20;
     float startSpeedMin = 2.0f, startSpeedMax = 5.0f;

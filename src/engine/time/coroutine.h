@@ -59,13 +59,15 @@ public:
     Coroutine(Coroutine&& o) noexcept : _handle(std::exchange(o._handle, {})) {}
     Coroutine& operator=(Coroutine&& o) noexcept {
         if (this != &o) {
-            if (_handle) _handle.destroy();
+            if (_handle)
+                _handle.destroy();
             _handle = std::exchange(o._handle, {});
         }
         return *this;
     }
     ~Coroutine() {
-        if (_handle) _handle.destroy();
+        if (_handle)
+            _handle.destroy();
     }
 
     // Hands the frame to the scheduler.

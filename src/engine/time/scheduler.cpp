@@ -39,19 +39,24 @@ std::suspend_always Coroutine::promise_type::await_transform(WaitUntil w) {
     return {};
 }
 
-Scheduler::~Scheduler() { Clear(); }
+Scheduler::~Scheduler() {
+    Clear();
+}
 
 void Scheduler::Clear() {
     for (Routine& r : _routines)
-        if (r.handle && !r.running) r.handle.destroy();
+        if (r.handle && !r.running)
+            r.handle.destroy();
     std::erase_if(_routines, [](const Routine& r) { return !r.running; });
-    for (Routine& r : _routines) r.stopped = true;
+    for (Routine& r : _routines)
+        r.stopped = true;
     _invocations.clear();
 }
 
 uint64_t Scheduler::Start(Component& owner, Coroutine routine) {
     Coroutine::Handle h = routine.Release();
-    if (!h) return 0;
+    if (!h)
+        return 0;
     const uint64_t id = _nextId++;
     _routines.push_back({id, Ref<Component>(&owner), &owner.gameObject(), h});
     // Runs at once up to its first wait, like any call.
@@ -62,7 +67,8 @@ uint64_t Scheduler::Start(Component& owner, Coroutine routine) {
 
 void Scheduler::Resume(size_t index) {
     Routine& r = _routines[index];
-    if (r.stopped || !r.handle) return;
+    if (r.stopped || !r.handle)
+        return;
     Coroutine::Handle h = r.handle;
     const uint64_t id = r.id;
     r.running = true;
@@ -81,7 +87,8 @@ void Scheduler::Resume(size_t index) {
 
 void Scheduler::Stop(uint64_t id) {
     for (Routine& r : _routines) {
-        if (r.id != id) continue;
+        if (r.id != id)
+            continue;
         r.stopped = true;
         if (!r.running && r.handle) {
             r.handle.destroy();
@@ -92,12 +99,14 @@ void Scheduler::Stop(uint64_t id) {
 
 void Scheduler::StopAll(const Component& owner) {
     for (Routine& r : _routines)
-        if (r.owner.get() == &owner) Stop(r.id);
+        if (r.owner.get() == &owner)
+            Stop(r.id);
 }
 
 void Scheduler::StopAllOnObject(const void* gameObject) {
     for (Routine& r : _routines)
-        if (r.object == gameObject) Stop(r.id);
+        if (r.object == gameObject)
+            Stop(r.id);
 }
 
 size_t Scheduler::runningCount() const {
@@ -119,7 +128,8 @@ void Scheduler::RunFrame() {
     const size_t n = _routines.size();
     for (size_t i = 0; i < n; ++i) {
         Routine& r = _routines[i];
-        if (r.stopped || !r.handle) continue;
+        if (r.stopped || !r.handle)
+            continue;
         if (!r.owner) {
             Stop(r.id);
             continue;
@@ -127,14 +137,24 @@ void Scheduler::RunFrame() {
         const auto& p = r.handle.promise();
         bool due = false;
         switch (p.wait) {
-            case WaitKind::Seconds: due = now + kTimeEpsilon >= p.dueTime; break;
-            case WaitKind::Realtime: due = realNow + kTimeEpsilon >= p.dueTime; break;
-            case WaitKind::NextFrame: due = frame > p.frame; break;
-            case WaitKind::Until: due = !p.condition || p.condition(); break;
+            case WaitKind::Seconds:
+                due = now + kTimeEpsilon >= p.dueTime;
+                break;
+            case WaitKind::Realtime:
+                due = realNow + kTimeEpsilon >= p.dueTime;
+                break;
+            case WaitKind::NextFrame:
+                due = frame > p.frame;
+                break;
+            case WaitKind::Until:
+                due = !p.condition || p.condition();
+                break;
             case WaitKind::EndOfFrame:
-            case WaitKind::None: break;
+            case WaitKind::None:
+                break;
         }
-        if (due) Resume(i);
+        if (due)
+            Resume(i);
     }
     Compact();
 
@@ -142,7 +162,8 @@ void Scheduler::RunFrame() {
     // unless already due.
     std::vector<uint64_t> dueIds;
     for (const Invocation& inv : _invocations)
-        if (!inv.cancelled && now + kTimeEpsilon >= inv.due) dueIds.push_back(inv.id);
+        if (!inv.cancelled && now + kTimeEpsilon >= inv.due)
+            dueIds.push_back(inv.id);
     std::stable_sort(dueIds.begin(), dueIds.end(), [this](uint64_t a, uint64_t b) {
         auto find = [this](uint64_t id) {
             return std::find_if(_invocations.begin(), _invocations.end(),
@@ -153,7 +174,8 @@ void Scheduler::RunFrame() {
     for (uint64_t id : dueIds) {
         auto it = std::find_if(_invocations.begin(), _invocations.end(),
                                [id](const Invocation& x) { return x.id == id; });
-        if (it == _invocations.end() || it->cancelled) continue;
+        if (it == _invocations.end() || it->cancelled)
+            continue;
         if (!it->owner) {
             it->cancelled = true;
             continue;
@@ -174,27 +196,31 @@ void Scheduler::RunEndOfFrame() {
     const size_t n = _routines.size();
     for (size_t i = 0; i < n; ++i) {
         Routine& r = _routines[i];
-        if (r.stopped || !r.handle) continue;
+        if (r.stopped || !r.handle)
+            continue;
         if (!r.owner) {
             Stop(r.id);
             continue;
         }
         const auto& p = r.handle.promise();
-        if (p.wait == WaitKind::EndOfFrame && p.frame <= frame) Resume(i);
+        if (p.wait == WaitKind::EndOfFrame && p.frame <= frame)
+            Resume(i);
     }
     Compact();
 }
 
 void Scheduler::Invoke(Component& owner, std::string_view name, std::function<void()> call,
                        float delay, float rate) {
-    if (!(delay >= 0.0f)) delay = 0.0f;
+    if (!(delay >= 0.0f))
+        delay = 0.0f;
     _invocations.push_back({_nextId++, Ref<Component>(&owner), std::string(name), std::move(call),
                             Time::timeAsDouble() + delay, rate});
 }
 
 void Scheduler::CancelInvoke(const Component& owner, std::string_view name) {
     for (Invocation& inv : _invocations)
-        if (inv.owner.get() == &owner && (name.empty() || inv.name == name)) inv.cancelled = true;
+        if (inv.owner.get() == &owner && (name.empty() || inv.name == name))
+            inv.cancelled = true;
 }
 
 bool Scheduler::IsInvoking(const Component& owner, std::string_view name) const {

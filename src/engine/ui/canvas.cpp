@@ -97,7 +97,9 @@ void Canvas::OnEnable() {
     UpdateLayout();
 }
 
-void Canvas::OnDisable() { std::erase(_enabled, this); }
+void Canvas::OnDisable() {
+    std::erase(_enabled, this);
+}
 
 void Canvas::UpdateCanvases(Scene& scene) {
     // Copy: a scaler's layout may enable or disable canvases.

@@ -48,8 +48,8 @@ TEST_F(LifecycleTest, HooksRunInFrameOrderWithFixedStepsFromTheAccumulator) {
     StepFrames(2);
     // 1/30 s frames against 0.02 s steps: one step in frame 1, two in frame 2.
     const std::vector<std::string> expected = {
-        "f0 a.Awake",  "f0 a.OnEnable", "f1 a.Start",  "f1 a.Fixed", "f1 a.Update",
-        "f1 a.Late",   "f2 a.Fixed",    "f2 a.Fixed",  "f2 a.Update", "f2 a.Late"};
+        "f0 a.Awake", "f0 a.OnEnable", "f1 a.Start", "f1 a.Fixed",  "f1 a.Update",
+        "f1 a.Late",  "f2 a.Fixed",    "f2 a.Fixed", "f2 a.Update", "f2 a.Late"};
     EXPECT_EQ(g_log, expected);
 }
 
@@ -59,16 +59,19 @@ public:
     bool inStart = false;
     bool done = false;
     void Spawn() {
-        if (done) return;
+        if (done)
+            return;
         done = true;
         GameObject& go = gameObject().scene().CreateGameObject("child");
         go.AddComponent<Recorder>("child");
     }
     void Start() override {
-        if (inStart) Spawn();
+        if (inStart)
+            Spawn();
     }
     void Update() override {
-        if (!inStart) Spawn();
+        if (!inStart)
+            Spawn();
     }
 };
 
@@ -101,11 +104,10 @@ TEST_F(LifecycleTest, DestroyTakesEffectAtTheEndOfTheFrame) {
     EXPECT_FALSE(ref);
     EXPECT_FALSE(childRef);
     // Still updated in the frame of the request; children are torn down first.
-    EXPECT_EQ(g_log, (std::vector<std::string>{"f2 a.Fixed", "f2 c.Fixed", "f2 a.Fixed",
-                                               "f2 c.Fixed", "f2 a.Update", "f2 c.Update",
-                                               "f2 a.Late", "f2 c.Late", "f2 c.OnDisable",
-                                               "f2 c.OnDestroy", "f2 a.OnDisable",
-                                               "f2 a.OnDestroy"}));
+    EXPECT_EQ(g_log, (std::vector<std::string>{
+                         "f2 a.Fixed", "f2 c.Fixed", "f2 a.Fixed", "f2 c.Fixed", "f2 a.Update",
+                         "f2 c.Update", "f2 a.Late", "f2 c.Late", "f2 c.OnDisable",
+                         "f2 c.OnDestroy", "f2 a.OnDisable", "f2 a.OnDestroy"}));
 }
 
 TEST_F(LifecycleTest, DestroyImmediateEmptiesReferencesAtOnce) {

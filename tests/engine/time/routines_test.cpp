@@ -64,7 +64,8 @@ protected:
     std::vector<std::string> Without(const std::string& what) {
         std::vector<std::string> out;
         for (auto& s : g_log)
-            if (s.find(what) == std::string::npos) out.push_back(s);
+            if (s.find(what) == std::string::npos)
+                out.push_back(s);
         return out;
     }
     Waiter* w = nullptr;
@@ -75,9 +76,9 @@ TEST_F(RoutinesTest, WaitsResumeInTheirPhases) {
     StepFrames(5);
     // 0.1 s is reached at frame 3 (three 1/30 s frames); resumes come before the late update,
     // except the end-of-frame wait, which comes after it.
-    EXPECT_EQ(g_log, (std::vector<std::string>{"f0 begin", "f1 late", "f2 late", "f3 after 0.1",
-                                               "f3 late", "f4 next frame", "f4 late",
-                                               "f4 end of frame", "f5 late"}));
+    EXPECT_EQ(g_log,
+              (std::vector<std::string>{"f0 begin", "f1 late", "f2 late", "f3 after 0.1", "f3 late",
+                                        "f4 next frame", "f4 late", "f4 end of frame", "f5 late"}));
 }
 
 TEST_F(RoutinesTest, EndOfFrameStartedInFrameOneResumesInFrameOne) {
@@ -175,7 +176,8 @@ TEST_F(RoutinesTest, InvocationsOutliveDeactivationButNotDestruction) {
 TEST_F(RoutinesTest, RepeatingInvocationKeepsItsRate) {
     w->InvokeRepeating("Tick", &Waiter::Tick, 0.0f, 0.1f);
     StepFrames(7);  // t = 0.233: due at 0, 0.1 and 0.2
-    EXPECT_EQ(Without("late"), (std::vector<std::string>{"f1 invoked", "f3 invoked", "f6 invoked"}));
+    EXPECT_EQ(Without("late"),
+              (std::vector<std::string>{"f1 invoked", "f3 invoked", "f6 invoked"}));
 }
 
 }  // namespace
