@@ -291,26 +291,25 @@ void Scene::DestroyObjectNow(GameObject& go) {
     _hasDead = true;
 }
 
-void Scene::BroadcastApplicationPause(bool paused) {
+template <class Call>
+void Scene::ForEachAwakeActiveComponent(Call call) {
+    // Index loops: a handler may create objects or components.
     for (size_t i = 0; i < _objects.size(); ++i) {
         GameObject& go = *_objects[i];
         if (!go.IsAlive() || !go.activeInHierarchy())
             continue;
         for (size_t j = 0; j < go._components.size(); ++j)
             if (go._components[j]->_awoken && go._components[j]->IsAlive())
-                go._components[j]->OnApplicationPause(paused);
+                call(*go._components[j]);
     }
 }
 
+void Scene::BroadcastApplicationPause(bool paused) {
+    ForEachAwakeActiveComponent([paused](Component& c) { c.OnApplicationPause(paused); });
+}
+
 void Scene::BroadcastApplicationQuit() {
-    for (size_t i = 0; i < _objects.size(); ++i) {
-        GameObject& go = *_objects[i];
-        if (!go.IsAlive() || !go.activeInHierarchy())
-            continue;
-        for (size_t j = 0; j < go._components.size(); ++j)
-            if (go._components[j]->_awoken && go._components[j]->IsAlive())
-                go._components[j]->OnApplicationQuit();
-    }
+    ForEachAwakeActiveComponent([](Component& c) { c.OnApplicationQuit(); });
 }
 
 // ---- Moving objects between scenes ----------------------------------------------------------

@@ -109,6 +109,8 @@ private:
     void WakeComponent(Component& c);
     template <class Call>
     void RunHook(std::vector<Component*>& list, Call call);
+    template <class Call>
+    void ForEachAwakeActiveComponent(Call call);
     void CompactLists();
     void DestroyObjectNow(GameObject& go);
     void DestroyComponentNow(Component& c);

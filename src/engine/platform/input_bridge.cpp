@@ -6,11 +6,6 @@
 
 namespace engine::platform {
 
-static_assert(static_cast<int>(PlatformKey::Count) == static_cast<int>(KeyCode::Count),
-              "PlatformKey mirrors KeyCode one for one");
-static_assert(static_cast<int>(PlatformKey::F12) == static_cast<int>(KeyCode::F12));
-static_assert(static_cast<int>(PlatformKey::Space) == static_cast<int>(KeyCode::Space));
-
 void InputBridge::OnPlatformEvent(const PlatformEvent& e) {
     switch (e.type) {
         case PlatformEventType::MouseButtonDown:
@@ -36,10 +31,10 @@ void InputBridge::OnPlatformEvent(const PlatformEvent& e) {
         case PlatformEventType::KeyDown:
             // Held keys repeat; the input layer wants the press once.
             if (!e.repeat)
-                Input::OnKey(static_cast<KeyCode>(e.key), true);
+                Input::OnKey(e.key, true);
             break;
         case PlatformEventType::KeyUp:
-            Input::OnKey(static_cast<KeyCode>(e.key), false);
+            Input::OnKey(e.key, false);
             break;
         case PlatformEventType::WindowResized:
             // The window has set it already; a sink fed by something else still gets it right.

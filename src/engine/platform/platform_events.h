@@ -6,82 +6,12 @@
 #include <cstdint>
 
 #include "engine/core/math.h"
+#include "engine/input/key_code.h"
 
 namespace engine::platform {
 
-// The keys the platform reports. Same names and order as engine::KeyCode of the input layer, so
-// a static_cast converts between them. A key with no entry here is not reported.
-enum class PlatformKey {
-    None = 0,
-    A,
-    B,
-    C,
-    D,
-    E,
-    F,
-    G,
-    H,
-    I,
-    J,
-    K,
-    L,
-    M,
-    N,
-    O,
-    P,
-    Q,
-    R,
-    S,
-    T,
-    U,
-    V,
-    W,
-    X,
-    Y,
-    Z,
-    Alpha0,
-    Alpha1,
-    Alpha2,
-    Alpha3,
-    Alpha4,
-    Alpha5,
-    Alpha6,
-    Alpha7,
-    Alpha8,
-    Alpha9,
-    Space,
-    Return,
-    Escape,
-    Backspace,
-    Tab,
-    Delete,
-    LeftShift,
-    RightShift,
-    LeftControl,
-    RightControl,
-    LeftAlt,
-    RightAlt,
-    LeftCommand,
-    RightCommand,
-    UpArrow,
-    DownArrow,
-    LeftArrow,
-    RightArrow,
-    F1,
-    F2,
-    F3,
-    F4,
-    F5,
-    F6,
-    F7,
-    F8,
-    F9,
-    F10,
-    F11,
-    F12,
-    // The phone's back button arrives as Escape.
-    Count
-};
+// The keys the platform reports are the input layer's own key codes.
+using PlatformKey = KeyCode;
 
 enum class PlatformEventType {
     MouseButtonDown,  // button, position

@@ -120,10 +120,8 @@ void Scheduler::Compact() {
     std::erase_if(_routines, [](const Routine& r) { return r.stopped; });
 }
 
-void Scheduler::RunFrame() {
-    const int frame = Time::frameCount();
-    const double now = Time::timeAsDouble();
-    const double realNow = Time::unscaledTimeAsDouble();
+template <class Due>
+void Scheduler::ResumeDue(Due due) {
     // Routines started during this pass wait for the next one.
     const size_t n = _routines.size();
     for (size_t i = 0; i < n; ++i) {
@@ -134,29 +132,27 @@ void Scheduler::RunFrame() {
             Stop(r.id);
             continue;
         }
-        const auto& p = r.handle.promise();
-        bool due = false;
-        switch (p.wait) {
-            case WaitKind::Seconds:
-                due = now + kTimeEpsilon >= p.dueTime;
-                break;
-            case WaitKind::Realtime:
-                due = realNow + kTimeEpsilon >= p.dueTime;
-                break;
-            case WaitKind::NextFrame:
-                due = frame > p.frame;
-                break;
-            case WaitKind::Until:
-                due = !p.condition || p.condition();
-                break;
-            case WaitKind::EndOfFrame:
-            case WaitKind::None:
-                break;
-        }
-        if (due)
+        if (due(r.handle.promise()))
             Resume(i);
     }
     Compact();
+}
+
+void Scheduler::RunFrame() {
+    const int frame = Time::frameCount();
+    const double now = Time::timeAsDouble();
+    const double realNow = Time::unscaledTimeAsDouble();
+    ResumeDue([&](const Coroutine::promise_type& p) {
+        switch (p.wait) {
+            case WaitKind::Seconds: return now + kTimeEpsilon >= p.dueTime;
+            case WaitKind::Realtime: return realNow + kTimeEpsilon >= p.dueTime;
+            case WaitKind::NextFrame: return frame > p.frame;
+            case WaitKind::Until: return !p.condition || p.condition();
+            case WaitKind::EndOfFrame:
+            case WaitKind::None: return false;
+        }
+        return false;
+    });
 
     // Timed invocations in due order; ones scheduled by these calls wait for a later frame
     // unless already due.
@@ -193,20 +189,9 @@ void Scheduler::RunFrame() {
 
 void Scheduler::RunEndOfFrame() {
     const int frame = Time::frameCount();
-    const size_t n = _routines.size();
-    for (size_t i = 0; i < n; ++i) {
-        Routine& r = _routines[i];
-        if (r.stopped || !r.handle)
-            continue;
-        if (!r.owner) {
-            Stop(r.id);
-            continue;
-        }
-        const auto& p = r.handle.promise();
-        if (p.wait == WaitKind::EndOfFrame && p.frame <= frame)
-            Resume(i);
-    }
-    Compact();
+    ResumeDue([frame](const Coroutine::promise_type& p) {
+        return p.wait == WaitKind::EndOfFrame && p.frame <= frame;
+    });
 }
 
 void Scheduler::Invoke(Component& owner, std::string_view name, std::function<void()> call,

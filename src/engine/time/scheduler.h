@@ -68,6 +68,9 @@ private:
     // Resumes routine `index` once; false when it has finished or was stopped.
     void Resume(size_t index);
     void Compact();
+    // Resumes every live routine whose wait `due` says is over.
+    template <class Due>
+    void ResumeDue(Due due);
 };
 
 }  // namespace engine
