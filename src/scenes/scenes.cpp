@@ -1,7 +1,7 @@
 #include "scenes/scenes.h"
 
 #include "engine/core/scene_manager.h"
-#include "engine/render/demo_scene.h"
+#include "scenes/demo_scene.h"
 #include "scenes/main_scene.h"
 #include "ui/widgets_demo.h"
 
@@ -9,7 +9,7 @@ namespace scenes {
 
 void RegisterAll(engine::SceneManager& manager) {
     manager.Register(0, "main", PopulateMainScene);
-    manager.Register(1, "demo", engine::PopulateDemoScene);
+    manager.Register(1, "demo", PopulateDemo);
     manager.Register(2, "widgets", ui::PopulateWidgetsDemo);
 }
 
