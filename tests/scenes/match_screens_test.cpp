@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "contestants/character.h"
+#include "contestants/player_controller.h"
+#include "engine/core/engine.h"
+#include "engine/core/random.h"
+#include "engine/core/scene.h"
+#include "engine/data/settings_store.h"
+#include "engine/input/input.h"
+#include "engine/input/screen.h"
+#include "engine/platform/window_loop.h"
+#include "engine/render/camera.h"
+#include "engine/render/texture_loader.h"
+#include "engine/ui/rect_transform.h"
+#include "match/game_manager.h"
+#include "scenes/game_setup.h"
+
+namespace scenes {
+namespace {
+
+// Renders the match offscreen for `frames` frames and returns the last picture.
+std::shared_ptr<engine::Texture> Shoot(engine::Engine& eng, int frames, const char* file) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    const std::string path = (std::filesystem::temp_directory_path() / file).string();
+    engine::platform::RunOptions run;
+    run.frames = frames;
+    run.pace = false;
+    run.screenshotPath = path;
+    const engine::RenderResult r = engine::platform::RunWindowLoop(eng, {}, run);
+    unsetenv("SDL_VIDEODRIVER");
+    if (!r)
+        return nullptr;
+    auto image = engine::TextureLoader::Load(path);
+    std::filesystem::remove(path);
+    return image;
+}
+
+engine::Color At(const engine::Texture& image, engine::Vector2 p) {
+    return image.GetPixel(static_cast<int>(p.x), image.height() - 1 - static_cast<int>(p.y));
+}
+
+engine::Vector2 Centre(engine::Scene& scene, const char* path) {
+    const auto c = engine::RectTransformOf(*scene.Find(path)).GetWorldCorners();
+    return {(c[0].x + c[2].x) / 2.0f, (c[0].y + c[2].y) / 2.0f};
+}
+
+bool IsFloor(const engine::Color& c) {
+    return c.g > c.r + 0.1f && c.g > c.b + 0.1f;
+}
+
+class MatchScreensTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::SettingsStore::Instance().DeleteAll();
+        engine::Input::Reset();
+        engine::Screen::Reset();
+        _engine = std::make_unique<engine::Engine>();
+        engine::Random::InitState(21);
+        SetUpGame(*_engine);
+        _engine->scenes().LoadSceneNow("main");
+    }
+    void TearDown() override {
+        contestants::PlayerController::autopilot = false;
+        _engine.reset();
+        engine::Input::Reset();
+        engine::Screen::Reset();
+    }
+    std::unique_ptr<engine::Engine> _engine;
+};
+
+TEST_F(MatchScreensTest, TheHomeScreenShowsTheTitleOverTheArena) {
+    const auto image = Shoot(*_engine, 20, "ta_home.png");
+    if (!image)
+        GTEST_SKIP() << "no GL context offscreen";
+    engine::Scene& scene = _engine->activeScene();
+    // The floor fills the middle of the view, and the player stands on it.
+    int floor = 0;
+    for (int x = 40; x < image->width() - 40; x += 20)
+        floor += IsFloor(At(*image, {float(x), 300.0f}));
+    EXPECT_GT(floor, 15);
+    const engine::Vector3 player = engine::Camera::main()->WorldToScreenPoint(
+        match::GameManager::Instance()->Player()->transform().position() +
+        engine::Vector3(0, 1.2f, 0));
+    EXPECT_FALSE(IsFloor(At(*image, {player.x, player.y})));
+    // White title letters inside the title's rectangle.
+    const engine::Vector2 title = Centre(scene, "HUD/Home/Title");
+    int white = 0;
+    for (int dx = -200; dx <= 200; dx += 2) {
+        const engine::Color c = At(*image, {title.x + dx, title.y});
+        white += c.r > 0.9f && c.g > 0.9f && c.b > 0.9f;
+    }
+    EXPECT_GT(white, 20);
+}
+
+TEST_F(MatchScreensTest, ThePlayViewShowsTheRankingOverTheArenaAndTheRim) {
+    contestants::PlayerController::autopilot = true;
+    _engine.reset();
+    SetUp();
+    const auto image = Shoot(*_engine, 45, "ta_play.png");
+    if (!image)
+        GTEST_SKIP() << "no GL context offscreen";
+    engine::Scene& scene = _engine->activeScene();
+    ASSERT_EQ(match::GameManager::Instance()->State(), match::GameManager::STATES::GAME);
+    // The leader's row: a dark, half-transparent band over the floor at the top left.
+    const engine::Color row =
+        At(*image, Centre(scene, "HUD/Game/Ranking/Row0/Content") + engine::Vector2(-100, 0));
+    EXPECT_FALSE(IsFloor(row));
+    // The rim is drawn where the camera projects its nearest point.
+    const engine::Vector3 p = match::GameManager::Instance()->Player()->transform().position();
+    const float r = match::GameManager::Instance()->MapSize();
+    const engine::Vector3 rimPoint =
+        glm::length(p) > 0.1f ? glm::normalize(p) * r : engine::Vector3(0, 0, r);
+    const engine::Vector3 s =
+        engine::Camera::main()->WorldToScreenPoint(rimPoint + engine::Vector3(0, 1.4f, 0));
+    if (s.z > 0 && s.x > 0 && s.y > 0 && s.x < image->width() && s.y < image->height()) {
+        const engine::Color c = At(*image, {s.x, s.y});
+        EXPECT_GT(c.r, c.g) << "rim colour";
+    }
+}
+
+}  // namespace
+}  // namespace scenes
