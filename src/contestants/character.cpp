@@ -183,10 +183,12 @@ void Character::OnTriggerEnter(engine::Collider& other) {
         return;
     _contactsThisStep.push_back(&other);
     engine::GameObject& go = other.gameObject();
+    // A tagged object without its pick-up component is no pick-up.
     if (go.CompareTag("Collectable")) {
-        if (auto* c = go.GetComponent<items::Collectable>())
+        if (auto* c = go.GetComponent<items::Collectable>()) {
             c->Destroy();
-        AddScore();
+            AddScore();
+        }
         return;
     }
     if (go.CompareTag("Hair")) {
@@ -201,9 +203,10 @@ void Character::OnTriggerEnter(engine::Collider& other) {
         return;
     }
     if (go.CompareTag("CollectableScissors") && !_scissorsEffect) {
-        if (auto* c = go.GetComponent<items::Collectable>())
+        if (auto* c = go.GetComponent<items::Collectable>()) {
             c->Destroy();
-        AddScissors();
+            AddScissors();
+        }
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "arena_fixture.h"
 #include "engine/anim/animator.h"
+#include "engine/physics/sphere_collider.h"
 #include "items/scissors.h"
 
 namespace contestants {
@@ -58,6 +59,34 @@ TEST_F(RulesTest, HairOfAFallingOrWinningRivalNeverKills) {
     character(2).Die();  // falling, hair still there until DieAnimDuration
     Touch(1, 2, 6);
     EXPECT_FALSE(character(1).Died());
+}
+
+TEST_F(RulesTest, TheWinnersHairNeverKills) {
+    constants.PlayerCount = 3;
+    Build();
+    Play();
+    character(0).Victory();
+    Touch(1, 0, 6);
+    EXPECT_FALSE(character(1).Died());
+}
+
+TEST_F(RulesTest, ContactsWithObjectsThatAreNoPickUpOrHairAreIgnored) {
+    Build();
+    Play();
+    for (const char* tag : {"Hair", "Collectable", "CollectableScissors", "Untagged"}) {
+        engine::GameObject& thing = scene().CreateGameObject("thing");
+        thing.SetTag(tag);
+        thing.transform().SetPosition(character(1).transform().position() + engine::Vector3(0, 0.6f, 0));
+        auto& col = thing.AddComponent<engine::SphereCollider>();
+        col.SetIsTrigger(true);
+        col.SetRadius(0.3f);
+        StepFrames(1);
+        scene().Destroy(thing);
+        StepFrames(1);
+    }
+    EXPECT_FALSE(character(1).Died());
+    EXPECT_EQ(character(1).Score(), 0);
+    EXPECT_FALSE(character(1).ScissorsEffect());
 }
 
 TEST_F(RulesTest, APoweredBodyIsImmuneAndLeavesScissorsPickUpsLying) {
