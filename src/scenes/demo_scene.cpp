@@ -59,10 +59,12 @@ void PopulateDemo(engine::Scene& scene) {
     auto& b = button.AddComponent<engine::Button>();
     const engine::Ref<DemoSteering> s(steering);
     b.onClick().AddListener([s] {
-        if (s) s->Recentre();
+        if (s)
+            s->Recentre();
     });
 
-    GameObject& zone = UiChild(canvasObject, "JoystickZone", {0.5f, 0.0f}, {0, 380}, {1080, 700}, {0.5f, 0});
+    GameObject& zone =
+        UiChild(canvasObject, "JoystickZone", {0.5f, 0.0f}, {0, 380}, {1080, 700}, {0.5f, 0});
     AddImage(zone, Color::clear(), true);
     GameObject& ring = UiChild(zone, "Ring", {0.5f, 0.5f}, {0, 0}, {300, 300});
     AddImage(ring, Color(1, 1, 1, 0.2f));

@@ -76,7 +76,8 @@ TEST_F(RulesTest, ContactsWithObjectsThatAreNoPickUpOrHairAreIgnored) {
     for (const char* tag : {"Hair", "Collectable", "CollectableScissors", "Untagged"}) {
         engine::GameObject& thing = scene().CreateGameObject("thing");
         thing.SetTag(tag);
-        thing.transform().SetPosition(character(1).transform().position() + engine::Vector3(0, 0.6f, 0));
+        thing.transform().SetPosition(character(1).transform().position() +
+                                      engine::Vector3(0, 0.6f, 0));
         auto& col = thing.AddComponent<engine::SphereCollider>();
         col.SetIsTrigger(true);
         col.SetRadius(0.3f);

@@ -34,7 +34,8 @@ protected:
     }
     // Screen centre of a named interface element, in pixels from the bottom-left.
     engine::Vector2 Centre(const char* name) {
-        const auto c = engine::RectTransformOf(*_engine->activeScene().Find(name)).GetWorldCorners();
+        const auto c =
+            engine::RectTransformOf(*_engine->activeScene().Find(name)).GetWorldCorners();
         return {(c[0].x + c[2].x) / 2.0f, (c[0].y + c[2].y) / 2.0f};
     }
     std::unique_ptr<engine::Engine> _engine;
@@ -45,11 +46,13 @@ TEST_F(DemoScreenTest, TheArrowKeysSteerTheCapsuleAndTheButtonBringsItBack) {
     ASSERT_NE(capsule, nullptr);
     auto& script = _engine->GetSystem<engine::InputSystem>()->script();
     script.KeyDown(1, engine::KeyCode::RightArrow);
-    for (int i = 0; i < 30; ++i) _engine->Frame(1.0f / 30.0f);
+    for (int i = 0; i < 30; ++i)
+        _engine->Frame(1.0f / 30.0f);
     EXPECT_GT(capsule->transform().position().x, 2.0f);
 
     script.Click(31, Centre(demo::kButton));
-    for (int i = 0; i < 3; ++i) _engine->Frame(1.0f / 30.0f);
+    for (int i = 0; i < 3; ++i)
+        _engine->Frame(1.0f / 30.0f);
     EXPECT_LT(capsule->transform().position().x, 0.5f);
 }
 
@@ -62,11 +65,13 @@ TEST_F(DemoScreenTest, ThePanelItsTextAndImageAreDrawnWhereTheyAreLaidOut) {
     run.screenshotPath = path;
     const engine::RenderResult r = engine::platform::RunWindowLoop(*_engine, {}, run);
     unsetenv("SDL_VIDEODRIVER");
-    if (!r && r.message.find("context") != std::string::npos) GTEST_SKIP() << r.message;
+    if (!r && r.message.find("context") != std::string::npos)
+        GTEST_SKIP() << r.message;
     ASSERT_TRUE(r) << r.message;
     const auto image = engine::TextureLoader::Load(path);
     auto at = [&](engine::Vector2 p, float dx = 0, float dy = 0) {
-        return image->GetPixel(static_cast<int>(p.x + dx), image->height() - 1 - static_cast<int>(p.y + dy));
+        return image->GetPixel(static_cast<int>(p.x + dx),
+                               image->height() - 1 - static_cast<int>(p.y + dy));
     };
     const engine::Vector2 panel = Centre(demo::kPanel);
     const engine::Color edge = at(panel, -200, 40);  // panel background, away from text and image

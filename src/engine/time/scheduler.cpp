@@ -144,12 +144,17 @@ void Scheduler::RunFrame() {
     const double realNow = Time::unscaledTimeAsDouble();
     ResumeDue([&](const Coroutine::promise_type& p) {
         switch (p.wait) {
-            case WaitKind::Seconds: return now + kTimeEpsilon >= p.dueTime;
-            case WaitKind::Realtime: return realNow + kTimeEpsilon >= p.dueTime;
-            case WaitKind::NextFrame: return frame > p.frame;
-            case WaitKind::Until: return !p.condition || p.condition();
+            case WaitKind::Seconds:
+                return now + kTimeEpsilon >= p.dueTime;
+            case WaitKind::Realtime:
+                return realNow + kTimeEpsilon >= p.dueTime;
+            case WaitKind::NextFrame:
+                return frame > p.frame;
+            case WaitKind::Until:
+                return !p.condition || p.condition();
             case WaitKind::EndOfFrame:
-            case WaitKind::None: return false;
+            case WaitKind::None:
+                return false;
         }
         return false;
     });
