@@ -15,6 +15,7 @@
 #include "engine/data/settings_store.h"
 #include "engine/input/input.h"
 #include "engine/input/input_system.h"
+#include "engine/physics/box_collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/ui/ui_system.h"
@@ -53,6 +54,11 @@ protected:
         const match::Constants c = constants;
         _engine->scenes().Register(0, "arena", [c](engine::Scene& s) {
             scenes::DefineLayers();
+            engine::GameObject& floor = s.CreateGameObject("GroundCollider");
+            floor.SetLayer(engine::LayerMask::NameToLayer("Ground"));
+            auto& box = floor.AddComponent<engine::BoxCollider>();
+            box.SetSize({400, 1, 400});
+            box.SetCenter({0, -0.5f, 0});
             engine::GameObject& m = s.CreateGameObject("Managers");
             auto& gm = m.AddComponent<match::GameManager>();
             gm.references.ConstantSO = c;

@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include "arena_fixture.h"
+#include "contestants/bot_controller.h"
+
+namespace contestants {
+namespace {
+
+class BotTest : public testing_support::ArenaFixture {
+protected:
+    void SetUp() override {
+        ArenaFixture::SetUp();
+        constants.EnnemySpawnScoreMax = 1;
+        constants.IACheckAheadTimeMin = constants.IACheckAheadTimeMax = 0.1f;
+    }
+    BotController& bot() { return *character(1).gameObject().GetComponent<BotController>(); }
+    void Freeze(int i) {
+        character(i).Rigid()->SetConstraints(engine::kFreezeAll);
+        character(i).Rigid()->SetVelocity(engine::Vector3(0.0f));
+    }
+    // The tail tip of the player's strand 0 (a cut may shorten it), put `ahead` units in front
+    // of the bot.
+    void RivalHairAhead(float ahead) {
+        engine::Transform& rot = *character(1).Rotator();
+        strand(0).back()->transform().SetPosition(character(1).transform().position() +
+                                                  rot.forward() * ahead);
+        Freeze(0);
+    }
+};
+
+TEST_F(BotTest, BotsStandStillAtHomeAndRunInPlay) {
+    Build();
+    const engine::Vector3 start = character(1).transform().position();
+    StepFrames(20);
+    EXPECT_LT(glm::distance(character(1).transform().position(), start), 0.05f);
+    Play();
+    StepFrames(20);
+    EXPECT_GT(glm::distance(character(1).transform().position(), start), 2.0f);
+}
+
+TEST_F(BotTest, ABotPressedAgainstSomethingChoosesAgainOnItsTenthStillFrame) {
+    Build();
+    Play();
+    StepFrames(2);
+    Freeze(1);
+    StepFrames(1);
+    int last = bot().noMoveCount();
+    int resets = 0;
+    for (int i = 0; i < 25; ++i) {
+        StepFrames(1);
+        if (bot().noMoveCount() < last) {
+            ++resets;
+            EXPECT_EQ(last, 9);
+        }
+        last = bot().noMoveCount();
+    }
+    EXPECT_GE(resets, 2);
+}
+
+TEST_F(BotTest, RivalHairAheadGivesAnEvasiveTargetAlongTheHitNormal) {
+    Build();
+    Play();
+    StepFrames(3);
+    Freeze(1);
+    RivalHairAhead(2.0f);
+    for (int i = 0; i < 10 && !bot().ahead(); ++i) {
+        RivalHairAhead(2.0f);
+        StepFrames(1);
+    }
+    ASSERT_TRUE(bot().ahead());
+    EXPECT_EQ(bot().pointToReach().y, 0.0f);
+    const engine::Vector3 p = character(1).transform().position();
+    EXPECT_NEAR(
+        glm::length(engine::Vector3(bot().pointToReach().x - p.x, 0, bot().pointToReach().z - p.z)),
+        6.0f, 0.5f);
+}
+
+TEST_F(BotTest, OwnHairAndAllHairUnderTheScissorsAreNotAvoided) {
+    for (bool scissors : {false, true}) {
+        Build();
+        Play();
+        StepFrames(3);
+        Freeze(1);
+        if (scissors)
+            character(1).AddScissors();
+        for (int i = 0; i < 10; ++i) {
+            if (scissors) {
+                RivalHairAhead(2.0f);
+            } else {
+                strand(1)[8]->transform().SetPosition(character(1).transform().position() +
+                                                      character(1).Rotator()->forward() * 2.0f);
+            }
+            StepFrames(1);
+            EXPECT_FALSE(bot().ahead()) << (scissors ? "scissors" : "own hair");
+        }
+    }
+}
+
+TEST_F(BotTest, PickUpsNearerThanTwoAndAHalfAreNeverChosen) {
+    constants.IACheckTargetRandomCoeff = 1.0f;  // every candidate at 2.5 or more is taken
+    Build();
+    const engine::Vector3 p = character(1).transform().position();
+    auto& tpl = spawner().references.CollectableTemplate;
+    tpl.Instantiate(p + engine::Vector3(1.5f, 0, 0), engine::Identity());
+    engine::GameObject& far = tpl.Instantiate(p + engine::Vector3(0, 0, 4.0f), engine::Identity());
+    tpl.Instantiate(p + engine::Vector3(0, 0, 9.0f), engine::Identity());
+    engine::Physics::SyncTransforms();
+    const engine::Vector3 chosen = bot().CheckCollectable();
+    EXPECT_LT(glm::distance(chosen, far.transform().position()), 1e-3f);
+}
+
+TEST_F(BotTest, ReachingTheTargetChoosesANewOneInTheSameFrame) {
+    Build();
+    Play();
+    StepFrames(3);
+    Freeze(1);
+    const engine::Vector3 target = bot().pointToReach();
+    character(1).transform().SetPosition(
+        {target.x, character(1).transform().position().y, target.z});
+    StepFrames(1);
+    EXPECT_NE(bot().pointToReach(), target);
+}
+
+}  // namespace
+}  // namespace contestants
