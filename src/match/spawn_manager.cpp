@@ -58,8 +58,7 @@ engine::Vector3 SpawnManager::GetRandomPosition() const {
 }
 
 bool SpawnManager::SpotIsFree(const engine::Vector3& p, float radius) const {
-    static thread_local std::vector<engine::Collider*> found;
-    return engine::Physics::OverlapSphere(p, radius, found, _maskLayer) == 0;
+    return engine::Physics::OverlapSphere(p, radius, _found, _maskLayer) == 0;
 }
 
 void SpawnManager::SpawnPlayers() {

@@ -12,8 +12,9 @@
 #include "match/skins.h"
 
 namespace engine {
+class Collider;
 class Texture;
-}
+}  // namespace engine
 
 namespace contestants {
 class Character;
@@ -64,6 +65,7 @@ private:
     uint32_t _maskLayer = 0;
     float _nextCollectableSpawnTime = 0.0f;
     int _collectableCount = 0;
+    mutable std::vector<engine::Collider*> _found;  // reused by the free-spot tests
 
     engine::Coroutine InitialScatter();
     bool SpotIsFree(const engine::Vector3& p, float radius) const;
