@@ -39,6 +39,7 @@ void BM_HeadlessMatchFrame(benchmark::State& state) {
         if (match::GameManager::Instance()->State() == match::GameManager::STATES::GAMEOVER &&
             ++frames > 200) {
             state.PauseTiming();
+            eng.reset();  // one engine at a time, as in the game
             eng = StartMatch();
             frames = 0;
             state.ResumeTiming();

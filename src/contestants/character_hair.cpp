@@ -70,6 +70,7 @@ engine::Coroutine CharacterHair::StartRoutine() {
 }
 
 void CharacterHair::CreateSegment(const engine::Vector3& p, std::vector<Hair*>& strand) {
+    _placedFresh = false;
     match::SpawnManager* spawner = match::SpawnManager::Instance();
     if (!spawner || !spawner->references.HairTemplate)
         return;
@@ -114,15 +115,20 @@ void CharacterHair::Update() {
 
 void CharacterHair::FollowPass() {
     const float gap = GameManager::Constants().HairGap;
+    _placed.resize(_hairList.size());
     for (int k = 0; k < static_cast<int>(_hairList.size()); ++k) {
         engine::Vector3 prev = AnchorPoint(k);
+        auto& placed = _placed[static_cast<size_t>(k)];
+        placed.clear();
         for (Hair* h : _hairList[static_cast<size_t>(k)]) {
             engine::Transform& t = h->transform();
             const engine::Vector3 d = engine::Normalized(prev - t.position());
             prev = prev - d * gap;
             t.SetPosition(prev);
+            placed.push_back(prev);
         }
     }
+    _placedFresh = true;
 }
 
 void CharacterHair::RefreshTubes() {
@@ -137,8 +143,12 @@ void CharacterHair::RefreshTubes() {
         _points.clear();
         if (t < _hairList.size()) {
             const auto& strand = _hairList[t];
+            // Right after the follow pass the positions it set are at hand; reading them back
+            // from the segments would recompute every one.
+            const bool fresh =
+                _placedFresh && t < _placed.size() && _placed[t].size() == strand.size();
             for (size_t i = strand.size(); i-- > 0;)
-                _points.push_back(local(strand[i]->transform().position()));
+                _points.push_back(local(fresh ? _placed[t][i] : strand[i]->transform().position()));
         }
         _points.push_back(local(AnchorPoint(static_cast<int>(t))));
         _points.push_back(local(DrawnEnd(static_cast<int>(t))));
@@ -152,6 +162,7 @@ void CharacterHair::SetColor(const engine::Color& color) {
 }
 
 void CharacterHair::Cut(Hair& hair, Character* by) {
+    _placedFresh = false;
     int i = -1;
     for (const auto& strand : _hairList) {
         const auto at = std::find(strand.begin(), strand.end(), &hair);
@@ -198,6 +209,7 @@ void CharacterHair::OnDie() {
     // A death before the strands exist has nothing to shed, but the start routine must not grow
     // hair on a dead character afterwards.
     StopAllCoroutines();
+    _placedFresh = false;
     if (!_hairList.empty() && match::SpawnManager::Instance() && _owner)
         match::SpawnManager::Instance()->SpawnCollectables(_hairList[0], _owner->GetSkinTexture());
     engine::Scene& scene = gameObject().scene();

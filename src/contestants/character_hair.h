@@ -59,6 +59,10 @@ private:
     CharacterModel* _characterModel = nullptr;
     bool _built = false;
     std::vector<engine::Vector3> _points;  // scratch for the tube refresh
+    // Where the last follow pass put every segment, strand by strand, while nothing else moved
+    // them since.
+    std::vector<std::vector<engine::Vector3>> _placed;
+    bool _placedFresh = false;
 
     engine::Coroutine StartRoutine();
     void CreateSegment(const engine::Vector3& p, std::vector<Hair*>& strand);

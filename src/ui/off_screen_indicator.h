@@ -35,7 +35,8 @@ public:
     engine::Image* pointer = nullptr;
     engine::Image* target = nullptr;
     // The camera that sees the contestants; the scene's main camera when unset.
-    engine::Camera* cam = nullptr;
+    // Watched, so that a camera destroyed with its scene is never used again.
+    engine::Ref<engine::Camera> cam;
     // Degrees added to the arrow's turn.
     float offsetRotation = 0.0f;
     // Pixels kept free at each screen edge.
