@@ -121,7 +121,7 @@ void CharacterHair::FollowPass() {
         auto& placed = _placed[static_cast<size_t>(k)];
         placed.clear();
         for (Hair* h : _hairList[static_cast<size_t>(k)]) {
-            engine::Transform& t = h->transform();
+            engine::Transform& t = h->segment();
             const engine::Vector3 d = engine::Normalized(prev - t.position());
             prev = prev - d * gap;
             t.SetPosition(prev);
