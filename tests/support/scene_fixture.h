@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <thread>
 
 #include "engine/core/engine.h"
 #include "engine/core/random.h"
@@ -38,6 +41,22 @@ protected:
     void StepSeconds(float seconds) {
         const int frames = static_cast<int>(seconds / kFrameTime + 0.999f);
         StepFrames(frames);
+    }
+
+    // Steps frames, sleeping a little between them as a real frame would, until `done` holds or
+    // `limit` of real time passes (work on other threads). The frames stepped, or nullopt.
+    std::optional<int> StepUntil(
+        const std::function<bool()>& done,
+        std::chrono::milliseconds limit = std::chrono::milliseconds(5000)) {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        for (int frames = 1;; ++frames) {
+            StepFrames(1);
+            if (done())
+                return frames;
+            if (std::chrono::steady_clock::now() > end)
+                return std::nullopt;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
     }
 
     std::unique_ptr<engine::Engine> _engine;

@@ -48,20 +48,6 @@ protected:
         return scene().CreateGameObject("portrait").AddComponent<engine::Image>();
     }
 
-    // Steps frames, sleeping a little between them, until `done` or `limit` of real time.
-    std::optional<int> StepUntil(const std::function<bool()>& done,
-                                 std::chrono::milliseconds limit = 5000ms) {
-        const auto end = std::chrono::steady_clock::now() + limit;
-        for (int frames = 1;; ++frames) {
-            StepFrames(1);
-            if (done())
-                return frames;
-            if (std::chrono::steady_clock::now() > end)
-                return std::nullopt;
-            std::this_thread::sleep_for(1ms);
-        }
-    }
-
     // Steps until the worker holds nothing and the routine has had a frame to finish.
     void Settle() {
         ASSERT_TRUE(StepUntil([&] { return web->workerLoad() == 0; }));

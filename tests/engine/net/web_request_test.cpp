@@ -40,21 +40,6 @@ protected:
 
     Owner& MakeOwner() { return scene().CreateGameObject("owner").AddComponent<Owner>(); }
 
-    // Steps frames (sleeping a little between them, as a real frame would) until `done` holds
-    // or `limit` of real time passes. Returns the frames stepped, or nullopt on the limit.
-    std::optional<int> StepUntil(const std::function<bool()>& done,
-                                 std::chrono::milliseconds limit = 5000ms) {
-        const auto end = std::chrono::steady_clock::now() + limit;
-        for (int frames = 1;; ++frames) {
-            StepFrames(1);
-            if (done())
-                return frames;
-            if (std::chrono::steady_clock::now() > end)
-                return std::nullopt;
-            std::this_thread::sleep_for(1ms);
-        }
-    }
-
     // One request through an owner component; the response once it arrived.
     std::optional<WebResponse> Fetch(const std::string& url,
                                      const WebRequestOptions& options = {}) {
