@@ -135,6 +135,8 @@ struct OurScene {
         for (int i = 0; i < 60; ++i)
             Frame();
         begins = 0;
+        // Starts every component, as a frame of the game would, so that the start queue is empty.
+        eng->Frame(kFrame);
     }
     void Frame() {
         chains.Advance();
@@ -143,8 +145,7 @@ struct OurScene {
     void MoveAndDetect() {
         for (size_t c = 0; c < heads.size(); ++c)
             heads[c]->SetPosition(chains.heads[c]);
-        for (size_t i = 0; i < segments.size(); ++i)
-            segments[i]->SetPosition(chains.segments[i]);
+        engine::SetPositions(segments, chains.segments);
         world->FixedStep(0.02f);
     }
 };
@@ -263,8 +264,7 @@ void BM_TriggersOurGridStepOnly(benchmark::State& state) {
         scene.chains.Advance();
         for (size_t c = 0; c < scene.heads.size(); ++c)
             scene.heads[c]->SetPosition(scene.chains.heads[c]);
-        for (size_t i = 0; i < scene.segments.size(); ++i)
-            scene.segments[i]->SetPosition(scene.chains.segments[i]);
+        engine::SetPositions(scene.segments, scene.chains.segments);
         const auto t0 = std::chrono::steady_clock::now();
         scene.world->FixedStep(0.02f);
         const auto t1 = std::chrono::steady_clock::now();
@@ -352,8 +352,7 @@ void BM_MoveSegmentsOnly(benchmark::State& state) {
     for (auto _ : state) {
         scene.chains.Advance();
         const auto t0 = std::chrono::steady_clock::now();
-        for (size_t i = 0; i < scene.segments.size(); ++i)
-            scene.segments[i]->SetPosition(scene.chains.segments[i]);
+        engine::SetPositions(scene.segments, scene.chains.segments);
         const auto t1 = std::chrono::steady_clock::now();
         state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
     }

@@ -8,6 +8,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
+#include "engine/core/slab_pool.h"
 
 namespace engine {
 
@@ -25,63 +26,9 @@ const std::string& Component::name() const {
 
 namespace {
 
-// Free lists of fixed-size blocks carved from 64 KiB slabs, one list per 16-byte size class.
-// Only the main thread creates and destroys components.
-class SlabPool {
-public:
-    static constexpr size_t kGranule = 16;
-    static constexpr size_t kMaxPooled = 1024;
-    static constexpr size_t kSlabBytes = 64 * 1024;
-
-    void* Allocate(size_t size) {
-        if (size > kMaxPooled)
-            return ::operator new(size);
-        FreeBlock*& head = _free[ClassOf(size)];
-        if (!head)
-            Refill(ClassOf(size));
-        FreeBlock* b = head;
-        head = b->next;
-        return b;
-    }
-    void Release(void* p, size_t size) {
-        if (size > kMaxPooled) {
-            ::operator delete(p);
-            return;
-        }
-        auto* b = static_cast<FreeBlock*>(p);
-        FreeBlock*& head = _free[ClassOf(size)];
-        b->next = head;
-        head = b;
-    }
-
-private:
-    struct FreeBlock {
-        FreeBlock* next;
-    };
-    static size_t ClassOf(size_t size) { return (size + kGranule - 1) / kGranule; }
-
-    void Refill(size_t cls) {
-        const size_t block = cls * kGranule;
-        auto slab = std::make_unique<std::byte[]>(kSlabBytes);
-        // Thread the blocks so that allocation walks the slab upward.
-        FreeBlock* head = nullptr;
-        const size_t count = kSlabBytes / block;
-        for (size_t i = count; i-- > 0;) {
-            auto* b = reinterpret_cast<FreeBlock*>(slab.get() + i * block);
-            b->next = head;
-            head = b;
-        }
-        _free[cls] = head;
-        _slabs.push_back(std::move(slab));
-    }
-
-    FreeBlock* _free[kMaxPooled / kGranule + 1] = {};
-    std::vector<std::unique_ptr<std::byte[]>> _slabs;
-};
-
-SlabPool& Pool() {
+SlabPool<16>& Pool() {
     // Never destroyed: components of static objects may be freed during exit.
-    static SlabPool* pool = new SlabPool();
+    static auto* pool = new SlabPool<16>();
     return *pool;
 }
 

@@ -70,6 +70,8 @@ public:
     virtual void OnDisable() {}
     // Once, when the component or its object is destroyed (only if Awake ran).
     virtual void OnDestroy() {}
+    // After the object's layer changed.
+    virtual void OnLayerChanged() {}
     // The application lost (true) or regained (false) the foreground.
     virtual void OnApplicationPause(bool paused) { (void)paused; }
     // The application is about to quit.

@@ -20,7 +20,12 @@ void GameObject::SetLayer(int layer) {
         Log::Error("layer {} of '{}' is outside 0..31; kept {}", layer, _name, _layer);
         return;
     }
+    if (_layer == layer)
+        return;
     _layer = layer;
+    for (const auto& c : _components)
+        if (!c->IsDestroyedNow())
+            c->OnLayerChanged();
 }
 
 void GameObject::SetActive(bool active) {

@@ -4,8 +4,26 @@
 #include <cassert>
 
 #include "engine/core/game_object.h"
+#include "engine/core/slab_pool.h"
 
 namespace engine {
+
+namespace {
+
+SlabPool<64>& Pool() {
+    // Never destroyed: transforms of static objects may be freed during exit.
+    static auto* pool = new SlabPool<64>();
+    return *pool;
+}
+
+}  // namespace
+
+void* Transform::operator new(size_t size) {
+    return Pool().Allocate(size);
+}
+void Transform::operator delete(void* p, size_t size) noexcept {
+    Pool().Release(p, size);
+}
 
 void Transform::Refresh() const {
     if (_parent) {
@@ -35,6 +53,9 @@ void Transform::MarkDirty() {
     ++_changeStamp;
     const bool wasDirty = _dirty;
     _dirty = true;
+    // Told before the early return below: an observer may have read this transform since.
+    if (_observer)
+        _observer->TransformMoved(*this, _observerCookie);
     OnTransformChanged();
     // A dirty transform always has dirty descendants, so there is nothing further to do.
     if (wasDirty)
@@ -66,6 +87,17 @@ void Transform::SetLocalPositionAndRotation(const Vector3& p, const Quaternion& 
 
 void Transform::SetPosition(const Vector3& p) {
     SetLocalPosition(_parent ? _parent->InverseTransformPoint(p) : p);
+}
+
+void SetPositions(std::span<Transform* const> transforms, std::span<const Vector3> positions) {
+    assert(transforms.size() == positions.size());
+    constexpr size_t kAhead = 8;
+    const size_t n = std::min(transforms.size(), positions.size());
+    for (size_t i = 0; i < n; ++i) {
+        if (i + kAhead < n)
+            __builtin_prefetch(transforms[i + kAhead], 1);
+        transforms[i]->SetPosition(positions[i]);
+    }
 }
 
 void Transform::SetRotation(const Quaternion& q) {
@@ -225,6 +257,8 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
 }
 
 void Transform::TakePlaceOf(Transform& other) {
+    // Observers hold on to the transform itself: swap it before anything observes it.
+    assert(!other._observer);
     _parent = other._parent;
     if (_parent)
         std::replace(_parent->_children.begin(), _parent->_children.end(), &other, this);

@@ -2,7 +2,9 @@
 // values cached behind a dirty flag. Belongs to exactly one GameObject; never owns other objects.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -11,8 +13,20 @@
 namespace engine {
 
 class GameObject;
+class Transform;
 
 enum class Space { World, Self };
+
+// A system told whenever an observed transform's world placement changes (its own move or an
+// ancestor's), so that it can visit just what moved. Must stop observing before the transform dies.
+class TransformObserver {
+public:
+    // Called with the move complete; reading `t` here is cheap, its memory is at hand.
+    virtual void TransformMoved(const Transform& t, uint32_t cookie) = 0;
+
+protected:
+    ~TransformObserver() = default;
+};
 
 class Transform {
 public:
@@ -20,6 +34,11 @@ public:
     virtual ~Transform() = default;
     Transform(const Transform&) = delete;
     Transform& operator=(const Transform&) = delete;
+
+    // Transforms come from their own slabs, in creation order, so that walks over the transforms
+    // of many similar objects (the hair) stream through memory.
+    static void* operator new(size_t size);
+    static void operator delete(void* p, size_t size) noexcept;
 
     GameObject& gameObject() const { return *_gameObject; }
 
@@ -109,6 +128,14 @@ public:
     // systems compare it to see what moved.
     uint32_t changeStamp() const { return _changeStamp; }
 
+    // One observer at a time (null for none); `cookie` is passed back on every change.
+    void SetObserver(TransformObserver* observer, uint32_t cookie) {
+        _observer = observer;
+        _observerCookie = cookie;
+    }
+    TransformObserver* observer() const { return _observer; }
+    uint32_t observerCookie() const { return _observerCookie; }
+
 protected:
     // Called after the world placement changed; the interface layout overrides it.
     virtual void OnTransformChanged() {}
@@ -118,29 +145,36 @@ protected:
 private:
     friend class GameObject;
 
-    GameObject* _gameObject;
+    // What a move writes and the physics reads comes first, in one cache line.
     Transform* _parent = nullptr;
-    std::vector<Transform*> _children;
-
+    TransformObserver* _observer = nullptr;
     Vector3 _localPosition{0.0f};
-    Quaternion _localRotation{1.0f, 0.0f, 0.0f, 0.0f};
-    Vector3 _localScale{1.0f};
-
-    mutable bool _dirty = true;
+    uint32_t _observerCookie = 0;
     mutable Vector3 _worldPosition{0.0f};
-    mutable Quaternion _worldRotation{1.0f, 0.0f, 0.0f, 0.0f};
-    mutable Matrix4x4 _localToWorld{1.0f};
-    mutable Matrix4x4 _worldToLocal{1.0f};
-    mutable bool _inverseDirty = true;
+    uint32_t _changeStamp = 0;
+    mutable bool _dirty = true;
     // World position and rotation are refreshed on their own; the matrix only when asked for,
     // since most readers (physics, the hair) want just the position.
     mutable bool _matrixDirty = true;
-    uint32_t _changeStamp = 0;
+    mutable bool _inverseDirty = true;
+
+    GameObject* _gameObject;
+    Quaternion _localRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    mutable Quaternion _worldRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    Vector3 _localScale{1.0f};
+    std::vector<Transform*> _children;
+    mutable Matrix4x4 _localToWorld{1.0f};
+    mutable Matrix4x4 _worldToLocal{1.0f};
 
     void Refresh() const;
     void ComposeMatrix() const;
     void MarkDirty();
     void DetachFromParent();
 };
+
+// Moves many transforms to world positions, transforms[i] to positions[i]: the same as calling
+// SetPosition on each, with the next transforms fetched ahead so that walking thousands of them
+// (the hair) does not wait on memory one at a time.
+void SetPositions(std::span<Transform* const> transforms, std::span<const Vector3> positions);
 
 }  // namespace engine

@@ -77,6 +77,11 @@ void Collider::OnDisable() {
         _world->Unregister(*this);
 }
 
+void Collider::OnLayerChanged() {
+    if (_world && _slot >= 0)
+        _world->ColliderLayerChanged(*this);
+}
+
 void Collider::SetIsTrigger(bool trigger) {
     if (trigger == _isTrigger)
         return;

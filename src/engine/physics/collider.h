@@ -51,6 +51,7 @@ public:
 
     void OnEnable() override;
     void OnDisable() override;
+    void OnLayerChanged() override;
 
 protected:
     explicit Collider(physics::ShapeKind kind);

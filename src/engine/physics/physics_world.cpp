@@ -93,10 +93,11 @@ PhysicsWorld::PhysicsWorld() {
 
 PhysicsWorld::~PhysicsWorld() {
     // Components that outlive the world must not call back into it.
-    for (Collider* c : _colliders)
-        if (c) {
+    for (size_t s = 0; s < _colliders.size(); ++s)
+        if (Collider* c = _colliders[s]) {
             c->_world = nullptr;
             c->_slot = -1;
+            _transforms[s]->SetObserver(nullptr, 0);
         }
     for (Body& b : _bodies)
         if (b.rb) {
@@ -167,6 +168,8 @@ void PhysicsWorld::Register(Collider& c) {
         _shapes.emplace_back();
         _statics.push_back(-2);
         _staticStamps.push_back(0);
+        _sameNext.push_back(-1);
+        _pending.emplace_back(0.0f);
     }
     const auto s = static_cast<size_t>(slot);
     _colliders[s] = &c;
@@ -186,9 +189,63 @@ void PhysicsWorld::Register(Collider& c) {
     _grid.Insert(static_cast<uint32_t>(slot), layer, Aabb{});
     if (c._isTrigger)
         ++_triggerCount[static_cast<size_t>(layer)];
+    Observe(slot);
     UpdateCollider(slot);
     _touched.push_back(slot);
     UpdateSolidRole(slot);
+}
+
+void PhysicsWorld::Observe(int32_t slot) {
+    Transform& t = *_transforms[static_cast<size_t>(slot)];
+    assert(!t.observer() || t.observer() == this);
+    if (t.observer() == this) {
+        const auto head = static_cast<size_t>(t.observerCookie());
+        _sameNext[static_cast<size_t>(slot)] = _sameNext[head];
+        _sameNext[head] = slot;
+        RefreshLone(static_cast<int32_t>(head));
+    } else {
+        _sameNext[static_cast<size_t>(slot)] = -1;
+        t.SetObserver(this, static_cast<uint32_t>(slot));
+        RefreshLone(slot);
+    }
+}
+
+void PhysicsWorld::RefreshLone(int32_t head) {
+    const auto h = static_cast<size_t>(head);
+    const LocalShape& local = _local[h];
+    const bool lone =
+        _sameNext[h] < 0 && local.kind == ShapeKind::Sphere && local.center == Vector3(0.0f);
+    _flags[h] = static_cast<uint8_t>(lone ? _flags[h] | kLoneSphere : _flags[h] & ~kLoneSphere);
+    if (lone) {
+        const Transform& t = *_transforms[h];
+        const Vector3 s = glm::abs(t.lossyScale());
+        _pending[h] = Vector4(t.position(), std::max(std::max(s.x, s.y), s.z));
+    }
+}
+
+void PhysicsWorld::StopObserving(int32_t slot) {
+    const auto s = static_cast<size_t>(slot);
+    Transform& t = *_transforms[s];
+    const auto head = static_cast<int32_t>(t.observerCookie());
+    const int32_t next = _sameNext[s];
+    _sameNext[s] = -1;
+    if (head != slot) {
+        int32_t at = head;
+        while (_sameNext[static_cast<size_t>(at)] != slot)
+            at = _sameNext[static_cast<size_t>(at)];
+        _sameNext[static_cast<size_t>(at)] = next;
+        RefreshLone(head);
+        return;
+    }
+    if (next < 0) {
+        t.SetObserver(nullptr, 0);
+        return;
+    }
+    t.SetObserver(this, static_cast<uint32_t>(next));
+    RefreshLone(next);
+    // The chain's new head takes over a pending move.
+    if (_flags[s] & kQueued)
+        TransformMoved(t, static_cast<uint32_t>(next));
 }
 
 void PhysicsWorld::Unregister(Collider& c, bool objectAlive) {
@@ -200,6 +257,7 @@ void PhysicsWorld::Unregister(Collider& c, bool objectAlive) {
     if (_flags[s] & kTrigger)
         --_triggerCount[static_cast<size_t>(_grid.LayerOf(s))];
     _grid.Remove(static_cast<uint32_t>(slot));
+    StopObserving(slot);
     if ((_flags[s] & kSolid) && objectAlive)
         MarkOwnBodyDirty(s);
     _flags[s] = 0;
@@ -239,6 +297,7 @@ void PhysicsWorld::ColliderChanged(Collider& c) {
         _local[s].size != c._local.size || _local[s].height != c._local.height ||
         _local[s].direction != c._local.direction;
     _local[s] = c._local;
+    RefreshLone(static_cast<int32_t>(_transforms[s]->observerCookie()));
     UpdateCollider(c._slot);
     _touched.push_back(c._slot);
     if (shapeChanged || wasTrigger != c._isTrigger) {
@@ -250,6 +309,22 @@ void PhysicsWorld::ColliderChanged(Collider& c) {
         MarkOwnBodyDirty(s);
     }
     UpdateSolidRole(c._slot);
+}
+
+void PhysicsWorld::ColliderLayerChanged(Collider& c) {
+    const auto s = static_cast<size_t>(c._slot);
+    const int layer = _objects[s]->layer();
+    if (layer == _grid.LayerOf(static_cast<uint32_t>(s)))
+        return;
+    if (_flags[s] & kTrigger) {
+        --_triggerCount[static_cast<size_t>(_grid.LayerOf(static_cast<uint32_t>(s)))];
+        ++_triggerCount[static_cast<size_t>(layer)];
+    }
+    _grid.SetLayer(static_cast<uint32_t>(s), layer);
+    if (_statics[s] >= 0) {
+        _bullet->Destroy(_statics[s]);
+        _statics[s] = -1;
+    }
 }
 
 void PhysicsWorld::MarkOwnBodyDirty(size_t slot) {
@@ -310,69 +385,58 @@ void PhysicsWorld::UpdateCollider(int32_t slot) {
     Placement(t, p, q, sc);
     _stamps[s] = t.changeStamp();
     const LocalShape& local = _local[s];
-    bool finite;
-    Aabb bounds;
     if (local.kind == ShapeKind::Sphere && local.center == Vector3(0.0f)) {
-        // Hair segments: the common case, kept in registers.
         const Vector3 as = glm::abs(sc);
-        const float r = local.radius * std::max(std::max(as.x, as.y), as.z);
-        WorldShape& shape = _shapes[s];
-        shape.kind = ShapeKind::Sphere;
-        shape.center = p;
-        shape.radius = r;
-        bounds = Aabb{p - Vector3(r), p + Vector3(r)};
-        finite = Finite(p) && std::isfinite(r);
-    } else {
-        _shapes[s] = PlaceShape(local, p, q, sc);
-        finite = _shapes[s].IsFinite();
-        bounds = _shapes[s].Bounds();
+        PlaceSphere(s, p, local.radius * std::max(std::max(as.x, as.y), as.z));
+        return;
     }
+    _shapes[s] = PlaceShape(local, p, q, sc);
+    Place(s, _shapes[s].IsFinite(), _shapes[s].Bounds());
+}
+
+void PhysicsWorld::PlaceSphere(size_t s, const Vector3& center, float radius) {
+    // Hair segments: the common case, kept in registers.
+    WorldShape& shape = _shapes[s];
+    shape.kind = ShapeKind::Sphere;
+    shape.center = center;
+    shape.radius = radius;
+    Place(s, Finite(center) && std::isfinite(radius),
+          Aabb{center - Vector3(radius), center + Vector3(radius)});
+}
+
+void PhysicsWorld::Place(size_t s, bool finite, const Aabb& bounds) {
     if (finite) {
         _flags[s] &= static_cast<uint8_t>(~kBad);
-        _grid.Move(static_cast<uint32_t>(slot), bounds);
-    } else {
-        if (!(_flags[s] & kBad)) {
-            ReportOnce(kReportBadPlacement,
-                       "a collider's placement is not finite; it touches nothing until it is");
-        }
-        _flags[s] |= kBad;
-        const float nan = std::nanf("");
-        _grid.Move(static_cast<uint32_t>(slot), Aabb{Vector3(nan), Vector3(nan)});
+        _grid.Move(static_cast<uint32_t>(s), bounds);
+        return;
     }
+    if (!(_flags[s] & kBad)) {
+        ReportOnce(kReportBadPlacement,
+                   "a collider's placement is not finite; it touches nothing until it is");
+    }
+    _flags[s] |= kBad;
+    const float nan = std::nanf("");
+    _grid.Move(static_cast<uint32_t>(s), Aabb{Vector3(nan), Vector3(nan)});
 }
 
 void PhysicsWorld::SyncColliders() {
-    const size_t n = _colliders.size();
-    // Transforms and objects live all over the heap: fetch a few slots ahead so that their
-    // cache misses overlap instead of queueing.
-    constexpr size_t kAhead = 16;
-    for (size_t s = 0; s < n; ++s) {
-        if (s + kAhead < n && _transforms[s + kAhead]) {
-            const char* t = reinterpret_cast<const char*>(_transforms[s + kAhead]);
-            __builtin_prefetch(t);
-            __builtin_prefetch(t + 64);
-            __builtin_prefetch(t + sizeof(Transform) - 8);
-            const char* o = reinterpret_cast<const char*>(_objects[s + kAhead]);
-            for (size_t line = 0; line < sizeof(GameObject); line += 64)
-                __builtin_prefetch(o + line);
-        }
-        if (!_colliders[s])
+    // Only what moved since the last sync; the transforms told us.
+    for (size_t i = 0; i < _moved.size(); ++i) {
+        const int32_t head = _moved[i];
+        const auto h = static_cast<size_t>(head);
+        _flags[h] &= static_cast<uint8_t>(~kQueued);
+        if (!_colliders[h])
+            continue;  // unregistered since it moved
+        if (_flags[h] & kLoneSphere) {
+            const Vector4& p = _pending[h];
+            PlaceSphere(h, Vector3(p), _local[h].radius * p.w);
             continue;
-        const int layer = _objects[s]->layer();
-        if (layer != _grid.LayerOf(static_cast<uint32_t>(s))) {
-            if (_flags[s] & kTrigger) {
-                --_triggerCount[static_cast<size_t>(_grid.LayerOf(s))];
-                ++_triggerCount[static_cast<size_t>(layer)];
-            }
-            _grid.SetLayer(static_cast<uint32_t>(s), layer);
-            if (_statics[s] >= 0) {
-                _bullet->Destroy(_statics[s]);
-                _statics[s] = -1;
-            }
         }
-        if (_transforms[s]->changeStamp() != _stamps[s])
-            UpdateCollider(static_cast<int32_t>(s));
+        for (int32_t s = head; s >= 0; s = _sameNext[static_cast<size_t>(s)])
+            UpdateCollider(s);
     }
+    _moved.clear();
+    RefreshTouched();
     _touched.clear();
 }
 

@@ -3,6 +3,7 @@
 // engine.AddSystem<PhysicsWorld>() before creating colliders. Never owns game objects.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -11,6 +12,7 @@
 
 #include "engine/core/engine_system.h"
 #include "engine/core/object.h"
+#include "engine/core/transform.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/shapes.h"
@@ -34,7 +36,7 @@ struct DebugShape {
     int layer = 0;
 };
 
-class PhysicsWorld final : public EngineSystem {
+class PhysicsWorld final : public EngineSystem, private TransformObserver {
 public:
     PhysicsWorld();
     ~PhysicsWorld() override;
@@ -84,10 +86,14 @@ private:
     // ---- Colliders, structure of arrays indexed by slot --------------------------------------
     enum Flags : uint8_t {
         kTrigger = 1u << 0,
-        kDirty = 1u << 1,  // shape parameters changed
-        kRoot = 1u << 2,   // transform without a parent: world values are the local ones
-        kBad = 1u << 3,    // placement not finite; kept out of the grid
-        kSolid = 1u << 4,  // takes part in the bodies' collisions
+        kDirty = 1u << 1,   // shape parameters changed
+        kRoot = 1u << 2,    // transform without a parent: world values are the local ones
+        kBad = 1u << 3,     // placement not finite; kept out of the grid
+        kSolid = 1u << 4,   // takes part in the bodies' collisions
+        kQueued = 1u << 5,  // listed in _moved
+        // A centred sphere alone on its transform (a hair segment): its place is taken down
+        // while the transform is at hand, in _pending, so the sync need not fetch it again.
+        kLoneSphere = 1u << 6,
     };
     std::vector<Collider*> _colliders;
     std::vector<Transform*> _transforms;
@@ -105,6 +111,11 @@ private:
     std::vector<int32_t> _solidStatics;
     std::vector<int32_t> _freeSlots;
     std::vector<int32_t> _touched;  // registered or changed since the last sync
+    // Colliders sharing a transform form a chain; its first slot is the transform's observer
+    // cookie, and _moved lists the chains whose transform moved since the last sync.
+    std::vector<int32_t> _sameNext;
+    std::vector<int32_t> _moved;
+    std::vector<Vector4> _pending;  // lone spheres: world centre, largest scale axis
     size_t _colliderCount = 0;
     std::array<uint32_t, 32> _triggerCount{};
     physics::UniformGrid _grid;
@@ -155,6 +166,25 @@ private:
     // `objectAlive` is false from a component's destructor, when the object may be half gone.
     void Unregister(Collider& c, bool objectAlive = true);
     void ColliderChanged(Collider& c);
+    void ColliderLayerChanged(Collider& c);
+    void TransformMoved(const Transform& t, uint32_t cookie) override {
+        uint8_t& flags = _flags[cookie];
+        if (flags & kLoneSphere) {
+            const Vector3 s = glm::abs(t.parent() ? t.lossyScale() : t.localScale());
+            _pending[cookie] = Vector4(t.position(), std::max(std::max(s.x, s.y), s.z));
+        }
+        if (flags & kQueued)
+            return;
+        flags |= kQueued;
+        _moved.push_back(static_cast<int32_t>(cookie));
+    }
+    void Observe(int32_t slot);
+    void StopObserving(int32_t slot);
+    // Sets or clears kLoneSphere on the chain that starts at `head`.
+    void RefreshLone(int32_t head);
+    void PlaceSphere(size_t s, const Vector3& center, float radius);
+    // Puts a placed shape's bounds in the grid, or keeps it out while it is not finite.
+    void Place(size_t s, bool finite, const physics::Aabb& bounds);
     void RegisterBody(Rigidbody& rb);
     void UnregisterBody(Rigidbody& rb, bool objectAlive = true);
     void BodyChanged(Rigidbody& rb);

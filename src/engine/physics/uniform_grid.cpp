@@ -6,10 +6,13 @@
 namespace engine::physics {
 namespace {
 
+// A full 64-bit finaliser: the table takes the low bits, so both coordinates must reach them.
 inline size_t HashKey(uint64_t k) {
-    k ^= k >> 31;
-    k *= 0x7fb5d329728ea185ull;
-    k ^= k >> 27;
+    k ^= k >> 33;
+    k *= 0xff51afd7ed558ccdull;
+    k ^= k >> 33;
+    k *= 0xc4ceb9fe1a85ec53ull;
+    k ^= k >> 33;
     return static_cast<size_t>(k);
 }
 

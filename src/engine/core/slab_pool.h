@@ -1,0 +1,66 @@
+// Free lists of fixed-size blocks carved from 64 KiB slabs, one list per size class of `Granule`
+// bytes, each block aligned to the granule. Objects of one kind made one after another sit side by
+// side, which keeps the per-frame walks over thousands of them cache-friendly. Single-threaded:
+// only the main thread may allocate or release; never returns memory to the system.
+#pragma once
+
+#include <cstddef>
+#include <new>
+#include <vector>
+
+namespace engine {
+
+template <size_t Granule>
+class SlabPool {
+public:
+    static constexpr size_t kMaxPooled = 1024;
+    static constexpr size_t kSlabBytes = 64 * 1024;
+
+    void* Allocate(size_t size) {
+        if (size > kMaxPooled)
+            return ::operator new(size);
+        FreeBlock*& head = _free[ClassOf(size)];
+        if (!head)
+            Refill(ClassOf(size));
+        FreeBlock* b = head;
+        head = b->next;
+        return b;
+    }
+    void Release(void* p, size_t size) {
+        if (size > kMaxPooled) {
+            ::operator delete(p);
+            return;
+        }
+        auto* b = static_cast<FreeBlock*>(p);
+        FreeBlock*& head = _free[ClassOf(size)];
+        b->next = head;
+        head = b;
+    }
+
+private:
+    struct FreeBlock {
+        FreeBlock* next;
+    };
+    static size_t ClassOf(size_t size) { return (size + Granule - 1) / Granule; }
+
+    void Refill(size_t cls) {
+        const size_t block = cls * Granule;
+        auto* slab =
+            static_cast<std::byte*>(::operator new (kSlabBytes, std::align_val_t{Granule}));
+        _slabs.push_back(slab);
+        // Thread the blocks so that allocation walks the slab upward.
+        FreeBlock* head = nullptr;
+        for (size_t i = kSlabBytes / block; i-- > 0;) {
+            auto* b = reinterpret_cast<FreeBlock*>(slab + i * block);
+            b->next = head;
+            head = b;
+        }
+        _free[cls] = head;
+    }
+
+    FreeBlock* _free[kMaxPooled / Granule + 1] = {};
+    // Kept only so that leak checkers see the slabs as reachable.
+    std::vector<std::byte*> _slabs;
+};
+
+}  // namespace engine
