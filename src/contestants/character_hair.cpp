@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <limits>
+#include <span>
 
 #include "app/event_log.h"
 #include "contestants/bot_controller.h"
@@ -44,11 +47,12 @@ engine::Coroutine CharacterHair::StartRoutine() {
     }
     const match::Constants& c = GameManager::Constants();
     const engine::Vector3 attach = _characterModel->references.HairAttachPoint->position();
-    _hairList.clear();
+    ClearStrands();
     for (int k = 0; k < kStrandCount; ++k) {
         // World axes here, not the head's: the strands are laid out before anything turns.
         engine::Vector3 p = attach + StrandOffset(k);
         _hairList.emplace_back();
+        _segments.emplace_back();
         if (c.HairInitSize <= 0.0f)
             continue;
         float s = 0.0f;
@@ -56,7 +60,7 @@ engine::Coroutine CharacterHair::StartRoutine() {
             const engine::Vector3 d = p.y > 0.0f ? c.HairDownDir : engine::Vectors::back;
             p += d * c.HairGap;
             p.y = std::max(0.0f, p.y);
-            CreateSegment(p, _hairList.back());
+            CreateSegment(p, k);
             s += c.HairGap;
         } while (s < c.HairInitSize);
     }
@@ -69,8 +73,13 @@ engine::Coroutine CharacterHair::StartRoutine() {
     }
 }
 
-void CharacterHair::CreateSegment(const engine::Vector3& p, std::vector<Hair*>& strand) {
-    _placedFresh = false;
+void CharacterHair::ClearStrands() {
+    _hairList.clear();
+    _segments.clear();
+    _rows.clear();
+}
+
+void CharacterHair::CreateSegment(const engine::Vector3& p, int k) {
     match::SpawnManager* spawner = match::SpawnManager::Instance();
     if (!spawner || !spawner->references.HairTemplate)
         return;
@@ -82,7 +91,21 @@ void CharacterHair::CreateSegment(const engine::Vector3& p, std::vector<Hair*>& 
         hair->Init(*_owner);
     go.transform().SetLocalScale(engine::Vector3(1.0f));
     go.transform().SetPosition(p);
+    auto& strand = _hairList[static_cast<size_t>(k)];
+    const size_t i = strand.size();
     strand.push_back(hair);
+    _segments[static_cast<size_t>(k)].push_back(&go.transform());
+    if (i == _rows.size()) {
+        // A fresh row starts with every lane at p so that lanes not yet grown stay finite.
+        Row r;
+        std::fill(std::begin(r.x), std::end(r.x), p.x);
+        std::fill(std::begin(r.y), std::end(r.y), p.y);
+        std::fill(std::begin(r.z), std::end(r.z), p.z);
+        _rows.push_back(r);
+    }
+    _rows[i].x[k] = p.x;
+    _rows[i].y[k] = p.y;
+    _rows[i].z[k] = p.z;
 }
 
 engine::Vector3 CharacterHair::AnchorPoint(int k) const {
@@ -95,13 +118,14 @@ engine::Vector3 CharacterHair::DrawnEnd(int k) const {
 
 void CharacterHair::AddHair() {
     const match::Constants& c = GameManager::Constants();
-    for (auto& strand : _hairList) {
+    for (int k = 0; k < static_cast<int>(_hairList.size()); ++k) {
+        const auto& strand = _hairList[static_cast<size_t>(k)];
         for (int n = 0; n < c.CollectableHairCount; ++n) {
             if (strand.size() < 2)
                 break;
-            const engine::Vector3 last = strand[strand.size() - 1]->transform().position();
-            const engine::Vector3 prev = strand[strand.size() - 2]->transform().position();
-            CreateSegment(last + engine::Normalized(last - prev) * c.HairGap, strand);
+            const engine::Vector3 last = ChainPoint(k, strand.size() - 1);
+            const engine::Vector3 prev = ChainPoint(k, strand.size() - 2);
+            CreateSegment(last + engine::Normalized(last - prev) * c.HairGap, k);
         }
     }
 }
@@ -113,47 +137,93 @@ void CharacterHair::Update() {
     RefreshTubes();
 }
 
-void CharacterHair::FollowPass() {
+void CharacterHair::FollowChain() {
     const float gap = GameManager::Constants().HairGap;
-    _placed.resize(_hairList.size());
-    for (int k = 0; k < static_cast<int>(_hairList.size()); ++k) {
-        engine::Vector3 prev = AnchorPoint(k);
-        auto& placed = _placed[static_cast<size_t>(k)];
-        placed.clear();
-        for (Hair* h : _hairList[static_cast<size_t>(k)]) {
-            engine::Transform& t = h->segment();
-            const engine::Vector3 d = engine::Normalized(prev - t.position());
-            prev = prev - d * gap;
-            t.SetPosition(prev);
-            placed.push_back(prev);
+    float px[kStrandCount], py[kStrandCount], pz[kStrandCount];
+    for (int k = 0; k < kStrandCount; ++k) {
+        const engine::Vector3 a =
+            k < static_cast<int>(_hairList.size()) ? AnchorPoint(k) : engine::Vector3(0.0f);
+        px[k] = a.x;
+        py[k] = a.y;
+        pz[k] = a.z;
+    }
+    // One link of all four strands per row: the square roots of a strand depend on each other,
+    // those of different strands do not, so the four go side by side in one vector.
+    for (Row& r : _rows) {
+        for (int k = 0; k < kStrandCount; ++k) {
+            const float dx = px[k] - r.x[k], dy = py[k] - r.y[k], dz = pz[k] - r.z[k];
+            const float len = std::sqrt(dx * dx + dy * dy + dz * dz);
+            // A link of 1e-5 or less has no direction: the segment lands on its predecessor
+            // (dividing by infinity gives the zero vector without a branch).
+            const float l = len > 1e-5f ? len : std::numeric_limits<float>::infinity();
+            px[k] -= dx / l * gap;
+            py[k] -= dy / l * gap;
+            pz[k] -= dz / l * gap;
+            r.x[k] = px[k];
+            r.y[k] = py[k];
+            r.z[k] = pz[k];
         }
     }
-    _placedFresh = true;
+}
+
+void CharacterHair::PlaceSegments() {
+    // Segment transforms come one after another from their own slabs: fetching a few rows
+    // ahead keeps the writes from waiting on memory one by one.
+    constexpr size_t kAhead = 4;
+    const size_t strands = _segments.size();
+    for (size_t i = 0; i < _rows.size(); ++i) {
+        for (size_t k = 0; k < strands; ++k) {
+            const auto& seg = _segments[k];
+            if (i + kAhead < seg.size())
+                __builtin_prefetch(seg[i + kAhead], 1);
+            if (i < seg.size())
+                seg[i]->SetPosition(ChainPoint(static_cast<int>(k), i));
+        }
+    }
+}
+
+void CharacterHair::MoveSegment(int k, size_t index, const engine::Vector3& p) {
+    if (k < 0 || static_cast<size_t>(k) >= _segments.size() ||
+        index >= _segments[static_cast<size_t>(k)].size())
+        return;
+    _rows[index].x[k] = p.x;
+    _rows[index].y[k] = p.y;
+    _rows[index].z[k] = p.z;
+    _segments[static_cast<size_t>(k)][index]->SetPosition(p);
 }
 
 void CharacterHair::RefreshTubes() {
     if (!_characterModel)
         return;
-    const engine::Transform& root = transform();
-    const engine::Matrix4x4 toLocal = root.worldToLocalMatrix();
+    const engine::Matrix4x4 m = transform().worldToLocalMatrix();
     auto local = [&](const engine::Vector3& w) {
-        return engine::Vector3(toLocal * engine::Vector4(w, 1.0f));
+        return engine::Vector3(m * engine::Vector4(w, 1.0f));
     };
-    for (size_t t = 0; t < _tubes.size(); ++t) {
-        _points.clear();
-        if (t < _hairList.size()) {
-            const auto& strand = _hairList[t];
-            // Right after the follow pass the positions it set are at hand; reading them back
-            // from the segments would recompute every one.
-            const bool fresh =
-                _placedFresh && t < _placed.size() && _placed[t].size() == strand.size();
-            for (size_t i = strand.size(); i-- > 0;)
-                _points.push_back(local(fresh ? _placed[t][i] : strand[i]->transform().position()));
-        }
-        _points.push_back(local(AnchorPoint(static_cast<int>(t))));
-        _points.push_back(local(DrawnEnd(static_cast<int>(t))));
-        _tubes[t]->SetPoints(_points);
+    const size_t tubes = std::min(_tubes.size(), static_cast<size_t>(kStrandCount));
+    std::span<engine::Vector3> points[kStrandCount];
+    size_t counts[kStrandCount] = {};
+    for (size_t t = 0; t < tubes; ++t) {
+        counts[t] = t < _hairList.size() ? _hairList[t].size() : 0;
+        points[t] = _tubes[t]->ReplacePoints(counts[t] + 2);
+        points[t][counts[t]] = local(AnchorPoint(static_cast<int>(t)));
+        points[t][counts[t] + 1] = local(DrawnEnd(static_cast<int>(t)));
     }
+    // Tail tip first. All four strands of a row are brought into the root's frame together.
+    for (size_t i = 0; i < _rows.size(); ++i) {
+        const Row& r = _rows[i];
+        float lx[kStrandCount], ly[kStrandCount], lz[kStrandCount];
+        for (int k = 0; k < kStrandCount; ++k) {
+            lx[k] = m[0][0] * r.x[k] + m[1][0] * r.y[k] + m[2][0] * r.z[k] + m[3][0];
+            ly[k] = m[0][1] * r.x[k] + m[1][1] * r.y[k] + m[2][1] * r.z[k] + m[3][1];
+            lz[k] = m[0][2] * r.x[k] + m[1][2] * r.y[k] + m[2][2] * r.z[k] + m[3][2];
+        }
+        for (size_t t = 0; t < tubes; ++t)
+            if (i < counts[t])
+                points[t][counts[t] - 1 - i] = {lx[t], ly[t], lz[t]};
+    }
+    // A template fault: there is no strand for a fifth tube.
+    for (size_t t = tubes; t < _tubes.size(); ++t)
+        _tubes[t]->SetPoints({});
 }
 
 void CharacterHair::SetColor(const engine::Color& color) {
@@ -162,7 +232,6 @@ void CharacterHair::SetColor(const engine::Color& color) {
 }
 
 void CharacterHair::Cut(Hair& hair, Character* by) {
-    _placedFresh = false;
     int i = -1;
     for (const auto& strand : _hairList) {
         const auto at = std::find(strand.begin(), strand.end(), &hair);
@@ -185,9 +254,13 @@ void CharacterHair::Cut(Hair& hair, Character* by) {
                 engine::Destroy(&h->gameObject());
             }
         }
-        if (static_cast<int>(strand.size()) > keep)
+        if (static_cast<int>(strand.size()) > keep) {
             strand.resize(static_cast<size_t>(keep));
+            _segments[j].resize(static_cast<size_t>(keep));
+        }
     }
+    if (static_cast<int>(_rows.size()) > keep)
+        _rows.resize(static_cast<size_t>(keep));
     if (match::SpawnManager::Instance() && _owner)
         match::SpawnManager::Instance()->SpawnCollectables(cut, _owner->GetSkinTexture());
     if (app::EventLog::isOpen() && _owner) {
@@ -209,14 +282,13 @@ void CharacterHair::OnDie() {
     // A death before the strands exist has nothing to shed, but the start routine must not grow
     // hair on a dead character afterwards.
     StopAllCoroutines();
-    _placedFresh = false;
     if (!_hairList.empty() && match::SpawnManager::Instance() && _owner)
         match::SpawnManager::Instance()->SpawnCollectables(_hairList[0], _owner->GetSkinTexture());
     engine::Scene& scene = gameObject().scene();
     for (auto& strand : _hairList)
         for (Hair* h : strand)
             scene.DestroyImmediate(h->gameObject());
-    _hairList.clear();
+    ClearStrands();
     for (engine::TubeRenderer* tube : _tubes)
         tube->SetPoints({});
 }

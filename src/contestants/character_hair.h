@@ -48,9 +48,21 @@ public:
 
     // Offset of strand k from its attach point.
     static engine::Vector3 StrandOffset(int k);
-    // Follow pass and tube refresh, as every frame.
-    void FollowPass();
+    // The per-frame pass: the follow pass (the chain pulled behind the head, then the segment
+    // objects placed where it left them) and the tube refresh.
+    void FollowPass() {
+        FollowChain();
+        PlaceSegments();
+    }
     void RefreshTubes();
+    // The two halves of the follow pass: the chain arithmetic on the strands' own arrays, and
+    // the writing of its positions onto the segment objects for the physics and everyone else.
+    void FollowChain();
+    void PlaceSegments();
+    // Puts segment `index` of strand k at p, object and chain alike. The strands place their
+    // segments themselves; a position written straight onto a segment object is overwritten by
+    // the next follow pass.
+    void MoveSegment(int k, size_t index, const engine::Vector3& p);
 
 private:
     std::vector<std::vector<Hair*>> _hairList;
@@ -58,14 +70,24 @@ private:
     Character* _owner = nullptr;
     CharacterModel* _characterModel = nullptr;
     bool _built = false;
-    std::vector<engine::Vector3> _points;  // scratch for the tube refresh
-    // Where the last follow pass put every segment, strand by strand, while nothing else moved
-    // them since.
-    std::vector<std::vector<engine::Vector3>> _placed;
-    bool _placedFresh = false;
+
+    // The chain itself, row i holding segment i of every strand: the four strands are
+    // independent and equally long, so the follow pass pulls all four along in one sweep of
+    // flat memory instead of chasing thousands of objects. The segment objects are written from
+    // it, never read back.
+    struct Row {
+        float x[kStrandCount], y[kStrandCount], z[kStrandCount];
+    };
+    std::vector<Row> _rows;
+    std::vector<std::vector<engine::Transform*>> _segments;  // per strand, as _hairList
 
     engine::Coroutine StartRoutine();
-    void CreateSegment(const engine::Vector3& p, std::vector<Hair*>& strand);
+    void ClearStrands();
+    void CreateSegment(const engine::Vector3& p, int k);
+    engine::Vector3 ChainPoint(int k, size_t i) const {
+        const Row& r = _rows[i];
+        return {r.x[k], r.y[k], r.z[k]};
+    }
     engine::Vector3 AnchorPoint(int k) const;
     engine::Vector3 DrawnEnd(int k) const;
 };

@@ -6,7 +6,6 @@ namespace contestants {
 
 void Hair::Awake() {
     _rigid = GetComponent<engine::Rigidbody>();
-    _segment = &transform();
 }
 
 }  // namespace contestants

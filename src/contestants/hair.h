@@ -19,13 +19,10 @@ public:
 
     engine::Rigidbody* Rigid() const { return _rigid; }
     Character* Owner() const { return _owner; }
-    // The segment's transform, kept here: the strands walk thousands of them every frame.
-    engine::Transform& segment() const { return _segment ? *_segment : transform(); }
 
 private:
     engine::Rigidbody* _rigid = nullptr;
     Character* _owner = nullptr;
-    engine::Transform* _segment = nullptr;
 };
 
 }  // namespace contestants

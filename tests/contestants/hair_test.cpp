@@ -68,7 +68,7 @@ TEST_F(HairTest, TheFollowPassKeepsEveryLinkOneGapLongWhateverTheHeadDoes) {
 TEST_F(HairTest, ASegmentOnItsPredecessorStaysThereAndTheRestStillFollows) {
     Build();
     auto& s = hair(0).hairList()[1];
-    s[3]->transform().SetPosition(s[2]->transform().position());
+    hair(0).MoveSegment(1, 3, s[2]->transform().position());
     hair(0).FollowPass();
     EXPECT_LT(glm::distance(s[3]->transform().position(), s[2]->transform().position()), 1e-5f);
     EXPECT_NEAR(glm::distance(s[4]->transform().position(), s[3]->transform().position()), 0.5f,

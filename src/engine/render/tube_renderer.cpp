@@ -43,6 +43,12 @@ void TubeRenderer::SetPoints(std::span<const Vector3> points) {
     _dirty = true;
 }
 
+std::span<Vector3> TubeRenderer::ReplacePoints(size_t count) {
+    _points.resize(count);
+    _dirty = true;
+    return _points;
+}
+
 void TubeRenderer::SetRadius(float radius) {
     radius = std::max(radius, 0.0f);
     if (radius != _radius)

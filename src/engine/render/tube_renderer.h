@@ -22,6 +22,9 @@ public:
     void SetPoints(std::initializer_list<Vector3> points) {
         SetPoints(std::span<const Vector3>(points.begin(), points.size()));
     }
+    // Replaces the point list with `count` points for the caller to fill in place, saving the
+    // copy of SetPoints; the span is valid until the next change of the list.
+    std::span<Vector3> ReplacePoints(size_t count);
     const std::vector<Vector3>& points() const { return _points; }
 
     float radius() const { return _radius; }
