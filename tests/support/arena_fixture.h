@@ -21,6 +21,7 @@
 #include "engine/ui/ui_system.h"
 #include "match/game_manager.h"
 #include "match/spawn_manager.h"
+#include "scenes/arena_scene.h"
 #include "scenes/prefabs.h"
 
 namespace testing_support {
@@ -48,32 +49,7 @@ protected:
         engine::Input::Reset();
         _engine = std::make_unique<engine::Engine>();
         engine::Random::InitState(seed);
-        _engine->AddSystem<engine::InputSystem>();
-        _engine->AddSystem<engine::UiSystem>(*_engine);
-        _engine->AddSystem<engine::PhysicsWorld>();
-        const match::Constants c = constants;
-        _engine->scenes().Register(0, "arena", [c](engine::Scene& s) {
-            scenes::DefineLayers();
-            engine::GameObject& floor = s.CreateGameObject("GroundCollider");
-            floor.SetLayer(engine::LayerMask::NameToLayer("Ground"));
-            auto& box = floor.AddComponent<engine::BoxCollider>();
-            box.SetSize({400, 1, 400});
-            box.SetCenter({0, -0.5f, 0});
-            engine::GameObject& m = s.CreateGameObject("Managers");
-            auto& gm = m.AddComponent<match::GameManager>();
-            gm.references.ConstantSO = c;
-            auto& sp = m.AddComponent<match::SpawnManager>();
-            sp.references.CharacterTemplate = scenes::CharacterTemplate();
-            sp.references.HairTemplate = scenes::HairTemplate();
-            sp.references.CollectableTemplate = scenes::CollectableTemplate();
-            sp.references.CollectableScissorsTemplate = scenes::CollectableScissorsTemplate();
-            sp.references.CollectableContainer = &s.CreateGameObject("Collectables").transform();
-            match::Skins::SkinDatas look;
-            look.Textures.push_back(engine::Texture::White());
-            look.Color = engine::Color(1, 0, 0, 1);
-            sp.references.Skins.SkinColors = {look, look};
-            sp.references.Skins.Models = {scenes::BodyModel("Round")};
-        });
+        scenes::SetUpArena(*_engine, constants);
         _engine->scenes().LoadSceneNow(0);
         StepFrames(1);
     }

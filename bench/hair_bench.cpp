@@ -1,0 +1,125 @@
+// The hair at full length, through the game's own components: the follow pass and tube point
+// lists of four characters with 1,020 segments each, and a crowded arena of 64 such characters
+// played headless (bots, follow pass, tubes, physics and trigger contacts included).
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <memory>
+
+#include "contestants/character.h"
+#include "contestants/character_hair.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/core/scene.h"
+#include "engine/data/settings_store.h"
+#include "match/game_manager.h"
+#include "match/spawn_manager.h"
+#include "scenes/arena_scene.h"
+
+namespace {
+
+constexpr float kFrameTime = 1.0f / 30.0f;
+// The longest head start a bot can get: 10 + 49 x 5 segments a strand.
+constexpr size_t kFullStrand = 255;
+
+struct Arena {
+    std::unique_ptr<engine::Engine> eng;
+
+    explicit Arena(int characters, uint32_t seed = 11) {
+        engine::Log::SetQuiet(true);
+        engine::SettingsStore::Instance().DeleteAll();
+        match::Constants c;
+        c.PlayerCount = characters;
+        c.HairDownDir = {0, -1, 0};
+        eng = std::make_unique<engine::Engine>();
+        engine::Random::InitState(seed);
+        scenes::SetUpArena(*eng, c);
+        eng->scenes().LoadSceneNow(0);
+        eng->Frame(kFrameTime);  // the hair is built at the end of the first frame
+        for (contestants::Character* ch : Characters())
+            while (ch->GetCharacterHair()->hairList().at(0).size() < kFullStrand)
+                ch->AddScore();
+        match::GameManager::Instance()->GameStartCB();
+        // Let the strands leave their straight start and lie behind the running bodies.
+        for (int i = 0; i < 30; ++i)
+            eng->Frame(kFrameTime);
+    }
+    ~Arena() { engine::SettingsStore::Instance().DeleteAll(); }
+    const std::vector<contestants::Character*>& Characters() const {
+        return match::SpawnManager::Instance()->Characters();
+    }
+    size_t Segments() const {
+        size_t n = 0;
+        for (contestants::Character* ch : Characters())
+            for (const auto& strand : ch->GetCharacterHair()->hairList())
+                n += strand.size();
+        return n;
+    }
+};
+
+// Times `work` per iteration and reports it per hair segment.
+template <class Work>
+void PerSegment(benchmark::State& state, Arena& arena, Work work) {
+    const auto segments = static_cast<double>(arena.Segments());
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        work();
+        const auto t1 = std::chrono::steady_clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+    }
+    state.counters["segments"] = segments;
+    state.counters["ns_per_segment"] =
+        benchmark::Counter(segments * static_cast<double>(state.iterations()) * 1e-9,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+// The chain arithmetic and the four tubes' point lists of every character.
+void BM_FollowPassAndTubes(benchmark::State& state) {
+    Arena arena(4);
+    PerSegment(state, arena, [&] {
+        for (contestants::Character* ch : arena.Characters()) {
+            contestants::CharacterHair& hair = *ch->GetCharacterHair();
+            hair.FollowChain();
+            hair.RefreshTubes();
+        }
+    });
+}
+BENCHMARK(BM_FollowPassAndTubes)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// Writing the chain onto the segment objects, which the physics then picks up.
+void BM_PlaceSegmentObjects(benchmark::State& state) {
+    Arena arena(4);
+    PerSegment(state, arena, [&] {
+        for (contestants::Character* ch : arena.Characters())
+            ch->GetCharacterHair()->PlaceSegments();
+    });
+}
+BENCHMARK(BM_PlaceSegmentObjects)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// Whole frames of a 64-character arena with full hair. Characters die as they run into each
+// other's hair, so a fresh arena replaces one that has lost a tenth of its segments.
+void BM_Arena64Frame(benchmark::State& state) {
+    auto arena = std::make_unique<Arena>(64);
+    const size_t full = arena->Segments();
+    double segments = 0.0;
+    uint32_t seed = 11;
+    for (auto _ : state) {
+        arena->eng->Frame(kFrameTime);
+        const size_t now = arena->Segments();
+        segments += static_cast<double>(now);
+        if (now * 10 < full * 9) {
+            state.PauseTiming();
+            arena.reset();
+            arena = std::make_unique<Arena>(64, ++seed);
+            state.ResumeTiming();
+        }
+    }
+    state.counters["segments"] = benchmark::Counter(segments, benchmark::Counter::kAvgIterations);
+    state.counters["full"] = static_cast<double>(full);
+}
+BENCHMARK(BM_Arena64Frame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
