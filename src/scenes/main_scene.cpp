@@ -1,7 +1,11 @@
 #include "scenes/main_scene.h"
 
+#include <fmt/format.h>
+
 #include "app/app_template.h"
 #include "app/migration.h"
+#include "contestants/character_model.h"
+#include "engine/core/engine.h"
 #include "engine/core/layers.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
@@ -57,6 +61,15 @@ std::string Load(Content& out) {
     out.constants = c.constants;
     out.skins = s.skins;
     return "";
+}
+
+// The first of the two hair points a model leaves unset; null when both are set.
+const char* MissingHairPoint(const contestants::CharacterModel& model) {
+    if (!model.references.HairAttachPoint)
+        return "HairAttachPoint";
+    if (!model.references.HairStartPoint)
+        return "HairStartPoint";
+    return nullptr;
 }
 
 engine::Canvas& MakeCanvas(engine::Scene& scene, const std::string& name, int order, bool scaled) {
@@ -174,7 +187,37 @@ const std::string& AssetsDirectory() {
 
 std::string CheckContent() {
     Content c;
-    return Load(c);
+    if (std::string error = Load(c); !error.empty())
+        return error;
+    return CheckHairPoints(CharacterTemplate(), c.skins.Models, g_assets + "/skins.json");
+}
+
+std::string CheckHairPoints(const engine::Prefab& characterTemplate,
+                            const std::vector<engine::Prefab>& models, const std::string& source) {
+    engine::Engine scratch;
+    scratch.scenes().Register(0, "content check", {});
+    scratch.scenes().LoadSceneNow(0);
+    // Built under an inactive holder, nothing wakes up: the templates are only looked at.
+    GameObject& holder = scratch.activeScene().CreateGameObject("Holder");
+    holder.SetActive(false);
+    GameObject& character = characterTemplate.Instantiate(&holder.transform());
+    for (const auto* model : character.GetComponentsInChildren<contestants::CharacterModel>(true))
+        if (const char* missing = MissingHairPoint(*model))
+            return fmt::format("character template \"{}\": CharacterModel.{} is not set",
+                               characterTemplate.name(), missing);
+    // The spawner wears a model by the CharacterModel on its root (an empty one when there is
+    // none), and that is the one the hair finds.
+    for (size_t i = 0; i < models.size(); ++i) {
+        GameObject& model = models[i].Instantiate(&holder.transform());
+        const auto* points = model.GetComponent<contestants::CharacterModel>();
+        if (!points)
+            return fmt::format("{}: models[{}] \"{}\": no CharacterModel, so no HairAttachPoint",
+                               source, i, models[i].name());
+        if (const char* missing = MissingHairPoint(*points))
+            return fmt::format("{}: models[{}] \"{}\": CharacterModel.{} is not set", source, i,
+                               models[i].name(), missing);
+    }
+    return "";
 }
 
 void PopulateMainScene(engine::Scene& scene) {

@@ -3,6 +3,9 @@
 #pragma once
 
 #include <string>
+#include <vector>
+
+#include "engine/core/prefab.h"
 
 namespace engine {
 class Scene;
@@ -14,9 +17,17 @@ namespace scenes {
 void SetAssetsDirectory(const std::string& directory);
 const std::string& AssetsDirectory();
 
-// Loads and checks the tuning record and the look catalogue; empty on success, otherwise the one
-// line that names the file and field at fault.
+// Loads and checks the tuning record and the look catalogue, and that every body model can hang
+// hair; empty on success, otherwise the one line that names the file and field at fault.
 std::string CheckContent();
+
+// Whether a character wearing any of `models` (the entries of the catalogue `source`, in order)
+// can hang its hair: every model's own CharacterModel sets HairAttachPoint and HairStartPoint, and
+// the character template carries no CharacterModel without them, which the hair would find first.
+// Empty when sound, otherwise one line naming the model or the template and the missing field.
+// Builds the templates, never started, in a scratch engine: for start-up, before the game's own.
+std::string CheckHairPoints(const engine::Prefab& characterTemplate,
+                            const std::vector<engine::Prefab>& models, const std::string& source);
 
 void PopulateMainScene(engine::Scene& scene);
 

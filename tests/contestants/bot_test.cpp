@@ -121,5 +121,35 @@ TEST_F(BotTest, ReachingTheTargetChoosesANewOneInTheSameFrame) {
     EXPECT_NE(bot().pointToReach(), target);
 }
 
+TEST_F(BotTest, ATargetLeftOutsideByTheShrinkingRimIsAbandonedInTheFirstFrameItIsOut) {
+    constants.IACheckTargetRandomCoeff = 1.0f;
+    constants.MapSize = 30.0f;
+    constants.MapSizeMin = 4.0f;
+    constants.MapSizeDecrementBySec = 15.0f;  // half a unit a frame
+    Build();
+    // A held bot heading for a spot near the rim; the pick-up that gave the spot goes away, so
+    // the next choice can only be a random one inside the arena.
+    Place(character(1), {0, character(1).transform().position().y, 20.0f});
+    Freeze(1);
+    engine::GameObject& pickUp =
+        spawner().references.CollectableTemplate.Instantiate({0, 0, 27.8f}, engine::Identity());
+    engine::Physics::SyncTransforms();
+    bot().SetDirection();
+    const engine::Vector3 target = bot().pointToReach();
+    ASSERT_LT(glm::distance(target, engine::Vector3(0, 0, 27.8f)), 1e-3f);
+    pickUp.SetActive(false);
+    Play();
+    int frame = 0;
+    for (; frame < 30 && glm::length(target) <= gm().MapSize(); ++frame) {
+        ASSERT_EQ(bot().pointToReach(), target) << "frame " << frame;
+        StepFrames(1);
+    }
+    ASSERT_GT(glm::length(target), gm().MapSize());
+    // Well before the held bot's stuck count could have chosen again.
+    EXPECT_LT(frame, BotController::kStuckLimit - 1);
+    EXPECT_NE(bot().pointToReach(), target);
+    EXPECT_LE(glm::length(bot().pointToReach()), gm().MapSize());
+}
+
 }  // namespace
 }  // namespace contestants

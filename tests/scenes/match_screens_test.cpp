@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-
 #include "contestants/character.h"
 #include "contestants/player_controller.h"
 #include "engine/core/engine.h"
@@ -11,36 +8,17 @@
 #include "engine/data/settings_store.h"
 #include "engine/input/input.h"
 #include "engine/input/screen.h"
-#include "engine/platform/window_loop.h"
 #include "engine/render/camera.h"
-#include "engine/render/texture_loader.h"
 #include "engine/ui/rect_transform.h"
 #include "match/game_manager.h"
+#include "offscreen_shot.h"
 #include "scenes/game_setup.h"
 
 namespace scenes {
 namespace {
 
-// Renders the match offscreen for `frames` frames and returns the last picture.
-std::shared_ptr<engine::Texture> Shoot(engine::Engine& eng, int frames, const char* file) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    const std::string path = (std::filesystem::temp_directory_path() / file).string();
-    engine::platform::RunOptions run;
-    run.frames = frames;
-    run.pace = false;
-    run.screenshotPath = path;
-    const engine::RenderResult r = engine::platform::RunWindowLoop(eng, {}, run);
-    unsetenv("SDL_VIDEODRIVER");
-    if (!r)
-        return nullptr;
-    auto image = engine::TextureLoader::Load(path);
-    std::filesystem::remove(path);
-    return image;
-}
-
-engine::Color At(const engine::Texture& image, engine::Vector2 p) {
-    return image.GetPixel(static_cast<int>(p.x), image.height() - 1 - static_cast<int>(p.y));
-}
+using testing_support::At;
+using testing_support::Shoot;
 
 engine::Vector2 Centre(engine::Scene& scene, const char* path) {
     const auto c = engine::RectTransformOf(*scene.Find(path)).GetWorldCorners();
