@@ -23,6 +23,7 @@
 #include "items/collectable.h"
 #include "items/scissors.h"
 #include "match/game_manager.h"
+#include "match/pool_manager.h"
 #include "ui/off_screen_indicator.h"
 #include "ui/ui_arrowhead.h"
 #include "ui/ui_manager.h"
@@ -186,6 +187,7 @@ void Character::OnTriggerEnter(engine::Collider& other) {
     // A tagged object without its pick-up component is no pick-up.
     if (go.CompareTag("Collectable")) {
         if (auto* c = go.GetComponent<items::Collectable>()) {
+            match::PoolManager::PlayPickUpBurst(*c);
             c->Destroy();
             AddScore();
         }
@@ -204,6 +206,7 @@ void Character::OnTriggerEnter(engine::Collider& other) {
     }
     if (go.CompareTag("CollectableScissors") && !_scissorsEffect) {
         if (auto* c = go.GetComponent<items::Collectable>()) {
+            match::PoolManager::PlayPickUpBurst(*c);
             c->Destroy();
             AddScissors();
         }
@@ -306,6 +309,7 @@ void Character::Die(Character* by) {
         _rigid->AddForce(engine::Vectors::up * c.DieUpForce, engine::ForceMode::Impulse);
         _rigid->AddForce(d * c.DieForwardForce, engine::ForceMode::Impulse);
     }
+    match::PoolManager::PlayDeathBurst(*this);
     if (ui::UIManager::Instance())
         ui::UIManager::Instance()->SetArrow(_playerID, false);
     Invoke("DieEnd", &Character::DieEnd, c.DieAnimDuration);

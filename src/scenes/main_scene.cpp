@@ -23,6 +23,8 @@
 #include "engine/ui/text.h"
 #include "match/constants.h"
 #include "match/game_manager.h"
+#include "match/object_pool.h"
+#include "match/pool_manager.h"
 #include "match/skins.h"
 #include "match/spawn_manager.h"
 #include "scenes/builders.h"
@@ -297,6 +299,20 @@ void PopulateMainScene(engine::Scene& scene) {
     spawner.references.Skins = content.skins;
     spawner.references.OffScreenIndicatorTemplate = OffScreenIndicatorTemplate();
     spawner.references.OffScreenIndicatorContainer = &indicators.transform();
+
+    // Bursts where a pick-up is taken and where a contestant dies. Pool sizes are powers of two:
+    // the pool's growing probe step then reaches every free slot, so a pool grows only when full.
+    GameObject& pools = scene.CreateGameObject("Pools");
+    auto& holder = pools.AddComponent<match::PoolManager>();
+    auto makePool = [&](const char* name, engine::Prefab burst, int size) {
+        auto& pool =
+            scene.CreateGameObject(name, &pools.transform()).AddComponent<match::ObjectPool>();
+        pool.templateObject = std::move(burst);
+        pool.initialSize = pool.reallocationSize = size;
+        return &pool;
+    };
+    holder.references.PickUpBurstPool = makePool("PickUpBursts", PickUpBurstTemplate(), 16);
+    holder.references.DeathBurstPool = makePool("DeathBursts", DeathBurstTemplate(), 4);
 }
 
 }  // namespace scenes

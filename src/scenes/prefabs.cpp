@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/particle_cleanup.h"
 #include "contestants/character.h"
 #include "contestants/character_hair.h"
 #include "contestants/character_model.h"
@@ -10,6 +11,7 @@
 #include "engine/anim/animator.h"
 #include "engine/core/layers.h"
 #include "engine/core/scene.h"
+#include "engine/fx/particle_system.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/capsule_collider.h"
 #include "engine/physics/physics.h"
@@ -280,6 +282,46 @@ engine::Prefab CollectableScissorsTemplate() {
         auto& c = root.AddComponent<items::Collectable>();
         c.references.Renderer = &ring;
     });
+}
+
+// ---- Bursts -------------------------------------------------------------------------------------
+
+namespace {
+
+struct BurstShape {
+    int count;
+    float speedMin, speedMax;
+    float lifetimeMin, lifetimeMax;
+    float startSize, endSize;
+    float gravity;
+};
+
+engine::Prefab MakeBurst(const std::string& name, BurstShape shape) {
+    return engine::Prefab(name, [shape](GameObject& root) {
+        auto& ps = root.AddComponent<engine::ParticleSystem>();
+        ps.main.playOnAwake = false;
+        // The longest life, so the object is freed only once its last spark is gone.
+        ps.main.duration = shape.lifetimeMax;
+        ps.main.gravity = shape.gravity;
+        ps.burstCount = shape.count;
+        ps.startSpeedMin = shape.speedMin;
+        ps.startSpeedMax = shape.speedMax;
+        ps.lifetimeMin = shape.lifetimeMin;
+        ps.lifetimeMax = shape.lifetimeMax;
+        ps.startSize = shape.startSize;
+        ps.endSize = shape.endSize;
+        root.AddComponent<app::DisableParticlesOnComplete>();
+    });
+}
+
+}  // namespace
+
+engine::Prefab PickUpBurstTemplate() {
+    return MakeBurst("PickUpBurst", {14, 2.5f, 5.0f, 0.3f, 0.5f, 0.4f, 0.05f, 6.0f});
+}
+
+engine::Prefab DeathBurstTemplate() {
+    return MakeBurst("DeathBurst", {40, 4.0f, 9.0f, 0.6f, 1.0f, 0.7f, 0.1f, 10.0f});
 }
 
 // ---- Tags and indicators ------------------------------------------------------------------------

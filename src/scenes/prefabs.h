@@ -1,5 +1,6 @@
 // The game's template objects, each a function that builds one object tree: the character, its
-// body models, a hair segment, the pick-ups, a contestant tag and an off-screen indicator.
+// body models, a hair segment, the pick-ups, the particle bursts, a contestant tag and an
+// off-screen indicator.
 // Looks and sizes are chosen here; the numbers of the rules come from the tuning file.
 #pragma once
 
@@ -16,6 +17,10 @@ engine::Prefab CharacterTemplate();
 engine::Prefab HairTemplate();
 engine::Prefab CollectableTemplate();
 engine::Prefab CollectableScissorsTemplate();
+// Pooled one-shot bursts, placed and coloured by the pool holder, which then plays them; they
+// deactivate themselves once done.
+engine::Prefab PickUpBurstTemplate();
+engine::Prefab DeathBurstTemplate();
 engine::Prefab UiArrowheadTemplate();
 engine::Prefab OffScreenIndicatorTemplate();
 

@@ -6,11 +6,13 @@
 #include "engine/core/random.h"
 #include "engine/core/scene.h"
 #include "engine/data/settings_store.h"
+#include "engine/fx/particle_system.h"
 #include "engine/input/input.h"
 #include "engine/input/screen.h"
 #include "engine/render/camera.h"
 #include "engine/ui/rect_transform.h"
 #include "match/game_manager.h"
+#include "match/pool_manager.h"
 #include "offscreen_shot.h"
 #include "scenes/game_setup.h"
 
@@ -97,6 +99,35 @@ TEST_F(MatchScreensTest, ThePlayViewShowsTheRankingOverTheArenaAndTheRim) {
         const engine::Color c = At(*image, {s.x, s.y});
         EXPECT_GT(c.r, c.g) << "rim colour";
     }
+}
+
+TEST_F(MatchScreensTest, ABurstIsDrawnInItsColourWhereItsSparksAre) {
+    for (int i = 0; i < 5; ++i)  // the pools are filled and the loading overlay is gone
+        _engine->Frame(1.0f / 30.0f);
+    const engine::Color magenta(1, 0, 1);  // in no look, pick-up, floor or sky
+    const engine::Vector3 side = engine::Camera::main()->transform().right() * 4.0f;
+    const engine::ParticleSystem* burst = match::PoolManager::PlayBurst(
+        match::PoolManager::Burst::Death,
+        match::GameManager::Instance()->Player()->transform().position() + side +
+            engine::Vector3(0, 1, 0),
+        magenta);
+    ASSERT_NE(burst, nullptr);
+    // Spread the sparks, then draw one frame: the window's first lasts exactly 1/30 s, so their
+    // fade is known.
+    for (int i = 0; i < 3; ++i)
+        _engine->Frame(1.0f / 30.0f);
+    const auto image = Shoot(*_engine, 1, "ta_burst.png");
+    if (!image)
+        GTEST_SKIP() << "no GL context offscreen";
+    ASSERT_FALSE(burst->particles().empty());
+    size_t shown = 0;
+    for (const engine::Particle& p : burst->particles()) {
+        const engine::Vector3 s = engine::Camera::main()->WorldToScreenPoint(p.position);
+        const engine::Color c = At(*image, {s.x, s.y});
+        shown += c.r > 0.75f && c.b > 0.75f && c.g < 0.3f;
+    }
+    // Nearly every spark shows (a pick-up may hide one or two).
+    EXPECT_GT(shown * 4, burst->particles().size() * 3);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // A small particle system: one burst of particles with a speed, a lifetime, a size and a colour
-// over life, simulated in Update and drawn by the renderer when there is one. No physics.
+// over life, simulated in Update and drawn by the renderer as camera-facing quads when there is
+// one. No physics, and it never draws from the game's shared random stream.
 #pragma once
 
 #include <vector>
@@ -31,7 +32,9 @@ public:
     Color startColor = Color::white();
     Color endColor = Color(1, 1, 1, 0);
 
+    ~ParticleSystem() override;
     void OnEnable() override;
+    void OnDisable() override;
     void Update() override;
 
     // Emits the burst now (again if already playing).
@@ -42,6 +45,9 @@ public:
     // Size and colour of a particle at its age.
     float SizeOf(const Particle& p) const;
     Color ColorOf(const Particle& p) const;
+
+    // Every enabled system on an active object, in order of enabling (for the renderer).
+    static const std::vector<ParticleSystem*>& allSystems();
 
 private:
     std::vector<Particle> _particles;

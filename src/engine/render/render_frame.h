@@ -1,5 +1,6 @@
 // One frame's drawing, decided without GL: per camera the draw commands in order (opaque, then
-// transparent far to near), the light, and the interface geometry. Backends only execute it.
+// transparent far to near) with the camera-facing particle quads they share, the light, and the
+// interface geometry. Backends only execute it.
 #pragma once
 
 #include <cstdint>
@@ -15,8 +16,18 @@
 
 namespace engine {
 
+// A corner of a particle quad, in world space.
+struct ParticleVertex {
+    Vector3 position{0.0f};
+    Vector2 uv{0.0f};
+    Color color;
+};
+
 struct DrawCommand {
+    // Null for a particle system: it draws indices [firstIndex, firstIndex + indexCount) of its
+    // camera's particle geometry, with `model` the identity.
     const Mesh* mesh = nullptr;
+    uint32_t firstIndex = 0, indexCount = 0;
     const Material* material = nullptr;
     const MaterialPropertyBlock* block = nullptr;  // may be null
     Matrix4x4 model{1.0f};
@@ -31,6 +42,9 @@ struct CameraView {
     CameraClearFlags clearFlags = CameraClearFlags::SolidColor;
     Color background;
     std::vector<DrawCommand> commands;
+    // Every particle quad this camera draws, one index range per system.
+    std::vector<ParticleVertex> particleVertices;
+    std::vector<uint32_t> particleIndices;
 };
 
 struct RenderFrame {

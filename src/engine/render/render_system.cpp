@@ -5,9 +5,11 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
+#include "engine/fx/particle_system.h"
 #include "engine/input/screen.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
+#include "engine/render/particle_geometry.h"
 #include "engine/render/renderer.h"
 
 namespace engine {
@@ -39,13 +41,18 @@ bool Transparent(int queue) {
     return queue > RenderQueue::kAlphaTest;
 }
 
+bool InMask(const Camera& cam, const GameObject& go) {
+    const int layer = go.layer();
+    return layer >= 0 && layer <= 31 && (cam.cullingMask & (1u << layer));
+}
+
 }  // namespace
 
 void NullRenderBackend::Draw(const RenderFrame& frame, RenderStats& stats) {
     for (size_t c = 0; c < frame.cameraCount; ++c)
         for (const DrawCommand& d : frame.cameras[c].commands) {
             ++stats.drawCalls;
-            stats.triangles += d.mesh->triangleCount();
+            stats.triangles += d.mesh ? d.mesh->triangleCount() : d.indexCount / 3;
         }
     for (const UIBatch& b : frame.ui.batches) {
         ++stats.drawCalls;
@@ -122,10 +129,7 @@ void RenderSystem::BuildFrame(RenderFrame& frame) {
         const Vector3 eye = cam.transform().position();
         const Vector3 forward = cam.transform().forward();
         for (Renderer* r : renderers) {
-            if (!r->isActiveAndEnabled())
-                continue;
-            const int layer = r->gameObject().layer();
-            if (layer < 0 || layer > 31 || !(cam.cullingMask & (1u << layer)))
+            if (!r->isActiveAndEnabled() || !InMask(cam, r->gameObject()))
                 continue;
             const Mesh* mesh = r->renderMesh();
             if (!mesh || mesh->indexCount() == 0)
@@ -146,6 +150,29 @@ void RenderSystem::BuildFrame(RenderFrame& frame) {
                 ++_culled;
                 continue;
             }
+            d.viewDepth = glm::dot(centre - eye, forward);
+            view.commands.push_back(d);
+        }
+        // Each system's quads face this camera, so they are built per camera: one draw each.
+        view.particleVertices.clear();
+        view.particleIndices.clear();
+        const Vector3 right = cam.transform().right(), up = cam.transform().up();
+        for (const ParticleSystem* ps : ParticleSystem::allSystems()) {
+            if (ps->particles().empty() || !InMask(cam, ps->gameObject()))
+                continue;
+            Vector3 centre;
+            float radius = 0.0f;
+            ParticleBounds(*ps, centre, radius);
+            if (frustum.Outside(centre, radius)) {
+                ++_culled;
+                continue;
+            }
+            DrawCommand d;
+            d.material = ParticleMaterial().get();
+            d.queue = d.material->renderQueue();
+            d.firstIndex = static_cast<uint32_t>(view.particleIndices.size());
+            AppendParticleQuads(*ps, right, up, view.particleVertices, view.particleIndices);
+            d.indexCount = static_cast<uint32_t>(view.particleIndices.size()) - d.firstIndex;
             d.viewDepth = glm::dot(centre - eye, forward);
             view.commands.push_back(d);
         }

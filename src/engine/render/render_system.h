@@ -1,7 +1,7 @@
 // The engine system that draws the world in phase 8: it rebuilds changed generated meshes (tubes,
-// texts) once, gathers cameras, renderers and the light into a RenderFrame, adds the interface
-// draw list, and hands it to the backend (null by default: nothing touches GL until the platform
-// layer installs the GL backend).
+// texts) once, gathers cameras, renderers, live particles and the light into a RenderFrame, adds
+// the interface draw list, and hands it to the backend (null by default: nothing touches GL until
+// the platform layer installs the GL backend).
 #pragma once
 
 #include <functional>

@@ -60,6 +60,32 @@ void main() {
 }
 )";
 
+// Particle quads come in world space with a colour per corner (locations 0, 2 and 3).
+constexpr const char* kParticleVertex = R"(
+layout(location = 0) in vec3 a_Position;
+layout(location = 2) in vec2 a_Uv;
+layout(location = 3) in vec4 a_Color;
+uniform mat4 u_ViewProj;
+out vec2 v_Uv;
+out vec4 v_Color;
+void main() {
+    v_Uv = a_Uv;
+    v_Color = a_Color;
+    gl_Position = u_ViewProj * vec4(a_Position, 1.0);
+}
+)";
+
+constexpr const char* kParticleFragment = R"(
+in vec2 v_Uv;
+in vec4 v_Color;
+uniform sampler2D _MainTex;
+uniform vec4 _Color;
+out vec4 o_Color;
+void main() {
+    o_Color = texture(_MainTex, v_Uv) * _Color * v_Color;
+}
+)";
+
 std::shared_ptr<Shader> Make(const char* name, const char* fragment, BlendMode blend, int queue,
                              bool cull) {
     return std::make_shared<Shader>(name, kMeshVertex, fragment, blend, queue, cull);
@@ -74,6 +100,9 @@ const std::map<std::string, std::shared_ptr<Shader>, std::less<>>& BuiltIns() {
         // Text and sprites in the world are seen from both sides.
         {"Unlit/Transparent", Make("Unlit/Transparent", kUnlitFragment, BlendMode::AlphaBlend,
                                    RenderQueue::kTransparent, false)},
+        {"Particles",
+         std::make_shared<Shader>("Particles", kParticleVertex, kParticleFragment,
+                                  BlendMode::AlphaBlend, RenderQueue::kTransparent, false)},
     };
     return shaders;
 }

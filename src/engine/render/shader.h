@@ -29,8 +29,9 @@ public:
            BlendMode blend = BlendMode::Opaque, int renderQueue = RenderQueue::kGeometry,
            bool cullBack = true);
 
-    // The built-in shaders: "Lit", "Lit/Transparent", "Unlit", "Unlit/Transparent". Unknown
-    // names log one line and give "Lit".
+    // The built-in shaders: "Lit", "Lit/Transparent", "Unlit", "Unlit/Transparent" and
+    // "Particles" (world-space quads with a colour per vertex, location 3). Unknown names log
+    // one line and give "Lit".
     static std::shared_ptr<Shader> Find(std::string_view name);
 
     const std::string& name() const { return _name; }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "engine/fx/particle_system.h"
 #include "engine/render/camera.h"
 #include "engine/render/demo_scene.h"
 #include "engine/render/light.h"
@@ -90,6 +91,55 @@ TEST_F(RenderSystemTest, CarriesTheLightAndPerRendererOverrides) {
     ASSERT_EQ(View().commands.size(), 1u);
     ASSERT_NE(View().commands[0].block, nullptr);
     EXPECT_EQ(View().commands[0].block->GetColor("_Color"), Color::green());
+}
+
+TEST_F(RenderSystemTest, LiveParticlesDrawAsCameraFacingQuadsInTheTransparentPass) {
+    Camera& cam = LookingAlongZ();
+    cam.transform().SetEulerAngles({20, 30, 0});
+    const Vector3 ahead = cam.transform().forward();
+    auto glass = std::make_shared<Material>(Shader::Find("Lit/Transparent"));
+    Cube("near glass", ahead * 4.0f, glass);
+    Cube("wall", ahead * 30.0f, nullptr);
+    auto burst = [&](const char* name, const Vector3& at) -> ParticleSystem& {
+        GameObject& go = scene().CreateGameObject(name);
+        go.transform().SetPosition(at);
+        ParticleSystem& ps = go.AddComponent<ParticleSystem>();
+        ps.burstCount = 5;
+        ps.startColor = Color(1, 0, 1, 1);
+        ps.Play();
+        return ps;
+    };
+    ParticleSystem& shown = burst("shown", ahead * 12.0f);
+    burst("behind", ahead * -12.0f);
+    burst("disabled", ahead * 12.0f).SetEnabled(false);
+    StepFrames(3);
+
+    // Wall, then the sparks (farther), then the nearer glass: one draw for the whole burst.
+    ASSERT_EQ(View().commands.size(), 3u);
+    const DrawCommand& d = View().commands[1];
+    EXPECT_EQ(d.mesh, nullptr);
+    EXPECT_EQ(View().commands[2].material, glass.get());
+    EXPECT_EQ(_render->lastStats().culled, 1);
+    ASSERT_EQ(shown.particles().size(), 5u);
+    ASSERT_EQ(d.indexCount, 30u);
+    ASSERT_EQ(View().particleVertices.size(), 20u);
+    for (size_t i = 0; i < 5; ++i) {
+        const Particle& p = shown.particles()[i];
+        const ParticleVertex* q = &View().particleVertices[i * 4];
+        const Vector3 across = q[1].position - q[0].position,
+                      upward = q[3].position - q[0].position;
+        EXPECT_NEAR(glm::dot(across, ahead), 0.0f, 1e-4f);
+        EXPECT_NEAR(glm::dot(upward, ahead), 0.0f, 1e-4f);
+        EXPECT_NEAR(glm::length(across), shown.SizeOf(p), 1e-4f);
+        EXPECT_LT(shown.SizeOf(p), shown.startSize);  // shrinking over life
+        EXPECT_EQ(q[2].color, shown.ColorOf(p));
+        EXPECT_LT(q[2].color.a, 1.0f);  // fading over life
+        EXPECT_NEAR(glm::length((q[0].position + q[2].position) * 0.5f - p.position), 0.0f, 1e-4f);
+    }
+
+    StepSeconds(1.0f);  // every particle has lived its life
+    EXPECT_EQ(View().commands.size(), 2u);
+    EXPECT_TRUE(View().particleIndices.empty());
 }
 
 TEST_F(RenderSystemTest, HeadlessFramesDrawNothing) {

@@ -152,6 +152,8 @@ struct GLRenderBackend::State {
 
     Program ui;
     GLuint uiVao = 0, uiVbo = 0, uiIbo = 0;
+    // One stream buffer for all the particle quads of a camera.
+    GLuint particleVao = 0, particleVbo = 0, particleIbo = 0;
 
     Program& ProgramFor(const Shader& shader) {
         auto [it, fresh] = programs.try_emplace(shader.id());
@@ -339,6 +341,23 @@ GLRenderBackend::GLRenderBackend(bool gles) : _state(std::make_unique<State>()) 
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<void*>(offsetof(UIVertex, color)));
+
+    glGenVertexArrays(1, &s.particleVao);
+    glGenBuffers(1, &s.particleVbo);
+    glGenBuffers(1, &s.particleIbo);
+    glBindVertexArray(s.particleVao);
+    glBindBuffer(GL_ARRAY_BUFFER, s.particleVbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, s.particleIbo);
+    const GLsizei pstride = sizeof(ParticleVertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, pstride,
+                          reinterpret_cast<void*>(offsetof(ParticleVertex, position)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, pstride,
+                          reinterpret_cast<void*>(offsetof(ParticleVertex, uv)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, pstride,
+                          reinterpret_cast<void*>(offsetof(ParticleVertex, color)));
     glBindVertexArray(0);
 }
 
@@ -359,6 +378,9 @@ GLRenderBackend::~GLRenderBackend() {
     glDeleteVertexArrays(1, &s.uiVao);
     glDeleteBuffers(1, &s.uiVbo);
     glDeleteBuffers(1, &s.uiIbo);
+    glDeleteVertexArrays(1, &s.particleVao);
+    glDeleteBuffers(1, &s.particleVbo);
+    glDeleteBuffers(1, &s.particleIbo);
 }
 
 bool GLRenderBackend::Prepare(const Shader& shader) {
@@ -404,6 +426,17 @@ void GLRenderBackend::Draw(const RenderFrame& frame, RenderStats& stats) {
             glClear(bits);
             glDisable(GL_SCISSOR_TEST);
         }
+        if (!cam.particleIndices.empty()) {
+            glBindVertexArray(s.particleVao);
+            glBindBuffer(GL_ARRAY_BUFFER, s.particleVbo);
+            glBufferData(
+                GL_ARRAY_BUFFER,
+                static_cast<GLsizeiptr>(cam.particleVertices.size() * sizeof(ParticleVertex)),
+                cam.particleVertices.data(), GL_STREAM_DRAW);
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                         static_cast<GLsizeiptr>(cam.particleIndices.size() * sizeof(uint32_t)),
+                         cam.particleIndices.data(), GL_STREAM_DRAW);
+        }
         const Program* current = nullptr;
         for (const DrawCommand& d : cam.commands) {
             const Shader& shader = *d.material->shader();
@@ -442,10 +475,18 @@ void GLRenderBackend::Draw(const RenderFrame& frame, RenderStats& stats) {
             const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(d.model)));
             glUniformMatrix3fv(p.normal, 1, GL_FALSE, glm::value_ptr(normal));
             s.ApplyProperties(p, *d.material, d.block);
-            GpuMesh& gm = s.MeshFor(*d.mesh);
-            glDrawElements(GL_TRIANGLES, gm.indexCount, GL_UNSIGNED_INT, nullptr);
+            GLsizei count = static_cast<GLsizei>(d.indexCount);
+            const void* offset =
+                reinterpret_cast<void*>(static_cast<uintptr_t>(d.firstIndex) * sizeof(uint32_t));
+            if (d.mesh) {
+                count = s.MeshFor(*d.mesh).indexCount;
+                offset = nullptr;
+            } else {
+                glBindVertexArray(s.particleVao);
+            }
+            glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, offset);
             ++stats.drawCalls;
-            stats.triangles += static_cast<size_t>(gm.indexCount) / 3;
+            stats.triangles += static_cast<size_t>(count) / 3;
         }
     }
 
