@@ -25,17 +25,16 @@ void Transform::operator delete(void* p, size_t size) noexcept {
     Pool().Release(p, size);
 }
 
-void Transform::Refresh() const {
-    if (_parent) {
-        _worldPosition = Vector3(_parent->localToWorldMatrix() * Vector4(_localPosition, 1.0f));
-        _worldRotation = _parent->rotation() * _localRotation;
-    } else {
-        _worldPosition = _localPosition;
-        _worldRotation = _localRotation;
-    }
+void Transform::RefreshPosition() const {
+    _worldPosition = _parent
+                         ? Vector3(_parent->localToWorldMatrix() * Vector4(_localPosition, 1.0f))
+                         : _localPosition;
     _dirty = false;
-    _matrixDirty = true;
-    _inverseDirty = true;
+}
+
+void Transform::RefreshRotation() const {
+    _worldRotation = _parent ? _parent->rotation() * _localRotation : _localRotation;
+    _rotationDirty = false;
 }
 
 void Transform::ComposeMatrix() const {
@@ -49,19 +48,20 @@ void Transform::ComposeMatrix() const {
     _matrixDirty = false;
 }
 
-void Transform::MarkDirty() {
+void Transform::MarkDirty(bool rescaled) {
     ++_changeStamp;
-    const bool wasDirty = _dirty;
-    _dirty = true;
+    // A transform with every world value dirty has only such descendants (cleaning a child's
+    // value cleans the parent's first), so there is nothing further to mark.
+    const bool wasDirty = _dirty && _rotationDirty && _matrixDirty;
+    _dirty = _rotationDirty = _matrixDirty = _inverseDirty = true;
     // Told before the early return below: an observer may have read this transform since.
     if (_observer)
-        _observer->TransformMoved(*this, _observerCookie);
+        _observer->TransformMoved(*this, _observerCookie, rescaled);
     OnTransformChanged();
-    // A dirty transform always has dirty descendants, so there is nothing further to do.
-    if (wasDirty)
+    if (wasDirty || _childCount == 0)
         return;
     for (Transform* child : _children)
-        child->MarkDirty();
+        child->MarkDirty(rescaled);
 }
 
 void Transform::SetLocalPosition(const Vector3& p) {
@@ -76,7 +76,7 @@ void Transform::SetLocalRotation(const Quaternion& q) {
 
 void Transform::SetLocalScale(const Vector3& s) {
     _localScale = s;
-    MarkDirty();
+    MarkDirty(true);
 }
 
 void Transform::SetLocalPositionAndRotation(const Vector3& p, const Quaternion& q) {
@@ -215,7 +215,13 @@ void Transform::DetachFromParent() {
     if (!_parent)
         return;
     auto& sib = _parent->_children;
-    sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
+    // From the back: the newest children (hair tips, pick-ups) are the ones that go first.
+    for (size_t i = sib.size(); i-- > 0;)
+        if (sib[i] == this) {
+            sib.erase(sib.begin() + static_cast<std::ptrdiff_t>(i));
+            break;
+        }
+    _parent->ChildrenChanged();
     _parent = nullptr;
 }
 
@@ -233,8 +239,10 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
 
     DetachFromParent();
     _parent = parent;
-    if (parent)
+    if (parent) {
         parent->_children.push_back(this);
+        parent->ChildrenChanged();
+    }
 
     if (worldPositionStays) {
         if (parent) {
@@ -252,7 +260,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     }
     // Force the propagation even if this node was already dirty.
     _dirty = false;
-    MarkDirty();
+    MarkDirty(true);
     gameObject().RefreshActivation();
 }
 
@@ -267,11 +275,13 @@ void Transform::TakePlaceOf(Transform& other) {
         c->_parent = this;
     other._parent = nullptr;
     other._children.clear();
+    other.ChildrenChanged();
+    ChildrenChanged();
     _localPosition = other._localPosition;
     _localRotation = other._localRotation;
     _localScale = other._localScale;
     _dirty = false;
-    MarkDirty();
+    MarkDirty(true);
 }
 
 }  // namespace engine

@@ -22,7 +22,8 @@ enum class Space { World, Self };
 class TransformObserver {
 public:
     // Called with the move complete; reading `t` here is cheap, its memory is at hand.
-    virtual void TransformMoved(const Transform& t, uint32_t cookie) = 0;
+    // `rescaled` says whether its world scale may have changed too (a scale or a parent).
+    virtual void TransformMoved(const Transform& t, uint32_t cookie, bool rescaled) = 0;
 
 protected:
     ~TransformObserver() = default;
@@ -74,17 +75,15 @@ public:
     // World values (cached; recomputed after a change to this transform or an ancestor).
     const Vector3& position() const {
         if (_dirty)
-            Refresh();
+            RefreshPosition();
         return _worldPosition;
     }
     const Quaternion& rotation() const {
-        if (_dirty)
-            Refresh();
+        if (_rotationDirty)
+            RefreshRotation();
         return _worldRotation;
     }
     const Matrix4x4& localToWorldMatrix() const {
-        if (_dirty)
-            Refresh();
         if (_matrixDirty)
             ComposeMatrix();
         return _localToWorld;
@@ -145,16 +144,19 @@ protected:
 private:
     friend class GameObject;
 
-    // What a move writes and the physics reads comes first, in one cache line.
+    // Everything a move of a childless transform touches, and all the physics reads of it, fits
+    // the first cache line (the vtable pointer included): walks over thousands of hair segments
+    // then cost one line each. Each world value has its own dirty flag, so that reading the
+    // position never writes the rotation's line.
     Transform* _parent = nullptr;
     TransformObserver* _observer = nullptr;
     Vector3 _localPosition{0.0f};
-    uint32_t _observerCookie = 0;
     mutable Vector3 _worldPosition{0.0f};
+    uint32_t _observerCookie = 0;
     uint32_t _changeStamp = 0;
+    uint32_t _childCount = 0;  // _children.size(), kept here so moves need not open the vector
     mutable bool _dirty = true;
-    // World position and rotation are refreshed on their own; the matrix only when asked for,
-    // since most readers (physics, the hair) want just the position.
+    mutable bool _rotationDirty = true;
     mutable bool _matrixDirty = true;
     mutable bool _inverseDirty = true;
 
@@ -166,10 +168,12 @@ private:
     mutable Matrix4x4 _localToWorld{1.0f};
     mutable Matrix4x4 _worldToLocal{1.0f};
 
-    void Refresh() const;
+    void RefreshPosition() const;
+    void RefreshRotation() const;
     void ComposeMatrix() const;
-    void MarkDirty();
+    void MarkDirty(bool rescaled = false);
     void DetachFromParent();
+    void ChildrenChanged() { _childCount = static_cast<uint32_t>(_children.size()); }
 };
 
 // Moves many transforms to world positions, transforms[i] to positions[i]: the same as calling

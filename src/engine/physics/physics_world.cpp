@@ -245,7 +245,7 @@ void PhysicsWorld::StopObserving(int32_t slot) {
     RefreshLone(next);
     // The chain's new head takes over a pending move.
     if (_flags[s] & kQueued)
-        TransformMoved(t, static_cast<uint32_t>(next));
+        TransformMoved(t, static_cast<uint32_t>(next), true);
 }
 
 void PhysicsWorld::Unregister(Collider& c, bool objectAlive) {

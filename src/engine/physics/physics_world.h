@@ -167,11 +167,20 @@ private:
     void Unregister(Collider& c, bool objectAlive = true);
     void ColliderChanged(Collider& c);
     void ColliderLayerChanged(Collider& c);
-    void TransformMoved(const Transform& t, uint32_t cookie) override {
+    void TransformMoved(const Transform& t, uint32_t cookie, bool rescaled) override {
         uint8_t& flags = _flags[cookie];
         if (flags & kLoneSphere) {
-            const Vector3 s = glm::abs(t.parent() ? t.lossyScale() : t.localScale());
-            _pending[cookie] = Vector4(t.position(), std::max(std::max(s.x, s.y), s.z));
+            // The scale lives outside the transform's first cache line: read it only when it
+            // may have changed.
+            Vector4& pending = _pending[cookie];
+            if (rescaled) {
+                const Vector3 s = glm::abs(t.lossyScale());
+                pending.w = std::max(std::max(s.x, s.y), s.z);
+            }
+            const Vector3& p = t.position();
+            pending.x = p.x;
+            pending.y = p.y;
+            pending.z = p.z;
         }
         if (flags & kQueued)
             return;
