@@ -4,7 +4,9 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cmath>
 #include <memory>
+#include <vector>
 
 #include "contestants/character.h"
 #include "contestants/character_hair.h"
@@ -32,6 +34,10 @@ struct Arena {
         match::Constants c;
         c.PlayerCount = characters;
         c.HairDownDir = {0, -1, 0};
+        // As much room per character as the four-player game has.
+        const float room = std::sqrt(static_cast<float>(characters) / 4.0f);
+        c.MapSize *= room;
+        c.MapSizeMin *= room;
         eng = std::make_unique<engine::Engine>();
         engine::Random::InitState(seed);
         scenes::SetUpArena(*eng, c);
@@ -77,13 +83,10 @@ void PerSegment(benchmark::State& state, Arena& arena, Work work) {
 // The chain arithmetic and the four tubes' point lists of every character.
 void BM_FollowPassAndTubes(benchmark::State& state) {
     Arena arena(4);
-    PerSegment(state, arena, [&] {
-        for (contestants::Character* ch : arena.Characters()) {
-            contestants::CharacterHair& hair = *ch->GetCharacterHair();
-            hair.FollowChain();
-            hair.RefreshTubes();
-        }
-    });
+    std::vector<contestants::CharacterHair*> hairs;
+    for (contestants::Character* ch : arena.Characters())
+        hairs.push_back(ch->GetCharacterHair());
+    PerSegment(state, arena, [&] { contestants::CharacterHair::FollowAndRefreshTubes(hairs); });
 }
 BENCHMARK(BM_FollowPassAndTubes)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
@@ -104,19 +107,38 @@ void BM_Arena64Frame(benchmark::State& state) {
     const size_t full = arena->Segments();
     double segments = 0.0;
     uint32_t seed = 11;
+    double quiet = 0, quietFrames = 0, shedding = 0, sheddingFrames = 0;
+    size_t before = full;
     for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
         arena->eng->Frame(kFrameTime);
+        const double dt =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         const size_t now = arena->Segments();
+        if (now < before) {
+            shedding += dt;
+            ++sheddingFrames;
+        } else {
+            quiet += dt;
+            ++quietFrames;
+        }
+        before = now;
         segments += static_cast<double>(now);
         if (now * 10 < full * 9) {
             state.PauseTiming();
             arena.reset();
             arena = std::make_unique<Arena>(64, ++seed);
+            before = arena->Segments();
             state.ResumeTiming();
         }
     }
     state.counters["segments"] = benchmark::Counter(segments, benchmark::Counter::kAvgIterations);
     state.counters["full"] = static_cast<double>(full);
+    // Frames where hair was cut or shed cost more (objects destroyed, pick-ups dropped).
+    state.counters["quiet_ms"] = quietFrames > 0 ? 1e3 * quiet / quietFrames : 0.0;
+    state.counters["shedding_ms"] = sheddingFrames > 0 ? 1e3 * shedding / sheddingFrames : 0.0;
+    state.counters["shedding_share"] =
+        (quietFrames + sheddingFrames) > 0 ? sheddingFrames / (quietFrames + sheddingFrames) : 0.0;
 }
 BENCHMARK(BM_Arena64Frame)->Unit(benchmark::kMicrosecond);
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <iterator>
 #include <limits>
+#include <optional>
 #include <span>
 
 #include "app/event_log.h"
@@ -11,9 +12,13 @@
 #include "contestants/character.h"
 #include "contestants/character_model.h"
 #include "contestants/hair.h"
+#include "engine/core/float4.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
+#include "engine/physics/physics.h"
+#include "engine/physics/physics_world.h"
 #include "engine/render/tube_renderer.h"
+#include "engine/time/time.h"
 #include "match/game_manager.h"
 #include "match/spawn_manager.h"
 #include "ui/ui_manager.h"
@@ -101,11 +106,10 @@ void CharacterHair::CreateSegment(const engine::Vector3& p, int k) {
         std::fill(std::begin(r.x), std::end(r.x), p.x);
         std::fill(std::begin(r.y), std::end(r.y), p.y);
         std::fill(std::begin(r.z), std::end(r.z), p.z);
+        std::fill(std::begin(r.fallFrom), std::end(r.fallFrom), p.y);
         _rows.push_back(r);
     }
-    _rows[i].x[k] = p.x;
-    _rows[i].y[k] = p.y;
-    _rows[i].z[k] = p.z;
+    SetChainPoint(k, i, p);
 }
 
 engine::Vector3 CharacterHair::AnchorPoint(int k) const {
@@ -131,39 +135,235 @@ void CharacterHair::AddHair() {
 }
 
 void CharacterHair::Update() {
-    if (_hairList.empty())
+    if (_hairList.empty() || _passFrame == engine::Time::frameCount())
         return;
-    FollowPass();
-    RefreshTubes();
+    PassAll(gameObject().scene());
+}
+
+void CharacterHair::Fall(float dt) {
+    if (!(dt > 0.0f))
+        return;
+    const engine::PhysicsWorld* world = engine::Physics::world();
+    const float g = world ? world->gravity().y : -9.81f;
+    // The speed each segment came out of the last frame with: how far it went, the chain's
+    // pulls included, so that hanging hair held up by the chain is at rest. Never upwards:
+    // a strand whipped up by the head falls back instead of flying off.
+    const engine::Float4 toSpeed = engine::Splat4(_lastFall > 0.0f ? 1.0f / _lastFall : 0.0f);
+    const engine::Float4 gdt = engine::Splat4(g * dt), step = engine::Splat4(dt);
+    const engine::Float4 zero = engine::Splat4(0.0f);
+    for (Row& r : _rows) {
+        const engine::Float4 y = engine::Load4(r.y);
+        const engine::Float4 v = engine::Min4((y - engine::Load4(r.fallFrom)) * toSpeed, zero);
+        engine::Store4(r.fallFrom, y);
+        engine::Store4(r.y, engine::Max4(y + (v + gdt) * step, zero));
+    }
+    _lastFall = dt;
+}
+
+// Writes tube points straight into the tubes' lists, brought into the character root's frame:
+// all four strands of a chain row in one go, tail tip first.
+struct CharacterHair::TubeWriter {
+    engine::Float4 m[12];   // rows of the world-to-root matrix, each coefficient splatted
+    bool moveOnly = false;  // the root is neither turned nor scaled: a shift is enough
+    bool even = false;      // four tubes of as many points as chain rows
+    engine::Vector3* tail[kStrandCount] = {};  // where each tube's tail tip goes
+    size_t counts[kStrandCount] = {};
+    size_t tubes = 0;
+
+    // Gives every tube its new list, with the two head points in place; no tubes when the
+    // character has no model yet.
+    explicit TubeWriter(CharacterHair& h) {
+        if (!h._characterModel)
+            return;
+        const engine::Matrix4x4 w = h.transform().worldToLocalMatrix();
+        for (int row = 0; row < 3; ++row)
+            for (int col = 0; col < 4; ++col)
+                m[row * 4 + col] = engine::Splat4(w[col][row]);
+        moveOnly = glm::mat3(w) == glm::mat3(1.0f);
+        auto local = [&](const engine::Vector3& p) {
+            return engine::Vector3(w * engine::Vector4(p, 1.0f));
+        };
+        tubes = std::min(h._tubes.size(), static_cast<size_t>(kStrandCount));
+        even = tubes == kStrandCount;
+        for (size_t t = 0; t < tubes; ++t) {
+            counts[t] = t < h._hairList.size() ? h._hairList[t].size() : 0;
+            even = even && counts[t] == h._rows.size();
+            const std::span<engine::Vector3> points = h._tubes[t]->ReplacePoints(counts[t] + 2);
+            tail[t] = points.data() + counts[t] - 1;
+            points[counts[t]] = local(h.AnchorPoint(static_cast<int>(t)));
+            points[counts[t] + 1] = local(h.DrawnEnd(static_cast<int>(t)));
+        }
+        // A template fault: there is no strand for a fifth tube.
+        for (size_t t = tubes; t < h._tubes.size(); ++t)
+            h._tubes[t]->SetPoints({});
+    }
+    void Write(size_t i, engine::Float4 x, engine::Float4 y, engine::Float4 z) {
+        engine::Float4 lx, ly, lz;
+        if (moveOnly) {
+            lx = x + m[3];
+            ly = y + m[7];
+            lz = z + m[11];
+        } else {
+            lx = m[0] * x + m[1] * y + m[2] * z + m[3];
+            ly = m[4] * x + m[5] * y + m[6] * z + m[7];
+            lz = m[8] * x + m[9] * y + m[10] * z + m[11];
+        }
+        if (even) {
+            for (int t = 0; t < kStrandCount; ++t)
+                tail[t][-static_cast<std::ptrdiff_t>(i)] = {lx[t], ly[t], lz[t]};
+            return;
+        }
+        for (size_t t = 0; t < tubes; ++t)
+            if (i < counts[t])
+                tail[t][-static_cast<std::ptrdiff_t>(i)] = {lx[t], ly[t], lz[t]};
+    }
+};
+
+// One character's chain being pulled row by row from the anchors, optionally feeding its tubes.
+struct CharacterHair::ChainWalk {
+    Row* rows;
+    size_t n;
+    engine::Float4 px, py, pz;  // the previous link of every strand
+    engine::Float4 gap;
+    TubeWriter* tubes;
+
+    ChainWalk(CharacterHair& h, TubeWriter* writer)
+        : rows(h._rows.data()),
+          n(h._rows.size()),
+          gap(engine::Splat4(GameManager::Constants().HairGap)),
+          tubes(writer) {
+        for (int k = 0; k < kStrandCount; ++k) {
+            const engine::Vector3 a = k < static_cast<int>(h._hairList.size()) && h._characterModel
+                                          ? h.AnchorPoint(k)
+                                          : engine::Vector3(0.0f);
+            px[k] = a.x;
+            py[k] = a.y;
+            pz[k] = a.z;
+        }
+    }
+};
+
+namespace {
+
+// One link of four strands: each segment goes `gap` from its predecessor p, towards where it
+// was. A link of 1e-5 or less has no direction: the segment lands on its predecessor.
+inline void Link(float* x, float* y, float* z, engine::Float4& px, engine::Float4& py,
+                 engine::Float4& pz, engine::Float4 gap) {
+    const engine::Float4 dx = px - engine::Load4(x);
+    const engine::Float4 dy = py - engine::Load4(y);
+    const engine::Float4 dz = pz - engine::Load4(z);
+    const engine::Float4 len2 = dx * dx + dy * dy + dz * dz;
+    const engine::Float4 s =
+        engine::Keep4(len2 > engine::Splat4(1e-10f), gap * engine::ReciprocalSqrt4(len2));
+    px -= dx * s;
+    py -= dy * s;
+    pz -= dz * s;
+    engine::Store4(x, px);
+    engine::Store4(y, py);
+    engine::Store4(z, pz);
+}
+
+}  // namespace
+
+// Rows [from, to) of N chains side by side. The chain state lives in locals: kept in members,
+// every store into the rows could alias it and force a reload into the chain.
+template <size_t N>
+void CharacterHair::Pull(ChainWalk* const* walks, size_t from, size_t to) {
+    engine::Float4 px[N], py[N], pz[N];
+    for (size_t j = 0; j < N; ++j) {
+        px[j] = walks[j]->px;
+        py[j] = walks[j]->py;
+        pz[j] = walks[j]->pz;
+    }
+    const engine::Float4 gap = walks[0]->gap;
+    for (size_t i = from; i < to; ++i) {
+        for (size_t j = 0; j < N; ++j) {
+            Row& r = walks[j]->rows[i];
+            Link(r.x, r.y, r.z, px[j], py[j], pz[j], gap);
+        }
+        for (size_t j = 0; j < N; ++j)
+            if (walks[j]->tubes)
+                walks[j]->tubes->Write(i, px[j], py[j], pz[j]);
+    }
+    for (size_t j = 0; j < N; ++j) {
+        walks[j]->px = px[j];
+        walks[j]->py = py[j];
+        walks[j]->pz = pz[j];
+    }
 }
 
 void CharacterHair::FollowChain() {
-    const float gap = GameManager::Constants().HairGap;
-    float px[kStrandCount], py[kStrandCount], pz[kStrandCount];
-    for (int k = 0; k < kStrandCount; ++k) {
-        const engine::Vector3 a =
-            k < static_cast<int>(_hairList.size()) ? AnchorPoint(k) : engine::Vector3(0.0f);
-        px[k] = a.x;
-        py[k] = a.y;
-        pz[k] = a.z;
-    }
-    // One link of all four strands per row: the square roots of a strand depend on each other,
-    // those of different strands do not, so the four go side by side in one vector.
-    for (Row& r : _rows) {
-        for (int k = 0; k < kStrandCount; ++k) {
-            const float dx = px[k] - r.x[k], dy = py[k] - r.y[k], dz = pz[k] - r.z[k];
-            const float len = std::sqrt(dx * dx + dy * dy + dz * dz);
-            // A link of 1e-5 or less has no direction: the segment lands on its predecessor
-            // (dividing by infinity gives the zero vector without a branch).
-            const float l = len > 1e-5f ? len : std::numeric_limits<float>::infinity();
-            px[k] -= dx / l * gap;
-            py[k] -= dy / l * gap;
-            pz[k] -= dz / l * gap;
-            r.x[k] = px[k];
-            r.y[k] = py[k];
-            r.z[k] = pz[k];
+    ChainWalk walk(*this, nullptr);
+    ChainWalk* walks[] = {&walk};
+    Pull<1>(walks, 0, walk.n);
+}
+
+void CharacterHair::FollowAndRefreshTubes(std::span<CharacterHair* const> hairs) {
+    // Two characters at a time, the longer going on alone once the shorter ends. (Three or four
+    // abreast run out of vector registers and come out slower.)
+    constexpr size_t kAbreast = 2;
+    for (size_t h = 0; h < hairs.size(); h += kAbreast) {
+        const size_t count = std::min(kAbreast, hairs.size() - h);
+        std::optional<TubeWriter> tubes[kAbreast];
+        std::optional<ChainWalk> walk[kAbreast];
+        ChainWalk* walks[kAbreast];
+        for (size_t j = 0; j < count; ++j) {
+            tubes[j].emplace(*hairs[h + j]);
+            walk[j].emplace(*hairs[h + j], &*tubes[j]);
+            walks[j] = &*walk[j];
+        }
+        if (count == 2 && walks[0]->n < walks[1]->n)
+            std::swap(walks[0], walks[1]);  // longest first
+        // walks[0] is the longest: rows below walks[k - 1]->n are walked by the first k.
+        size_t done = 0;
+        for (size_t k = count; k > 0; --k) {
+            const size_t to = walks[k - 1]->n;
+            if (to <= done)
+                continue;
+            if (k == 2) {
+                Pull<2>(walks, done, to);
+            } else {
+                Pull<1>(walks, done, to);
+            }
+            done = to;
         }
     }
+}
+
+namespace {
+
+// Every enabled character hair, in the order they were enabled.
+std::vector<CharacterHair*>& Enabled() {
+    static std::vector<CharacterHair*> all;
+    return all;
+}
+
+}  // namespace
+
+void CharacterHair::OnEnable() {
+    Enabled().push_back(this);
+}
+
+void CharacterHair::OnDisable() {
+    auto& all = Enabled();
+    all.erase(std::remove(all.begin(), all.end(), this), all.end());
+}
+
+void CharacterHair::PassAll(const engine::Scene& scene) {
+    const int frame = engine::Time::frameCount();
+    const float dt = engine::Time::deltaTime();
+    static std::vector<CharacterHair*> due;
+    due.clear();
+    for (CharacterHair* h : Enabled()) {
+        if (&h->gameObject().scene() != &scene || h->_hairList.empty() || h->_passFrame == frame)
+            continue;
+        h->_passFrame = frame;
+        h->Fall(dt);
+        due.push_back(h);
+    }
+    FollowAndRefreshTubes(due);
+    for (CharacterHair* h : due)
+        h->PlaceSegments();
 }
 
 void CharacterHair::PlaceSegments() {
@@ -186,44 +386,19 @@ void CharacterHair::MoveSegment(int k, size_t index, const engine::Vector3& p) {
     if (k < 0 || static_cast<size_t>(k) >= _segments.size() ||
         index >= _segments[static_cast<size_t>(k)].size())
         return;
-    _rows[index].x[k] = p.x;
-    _rows[index].y[k] = p.y;
-    _rows[index].z[k] = p.z;
+    SetChainPoint(k, index, p);
+    _rows[index].fallFrom[k] = p.y;
     _segments[static_cast<size_t>(k)][index]->SetPosition(p);
 }
 
 void CharacterHair::RefreshTubes() {
     if (!_characterModel)
         return;
-    const engine::Matrix4x4 m = transform().worldToLocalMatrix();
-    auto local = [&](const engine::Vector3& w) {
-        return engine::Vector3(m * engine::Vector4(w, 1.0f));
-    };
-    const size_t tubes = std::min(_tubes.size(), static_cast<size_t>(kStrandCount));
-    std::span<engine::Vector3> points[kStrandCount];
-    size_t counts[kStrandCount] = {};
-    for (size_t t = 0; t < tubes; ++t) {
-        counts[t] = t < _hairList.size() ? _hairList[t].size() : 0;
-        points[t] = _tubes[t]->ReplacePoints(counts[t] + 2);
-        points[t][counts[t]] = local(AnchorPoint(static_cast<int>(t)));
-        points[t][counts[t] + 1] = local(DrawnEnd(static_cast<int>(t)));
-    }
-    // Tail tip first. All four strands of a row are brought into the root's frame together.
+    TubeWriter tubes(*this);
     for (size_t i = 0; i < _rows.size(); ++i) {
         const Row& r = _rows[i];
-        float lx[kStrandCount], ly[kStrandCount], lz[kStrandCount];
-        for (int k = 0; k < kStrandCount; ++k) {
-            lx[k] = m[0][0] * r.x[k] + m[1][0] * r.y[k] + m[2][0] * r.z[k] + m[3][0];
-            ly[k] = m[0][1] * r.x[k] + m[1][1] * r.y[k] + m[2][1] * r.z[k] + m[3][1];
-            lz[k] = m[0][2] * r.x[k] + m[1][2] * r.y[k] + m[2][2] * r.z[k] + m[3][2];
-        }
-        for (size_t t = 0; t < tubes; ++t)
-            if (i < counts[t])
-                points[t][counts[t] - 1 - i] = {lx[t], ly[t], lz[t]};
+        tubes.Write(i, engine::Load4(r.x), engine::Load4(r.y), engine::Load4(r.z));
     }
-    // A template fault: there is no strand for a fifth tube.
-    for (size_t t = tubes; t < _tubes.size(); ++t)
-        _tubes[t]->SetPoints({});
 }
 
 void CharacterHair::SetColor(const engine::Color& color) {

@@ -3,6 +3,7 @@
 // death. Owns the segment objects; nothing else creates or destroys them.
 #pragma once
 
+#include <span>
 #include <vector>
 
 #include "engine/core/color.h"
@@ -11,8 +12,9 @@
 #include "engine/time/coroutine.h"
 
 namespace engine {
+class Scene;
 class TubeRenderer;
-}
+}  // namespace engine
 
 namespace contestants {
 
@@ -31,6 +33,11 @@ public:
 
     void Awake() override;
     void Start() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    // The per-frame pass. The first character's Update of a frame runs it for every character
+    // of the scene at once (see PassAll); the others find theirs done. No character's Update
+    // before its own moves its head, so the result is the same as one pass each.
     void Update() override;
 
     // Lengthens every strand by CollectableHairCount segments, straight out of its tip.
@@ -59,6 +66,17 @@ public:
     // the writing of its positions onto the segment objects for the physics and everyone else.
     void FollowChain();
     void PlaceSegments();
+    // The follow pass's chain arithmetic and the tube refresh of several characters together:
+    // two characters' chains are pulled side by side, eight strands at a time, which keeps the
+    // vector unit busy while each chain waits on its previous link, and every tube point is
+    // written as soon as its segment is placed.
+    static void FollowAndRefreshTubes(std::span<CharacterHair* const> hairs);
+    // Fall, follow pass and tube refresh of every built character of `scene`.
+    static void PassAll(const engine::Scene& scene);
+    // What the segments' rigid bodies do between two passes: fall under gravity, at the speed
+    // the last frame left them with, onto the floor (y = 0). Done here on the chain, since
+    // thousands of bodies stepped one by one would cost the whole frame.
+    void Fall(float dt);
     // Puts segment `index` of strand k at p, object and chain alike. The strands place their
     // segments themselves; a position written straight onto a segment object is overwritten by
     // the next follow pass.
@@ -70,16 +88,24 @@ private:
     Character* _owner = nullptr;
     CharacterModel* _characterModel = nullptr;
     bool _built = false;
+    float _lastFall = 0.0f;  // the time step of the last fall
+    int _passFrame = -1;     // frame whose pass already ran
 
     // The chain itself, row i holding segment i of every strand: the four strands are
     // independent and equally long, so the follow pass pulls all four along in one sweep of
     // flat memory instead of chasing thousands of objects. The segment objects are written from
     // it, never read back.
-    struct Row {
+    struct alignas(16) Row {
         float x[kStrandCount], y[kStrandCount], z[kStrandCount];
+        float fallFrom[kStrandCount];  // height at the start of the last fall, see Fall
     };
     std::vector<Row> _rows;
     std::vector<std::vector<engine::Transform*>> _segments;  // per strand, as _hairList
+
+    struct ChainWalk;
+    struct TubeWriter;
+    template <size_t N>
+    static void Pull(ChainWalk* const* walks, size_t from, size_t to);
 
     engine::Coroutine StartRoutine();
     void ClearStrands();
@@ -87,6 +113,12 @@ private:
     engine::Vector3 ChainPoint(int k, size_t i) const {
         const Row& r = _rows[i];
         return {r.x[k], r.y[k], r.z[k]};
+    }
+    void SetChainPoint(int k, size_t i, const engine::Vector3& p) {
+        Row& r = _rows[i];
+        r.x[k] = p.x;
+        r.y[k] = p.y;
+        r.z[k] = p.z;
     }
     engine::Vector3 AnchorPoint(int k) const;
     engine::Vector3 DrawnEnd(int k) const;

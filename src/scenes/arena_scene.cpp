@@ -1,5 +1,7 @@
 #include "scenes/arena_scene.h"
 
+#include <algorithm>
+
 #include "engine/core/engine.h"
 #include "engine/core/scene.h"
 #include "engine/input/input_system.h"
@@ -18,7 +20,8 @@ void BuildArena(engine::Scene& s, const match::Constants& constants) {
     engine::GameObject& floor = s.CreateGameObject("GroundCollider");
     floor.SetLayer(engine::LayerMask::NameToLayer("Ground"));
     auto& box = floor.AddComponent<engine::BoxCollider>();
-    box.SetSize({400, 1, 400});
+    const float side = std::max(400.0f, 4.0f * constants.MapSize);
+    box.SetSize({side, 1, side});
     box.SetCenter({0, -0.5f, 0});
     engine::GameObject& m = s.CreateGameObject("Managers");
     auto& gm = m.AddComponent<match::GameManager>();
