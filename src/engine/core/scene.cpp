@@ -16,6 +16,7 @@ Scene::~Scene() {
     // Tear down root by root so that OnDestroy still sees a consistent scene.
     for (GameObject* root : GetRootGameObjects())
         DestroyObjectNow(*root);
+    _lostComponents.clear();
     _objects.clear();
 }
 
@@ -250,16 +251,27 @@ void Scene::ApplyDestroys() {
     if (!_hasDead)
         return;
     _hasDead = false;
-    std::erase_if(_objects, [](const std::unique_ptr<GameObject>& go) { return !go->IsAlive(); });
-    for (const auto& go : _objects)
-        std::erase_if(go->_components,
-                      [](const std::unique_ptr<Component>& c) { return !c->IsAlive(); });
+    for (GameObject* go : _lostComponents)
+        if (go->IsAlive())
+            std::erase_if(go->_components,
+                          [](const std::unique_ptr<Component>& c) { return !c->IsAlive(); });
+    _lostComponents.clear();
+    // Destroyed objects are freed in batches: looking through tens of thousands of objects for
+    // the few that went each frame costs more than the frame. Until then they are only memory;
+    // every walk over the objects skips them.
+    if (_deadObjects * 8 >= _objects.size()) {
+        std::erase_if(_objects,
+                      [](const std::unique_ptr<GameObject>& go) { return !go->IsAlive(); });
+        _deadObjects = 0;
+    }
     CompactLists();
 }
 
-void Scene::DestroyComponentNow(Component& c) {
+void Scene::DestroyComponentNow(Component& c, bool alone) {
     if (!c.IsAlive())
         return;
+    if (alone)
+        _lostComponents.push_back(c._gameObject);
     Scheduler& s = _engine->scheduler();
     s.StopAll(c);
     s.CancelInvoke(c, "");
@@ -284,10 +296,11 @@ void Scene::DestroyObjectNow(GameObject& go) {
 
     _engine->scheduler().StopAllOnObject(&go);
     for (size_t i = 0; i < go._components.size(); ++i)
-        DestroyComponentNow(*go._components[i]);
+        DestroyComponentNow(*go._components[i], false);
     go._activeInHierarchy = false;
     go.transform().SetParent(nullptr, true);
     go.MarkDestroyed();
+    ++_deadObjects;
     _hasDead = true;
 }
 

@@ -54,7 +54,8 @@ public:
         }
         return out;
     }
-    size_t objectCount() const { return _objects.size(); }
+    // Live objects, and objects destroyed but not yet freed (see ApplyDestroys).
+    size_t objectCount() const { return _objects.size() - _deadObjects; }
 
     // Destruction at the end of the frame (after `delay` seconds of game time when given), with
     // the children of a destroyed object. The object keeps working until then.
@@ -99,7 +100,10 @@ private:
     };
     std::vector<PendingDestroy> _destroyQueue;
     int _buildDepth = 0;
-    bool _hasDead = false;  // something was destroyed and waits to be freed
+    bool _hasDead = false;    // something was destroyed and waits to be freed
+    size_t _deadObjects = 0;  // destroyed objects still in _objects
+    // Live objects that lost a component since the last ApplyDestroys.
+    std::vector<GameObject*> _lostComponents;
     int _walkDepth = 0;
     bool _listsDirty = false;
 
@@ -113,7 +117,8 @@ private:
     void ForEachAwakeActiveComponent(Call call);
     void CompactLists();
     void DestroyObjectNow(GameObject& go);
-    void DestroyComponentNow(Component& c);
+    // `alone`: the component goes without its object, which keeps living.
+    void DestroyComponentNow(Component& c, bool alone = true);
     // Takes `c` out of every list (hooks, start queue).
     void UnregisterComponent(Component& c);
     // Moves `go` (a root object) out of this scene into `target`.
