@@ -106,7 +106,7 @@ void CharacterHair::CreateSegment(const engine::Vector3& p, int k) {
         std::fill(std::begin(r.x), std::end(r.x), p.x);
         std::fill(std::begin(r.y), std::end(r.y), p.y);
         std::fill(std::begin(r.z), std::end(r.z), p.z);
-        std::fill(std::begin(r.fallFrom), std::end(r.fallFrom), p.y);
+        std::fill(std::begin(r.vy), std::end(r.vy), 0.0f);
         _rows.push_back(r);
     }
     SetChainPoint(k, i, p);
@@ -145,19 +145,15 @@ void CharacterHair::Fall(float dt) {
         return;
     const engine::PhysicsWorld* world = engine::Physics::world();
     const float g = world ? world->gravity().y : -9.81f;
-    // The speed each segment came out of the last frame with: how far it went, the chain's
-    // pulls included, so that hanging hair held up by the chain is at rest. Never upwards:
-    // a strand whipped up by the head falls back instead of flying off.
-    const engine::Float4 toSpeed = engine::Splat4(_lastFall > 0.0f ? 1.0f / _lastFall : 0.0f);
     const engine::Float4 gdt = engine::Splat4(g * dt), step = engine::Splat4(dt);
-    const engine::Float4 zero = engine::Splat4(0.0f);
+    const engine::Float4 zero = engine::Splat4(0.0f), slowest = engine::Splat4(-kTerminalSpeed);
     for (Row& r : _rows) {
-        const engine::Float4 y = engine::Load4(r.y);
-        const engine::Float4 v = engine::Min4((y - engine::Load4(r.fallFrom)) * toSpeed, zero);
-        engine::Store4(r.fallFrom, y);
-        engine::Store4(r.y, engine::Max4(y + (v + gdt) * step, zero));
+        const engine::Float4 v = engine::Max4(engine::Load4(r.vy) + gdt, slowest);
+        const engine::Float4 y = engine::Load4(r.y) + v * step;
+        const engine::Mask4 airborne = y > zero;
+        engine::Store4(r.vy, engine::Keep4(airborne, v));
+        engine::Store4(r.y, engine::Keep4(airborne, y));
     }
-    _lastFall = dt;
 }
 
 // Writes tube points straight into the tubes' lists, brought into the character root's frame:
@@ -387,7 +383,7 @@ void CharacterHair::MoveSegment(int k, size_t index, const engine::Vector3& p) {
         index >= _segments[static_cast<size_t>(k)].size())
         return;
     SetChainPoint(k, index, p);
-    _rows[index].fallFrom[k] = p.y;
+    _rows[index].vy[k] = 0.0f;
     _segments[static_cast<size_t>(k)][index]->SetPosition(p);
 }
 

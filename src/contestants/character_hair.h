@@ -73,10 +73,13 @@ public:
     static void FollowAndRefreshTubes(std::span<CharacterHair* const> hairs);
     // Fall, follow pass and tube refresh of every built character of `scene`.
     static void PassAll(const engine::Scene& scene);
-    // What the segments' rigid bodies do between two passes: fall under gravity, at the speed
-    // the last frame left them with, onto the floor (y = 0). Done here on the chain, since
-    // thousands of bodies stepped one by one would cost the whole frame.
+    // What the segments' rigid bodies do between two passes: fall under gravity onto the floor
+    // (y = 0), where they stop. Placing a segment does not stop its fall, so hair the chain holds
+    // up keeps being pulled down and hangs. Done here on the chain, since thousands of bodies
+    // stepped one by one would cost the whole frame.
     void Fall(float dt);
+    // No segment falls faster than this, in units a second.
+    static constexpr float kTerminalSpeed = 10.0f;
     // Puts segment `index` of strand k at p, object and chain alike. The strands place their
     // segments themselves; a position written straight onto a segment object is overwritten by
     // the next follow pass.
@@ -88,8 +91,7 @@ private:
     Character* _owner = nullptr;
     CharacterModel* _characterModel = nullptr;
     bool _built = false;
-    float _lastFall = 0.0f;  // the time step of the last fall
-    int _passFrame = -1;     // frame whose pass already ran
+    int _passFrame = -1;  // frame whose pass already ran
 
     // The chain itself, row i holding segment i of every strand: the four strands are
     // independent and equally long, so the follow pass pulls all four along in one sweep of
@@ -97,7 +99,7 @@ private:
     // it, never read back.
     struct alignas(16) Row {
         float x[kStrandCount], y[kStrandCount], z[kStrandCount];
-        float fallFrom[kStrandCount];  // height at the start of the last fall, see Fall
+        float vy[kStrandCount];  // falling speed, see Fall
     };
     std::vector<Row> _rows;
     std::vector<std::vector<engine::Transform*>> _segments;  // per strand, as _hairList

@@ -65,6 +65,23 @@ TEST_F(HairTest, TheFollowPassKeepsEveryLinkOneGapLongWhateverTheHeadDoes) {
     }
 }
 
+TEST_F(HairTest, RunningHairHangsFromTheHeadAndTrailsOnTheFloor) {
+    Build();
+    for (int i = 0; i < 6; ++i)
+        hair(0).AddHair();
+    Play();
+    for (int step = 0; step < 90; ++step) {
+        character(0).Translate({0, 0, 1});
+        StepFrames(1);
+    }
+    for (const auto& s : hair(0).hairList()) {
+        ASSERT_EQ(s.size(), 40u);
+        for (size_t j = s.size() / 2; j < s.size(); ++j)
+            EXPECT_LT(s[j]->transform().position().y, 0.05f) << j;
+    }
+    EXPECT_LT(WorstGapError(0), 1e-3f);
+}
+
 TEST_F(HairTest, ASegmentOnItsPredecessorStaysThereAndTheRestStillFollows) {
     Build();
     auto& s = hair(0).hairList()[1];

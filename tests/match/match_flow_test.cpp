@@ -59,6 +59,9 @@ TEST_F(MatchFlowTest, TheRimIsAClosedRingRaisedAboveTheFloorAndShrinksOnlyInPlay
 
 TEST_F(MatchFlowTest, TapStartsTheSwingAndASecondTapDoesNotEnterPlayTwice) {
     StepFrames(1);
+    // This match's bots lay their head-start hair next to the player; the screens are the
+    // point here, so the scissors keep the player alive through them.
+    gm().Player()->AddScissors();
     const int started = app::Analytics::startedCount();
     Tap();
     StepFrames(2);
