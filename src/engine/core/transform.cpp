@@ -26,9 +26,13 @@ void Transform::operator delete(void* p, size_t size) noexcept {
 }
 
 void Transform::RefreshPosition() const {
-    _worldPosition = _parent
-                         ? Vector3(_parent->localToWorldMatrix() * Vector4(_localPosition, 1.0f))
-                         : _localPosition;
+    if (_parent) {
+        const Matrix4x4& m = _parent->localToWorldMatrix();
+        _worldPosition =
+            _parent->_worldIdentity ? _localPosition : Vector3(m * Vector4(_localPosition, 1.0f));
+    } else {
+        _worldPosition = _localPosition;
+    }
     _dirty = false;
 }
 
@@ -45,6 +49,7 @@ void Transform::ComposeMatrix() const {
     local[2] *= _localScale.z;
     local[3] = Vector4(_localPosition, 1.0f);
     _localToWorld = _parent ? _parent->localToWorldMatrix() * local : local;
+    _worldIdentity = _localToWorld == Matrix4x4(1.0f);
     _matrixDirty = false;
 }
 
@@ -86,7 +91,12 @@ void Transform::SetLocalPositionAndRotation(const Vector3& p, const Quaternion& 
 }
 
 void Transform::SetPosition(const Vector3& p) {
-    SetLocalPosition(_parent ? _parent->InverseTransformPoint(p) : p);
+    if (_parent) {
+        _parent->localToWorldMatrix();  // brings _worldIdentity up to date
+        SetLocalPosition(_parent->_worldIdentity ? p : _parent->InverseTransformPoint(p));
+    } else {
+        SetLocalPosition(p);
+    }
 }
 
 void SetPositions(std::span<Transform* const> transforms, std::span<const Vector3> positions) {

@@ -161,6 +161,9 @@ private:
     mutable bool _inverseDirty = true;
 
     GameObject* _gameObject;
+    // The world matrix is the identity (a container at the origin): children's world and local
+    // positions are then the same, with no matrix product either way.
+    mutable bool _worldIdentity = true;
     Quaternion _localRotation{1.0f, 0.0f, 0.0f, 0.0f};
     mutable Quaternion _worldRotation{1.0f, 0.0f, 0.0f, 0.0f};
     Vector3 _localScale{1.0f};

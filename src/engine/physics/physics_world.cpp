@@ -219,7 +219,7 @@ void PhysicsWorld::RefreshLone(int32_t head) {
     if (lone) {
         const Transform& t = *_transforms[h];
         const Vector3 s = glm::abs(t.lossyScale());
-        _pending[h] = Vector4(t.position(), std::max(std::max(s.x, s.y), s.z));
+        _pending[h] = Vector4(t.position(), local.radius * std::max(std::max(s.x, s.y), s.z));
     }
 }
 
@@ -424,12 +424,13 @@ void PhysicsWorld::SyncColliders() {
     for (size_t i = 0; i < _moved.size(); ++i) {
         const int32_t head = _moved[i];
         const auto h = static_cast<size_t>(head);
-        _flags[h] &= static_cast<uint8_t>(~kQueued);
-        if (!_colliders[h])
-            continue;  // unregistered since it moved
-        if (_flags[h] & kLoneSphere) {
+        const uint8_t flags = _flags[h];
+        if (!(flags & kQueued))
+            continue;  // unregistered since it moved (which clears the flags)
+        _flags[h] = static_cast<uint8_t>(flags & ~kQueued);
+        if (flags & kLoneSphere) {
             const Vector4& p = _pending[h];
-            PlaceSphere(h, Vector3(p), _local[h].radius * p.w);
+            PlaceSphere(h, Vector3(p), p.w);
             continue;
         }
         for (int32_t s = head; s >= 0; s = _sameNext[static_cast<size_t>(s)])

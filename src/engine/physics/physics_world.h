@@ -115,7 +115,7 @@ private:
     // cookie, and _moved lists the chains whose transform moved since the last sync.
     std::vector<int32_t> _sameNext;
     std::vector<int32_t> _moved;
-    std::vector<Vector4> _pending;  // lone spheres: world centre, largest scale axis
+    std::vector<Vector4> _pending;  // lone spheres: world centre, world radius
     size_t _colliderCount = 0;
     std::array<uint32_t, 32> _triggerCount{};
     physics::UniformGrid _grid;
@@ -175,7 +175,7 @@ private:
             Vector4& pending = _pending[cookie];
             if (rescaled) {
                 const Vector3 s = glm::abs(t.lossyScale());
-                pending.w = std::max(std::max(s.x, s.y), s.z);
+                pending.w = _local[cookie].radius * std::max(std::max(s.x, s.y), s.z);
             }
             const Vector3& p = t.position();
             pending.x = p.x;
