@@ -215,6 +215,8 @@ void PhysicsWorld::RefreshLone(int32_t head) {
     const LocalShape& local = _local[h];
     const bool lone =
         _sameNext[h] < 0 && local.kind == ShapeKind::Sphere && local.center == Vector3(0.0f);
+    if (!lone && (_flags[h] & kLoneSphere))
+        _shapes[h] = ShapeOf(h);  // stored again from here on
     _flags[h] = static_cast<uint8_t>(lone ? _flags[h] | kLoneSphere : _flags[h] & ~kLoneSphere);
     if (lone) {
         const Transform& t = *_transforms[h];
@@ -430,7 +432,8 @@ void PhysicsWorld::SyncColliders() {
         _flags[h] = static_cast<uint8_t>(flags & ~kQueued);
         if (flags & kLoneSphere) {
             const Vector4& p = _pending[h];
-            PlaceSphere(h, Vector3(p), p.w);
+            const Vector3 c(p);
+            Place(h, Finite(c) && std::isfinite(p.w), Aabb{c - Vector3(p.w), c + Vector3(p.w)});
             continue;
         }
         for (int32_t s = head; s >= 0; s = _sameNext[static_cast<size_t>(s)])
@@ -758,7 +761,7 @@ void PhysicsWorld::FindPairs() {
                     continue;
                 const uint64_t idi = _ids[i];
                 const void* owner = _owners[i];
-                const WorldShape& si = _shapes[i];
+                const WorldShape si = ShapeOf(i);
                 _grid.QueryLayer(_grid.BoundsOf(i), other, [&](uint32_t j) {
                     if (j == i || (same && _ids[j] < idi))
                         return;
@@ -766,7 +769,7 @@ void PhysicsWorld::FindPairs() {
                         return;
                     if ((_flags[j] & kBad) || _owners[j] == owner)
                         return;
-                    if (!physics::Overlap(si, _shapes[j]))
+                    if (!physics::Overlap(si, ShapeOf(j)))
                         return;
                     if (idi < _ids[j]) {
                         _current.push_back({idi, _ids[j], i, j});
@@ -826,7 +829,7 @@ size_t PhysicsWorld::OverlapSphere(const Vector3& center, float radius,
     const Aabb box{center - Vector3(radius), center + Vector3(radius)};
     _scratch.clear();
     _grid.Query(box, layerMask, [&](uint32_t j) {
-        if (!(_flags[j] & kBad) && physics::OverlapSphere(_shapes[j], center, radius))
+        if (!(_flags[j] & kBad) && physics::OverlapSphere(ShapeOf(j), center, radius))
             _scratch.push_back(j);
     });
     std::sort(_scratch.begin(), _scratch.end(),
@@ -882,7 +885,7 @@ size_t PhysicsWorld::BoxCastAll(const Vector3& center, const Vector3& halfExtent
     _grid.Query(sweep, layerMask, [&](uint32_t j) {
         if (_flags[j] & kBad)
             return;
-        const WorldShape& s = _shapes[j];
+        const WorldShape s = ShapeOf(j);
         if (physics::Overlap(start, s)) {
             _hitScratch.push_back({j, {_colliders[j], physics::ClosestPoint(s, center), -d, 0.0f}});
             return;
@@ -914,7 +917,7 @@ void PhysicsWorld::CollectDebugShapes(std::vector<DebugShape>& out) const {
     std::sort(order.begin(), order.end(), [this](size_t x, size_t y) { return _ids[x] < _ids[y]; });
     for (size_t s : order)
         out.push_back(
-            {_shapes[s], (_flags[s] & kTrigger) != 0, _grid.LayerOf(static_cast<uint32_t>(s))});
+            {ShapeOf(s), (_flags[s] & kTrigger) != 0, _grid.LayerOf(static_cast<uint32_t>(s))});
 }
 
 }  // namespace engine

@@ -192,6 +192,14 @@ private:
     // Sets or clears kLoneSphere on the chain that starts at `head`.
     void RefreshLone(int32_t head);
     void PlaceSphere(size_t s, const Vector3& center, float radius);
+    // The shape as the last sync placed it. A lone sphere's is not stored: its grid bounds say
+    // it all, and not writing it saves a cache line a hair segment every step.
+    physics::WorldShape ShapeOf(size_t s) const {
+        if (!(_flags[s] & kLoneSphere))
+            return _shapes[s];
+        const physics::Aabb& b = _grid.BoundsOf(static_cast<uint32_t>(s));
+        return physics::WorldShape::Sphere((b.min + b.max) * 0.5f, (b.max.x - b.min.x) * 0.5f);
+    }
     // Puts a placed shape's bounds in the grid, or keeps it out while it is not finite.
     void Place(size_t s, bool finite, const physics::Aabb& bounds);
     void RegisterBody(Rigidbody& rb);
