@@ -21,6 +21,23 @@ namespace {
 // GPU copies not used for this many frames are freed; a later use uploads them again.
 constexpr uint64_t kEvictAfterFrames = 300;
 
+// A vertex array with its own vertex and index buffers, all three left bound.
+void CreateVertexArray(GLuint& vao, GLuint& vbo, GLuint& ibo) {
+    glGenVertexArrays(1, &vao);
+    glGenBuffers(1, &vbo);
+    glGenBuffers(1, &ibo);
+    glBindVertexArray(vao);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
+}
+
+// One float attribute of an interleaved vertex, `offset` bytes into it.
+void FloatAttribute(GLuint location, GLint components, GLsizei stride, size_t offset) {
+    glEnableVertexAttribArray(location);
+    glVertexAttribPointer(location, components, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offset));
+}
+
 constexpr const char* kUIVertex = R"(
 layout(location = 0) in vec2 a_Position;
 layout(location = 1) in vec2 a_Uv;
@@ -212,22 +229,11 @@ struct GLRenderBackend::State {
         GpuMesh& g = meshes[m.id()];
         g.lastUsed = frame;
         if (!g.vao) {
-            glGenVertexArrays(1, &g.vao);
-            glGenBuffers(1, &g.vbo);
-            glGenBuffers(1, &g.ibo);
-            glBindVertexArray(g.vao);
-            glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+            CreateVertexArray(g.vao, g.vbo, g.ibo);
             const GLsizei stride = sizeof(MeshVertex);
-            glEnableVertexAttribArray(0);
-            glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
-                                  reinterpret_cast<void*>(offsetof(MeshVertex, position)));
-            glEnableVertexAttribArray(1);
-            glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
-                                  reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
-            glEnableVertexAttribArray(2);
-            glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
-                                  reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+            FloatAttribute(0, 3, stride, offsetof(MeshVertex, position));
+            FloatAttribute(1, 3, stride, offsetof(MeshVertex, normal));
+            FloatAttribute(2, 2, stride, offsetof(MeshVertex, uv));
         } else {
             glBindVertexArray(g.vao);
         }
@@ -325,39 +331,17 @@ GLRenderBackend::GLRenderBackend(bool gles) : _state(std::make_unique<State>()) 
     s.ui.ok = s.ui.id != 0;
     if (!s.ui.ok)
         Log::Error("interface shader failed to compile; the interface is not drawn: {}", error);
-    glGenVertexArrays(1, &s.uiVao);
-    glGenBuffers(1, &s.uiVbo);
-    glGenBuffers(1, &s.uiIbo);
-    glBindVertexArray(s.uiVao);
-    glBindBuffer(GL_ARRAY_BUFFER, s.uiVbo);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, s.uiIbo);
+    CreateVertexArray(s.uiVao, s.uiVbo, s.uiIbo);
     const GLsizei stride = sizeof(UIVertex);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<void*>(offsetof(UIVertex, position)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<void*>(offsetof(UIVertex, uv)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<void*>(offsetof(UIVertex, color)));
+    FloatAttribute(0, 2, stride, offsetof(UIVertex, position));
+    FloatAttribute(1, 2, stride, offsetof(UIVertex, uv));
+    FloatAttribute(2, 4, stride, offsetof(UIVertex, color));
 
-    glGenVertexArrays(1, &s.particleVao);
-    glGenBuffers(1, &s.particleVbo);
-    glGenBuffers(1, &s.particleIbo);
-    glBindVertexArray(s.particleVao);
-    glBindBuffer(GL_ARRAY_BUFFER, s.particleVbo);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, s.particleIbo);
+    CreateVertexArray(s.particleVao, s.particleVbo, s.particleIbo);
     const GLsizei pstride = sizeof(ParticleVertex);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, pstride,
-                          reinterpret_cast<void*>(offsetof(ParticleVertex, position)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, pstride,
-                          reinterpret_cast<void*>(offsetof(ParticleVertex, uv)));
-    glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, pstride,
-                          reinterpret_cast<void*>(offsetof(ParticleVertex, color)));
+    FloatAttribute(0, 3, pstride, offsetof(ParticleVertex, position));
+    FloatAttribute(2, 2, pstride, offsetof(ParticleVertex, uv));
+    FloatAttribute(3, 4, pstride, offsetof(ParticleVertex, color));
     glBindVertexArray(0);
 }
 
