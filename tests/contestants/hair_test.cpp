@@ -92,6 +92,48 @@ TEST_F(HairTest, ASegmentOnItsPredecessorStaysThereAndTheRestStillFollows) {
                 1e-4);
 }
 
+TEST_F(HairTest, ThePassOverSeveralCharactersGivesWhatEachOwnPassGives) {
+    constants.PlayerCount = 3;
+    Build();
+    // Uneven lengths, so that pairs end at different rows and one character walks alone.
+    hair(2).AddHair();
+    hair(2).AddHair();
+    Play();
+    for (int step = 0; step < 10; ++step) {
+        for (int i = 0; i < 3; ++i)
+            character(i).Translate({std::sin(step * 0.5f + i), 0, 1});
+        StepFrames(1);
+    }
+    std::vector<std::vector<std::vector<engine::Vector3>>> start(3);
+    for (int i = 0; i < 3; ++i)
+        for (const auto& s : hair(i).hairList()) {
+            start[static_cast<size_t>(i)].emplace_back();
+            for (const Hair* h : s)
+                start[static_cast<size_t>(i)].back().push_back(h->transform().position());
+        }
+    auto tubes = [&] {
+        std::vector<std::vector<engine::Vector3>> out;
+        for (int i = 0; i < 3; ++i)
+            for (const engine::TubeRenderer* t : hair(i).tubes())
+                out.push_back(t->points());
+        return out;
+    };
+    std::vector<CharacterHair*> all{&hair(0), &hair(1), &hair(2)};
+    CharacterHair::FollowAndRefreshTubes(all);
+    const auto together = tubes();
+    for (int i = 0; i < 3; ++i)
+        for (int k = 0; k < 4; ++k)
+            for (size_t j = 0; j < start[static_cast<size_t>(i)][static_cast<size_t>(k)].size();
+                 ++j)
+                hair(i).MoveSegment(k, j, start[static_cast<size_t>(i)][static_cast<size_t>(k)][j]);
+    for (int i = 0; i < 3; ++i) {
+        hair(i).FollowChain();
+        hair(i).RefreshTubes();
+    }
+    EXPECT_EQ(tubes(), together);
+    EXPECT_NE(strand(2).size(), strand(0).size());
+}
+
 TEST_F(HairTest, AddHairGrowsEveryStrandStraightOutOfItsTip) {
     constants.EnnemySpawnScoreMax = 1;
     Build();
