@@ -238,6 +238,10 @@ engine::Prefab HairTemplate() {
         auto& col = root.AddComponent<engine::SphereCollider>();
         col.SetIsTrigger(true);
         col.SetRadius(0.25f);
+        // Kinematic: the strands place their segments themselves (their fall included).
+        auto& body = root.AddComponent<engine::Rigidbody>();
+        body.SetIsKinematic(true);
+        body.SetUseGravity(false);
         root.AddComponent<contestants::Hair>();
     });
 }
