@@ -73,10 +73,10 @@ public:
     static void FollowAndRefreshTubes(std::span<CharacterHair* const> hairs);
     // Fall, follow pass and tube refresh of every built character of `scene`.
     static void PassAll(const engine::Scene& scene);
-    // What the segments' rigid bodies do between two passes: fall under gravity onto the floor
-    // (y = 0), where they stop. Placing a segment does not stop its fall, so hair the chain holds
-    // up keeps being pulled down and hangs. Done here on the chain, since thousands of bodies
-    // stepped one by one would cost the whole frame.
+    // The segments' weight between two passes: they fall under the physics world's gravity
+    // onto the floor (y = 0), where they stop. Their rigid bodies are kinematic. Placing a segment
+    // does not stop its fall, so hair the chain holds up keeps being pulled down and hangs. Done
+    // here on the chain, since thousands of bodies stepped one by one would cost the whole frame.
     void Fall(float dt);
     // No segment falls faster than this, in units a second.
     static constexpr float kTerminalSpeed = 10.0f;
