@@ -185,7 +185,7 @@ struct CharacterHair::TubeWriter {
             counts[t] = t < h._hairList.size() ? h._hairList[t].size() : 0;
             even = even && counts[t] == h._rows.size();
             const std::span<engine::Vector3> points = h._tubes[t]->ReplacePoints(counts[t] + 2);
-            tail[t] = points.data() + counts[t] - 1;
+            tail[t] = points.data() + (counts[t] ? counts[t] - 1 : 0);
             points[counts[t]] = local(h.AnchorPoint(static_cast<int>(t)));
             points[counts[t] + 1] = local(h.DrawnEnd(static_cast<int>(t)));
         }
