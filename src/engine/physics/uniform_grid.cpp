@@ -19,29 +19,29 @@ inline size_t HashKey(uint64_t k) {
 }  // namespace
 
 int32_t UniformGrid::LayerCells::Find(uint64_t key) const {
-    if (keys.empty())
+    if (cells.empty())
         return -1;
-    const size_t mask = keys.size() - 1;
+    const size_t mask = cells.size() - 1;
     for (size_t i = HashKey(key) & mask;; i = (i + 1) & mask) {
-        if (keys[i] == key)
+        if (cells[i].key == key)
             return static_cast<int32_t>(i);
-        if (keys[i] == kEmptyKey)
+        if (cells[i].key == kEmptyKey)
             return -1;
     }
 }
 
 uint32_t& UniformGrid::LayerCells::HeadFor(uint64_t key) {
-    if ((used + 1) * 2 > keys.size())
+    if ((used + 1) * 2 > cells.size())
         Rebuild();
-    const size_t mask = keys.size() - 1;
+    const size_t mask = cells.size() - 1;
     for (size_t i = HashKey(key) & mask;; i = (i + 1) & mask) {
-        if (keys[i] == key)
-            return heads[i];
-        if (keys[i] == kEmptyKey) {
-            keys[i] = key;
-            heads[i] = kNone;
+        Cell& cell = cells[i];
+        if (cell.key == key)
+            return cell.head;
+        if (cell.key == kEmptyKey) {
+            cell = {key, kNone};
             ++used;
-            return heads[i];
+            return cell.head;
         }
     }
 }
@@ -49,26 +49,23 @@ uint32_t& UniformGrid::LayerCells::HeadFor(uint64_t key) {
 void UniformGrid::LayerCells::Rebuild() {
     // Drops emptied cells and sizes the table for the live ones, at most a quarter full.
     size_t live = 0;
-    for (size_t i = 0; i < keys.size(); ++i)
-        if (keys[i] != kEmptyKey && heads[i] != kNone)
+    for (const Cell& cell : cells)
+        if (cell.key != kEmptyKey && cell.head != kNone)
             ++live;
     size_t capacity = 64;
     while ((live + 1) * 4 > capacity)
         capacity *= 2;
-    std::vector<uint64_t> oldKeys(capacity, kEmptyKey);
-    std::vector<uint32_t> oldHeads(capacity, kNone);
-    oldKeys.swap(keys);
-    oldHeads.swap(heads);
+    std::vector<Cell> old(capacity, Cell{kEmptyKey, kNone});
+    old.swap(cells);
     used = 0;
     const size_t mask = capacity - 1;
-    for (size_t j = 0; j < oldKeys.size(); ++j) {
-        if (oldKeys[j] == kEmptyKey || oldHeads[j] == kNone)
+    for (const Cell& cell : old) {
+        if (cell.key == kEmptyKey || cell.head == kNone)
             continue;
-        size_t i = HashKey(oldKeys[j]) & mask;
-        while (keys[i] != kEmptyKey)
+        size_t i = HashKey(cell.key) & mask;
+        while (cells[i].key != kEmptyKey)
             i = (i + 1) & mask;
-        keys[i] = oldKeys[j];
-        heads[i] = oldHeads[j];
+        cells[i] = cell;
         ++used;
     }
 }
@@ -89,8 +86,7 @@ void UniformGrid::SetCellSize(float size) {
     _cellSize = size;
     _invCellSize = 1.0f / size;
     for (LayerCells& lc : _layers) {
-        lc.keys.clear();
-        lc.heads.clear();
+        lc.cells.clear();
         lc.used = 0;
     }
     for (uint32_t i : items) {
@@ -171,7 +167,7 @@ void UniformGrid::Detach(uint32_t item) {
         } else {
             const int32_t slot = lc.Find(_cell[item]);
             assert(slot >= 0);
-            lc.heads[static_cast<size_t>(slot)] = next;
+            lc.cells[static_cast<size_t>(slot)].head = next;
         }
         if (next != kNone)
             _prev[next] = prev;
@@ -220,8 +216,7 @@ void UniformGrid::Clear() {
     for (uint32_t i = 0; i < _layer.size(); ++i)
         Remove(i);
     for (LayerCells& lc : _layers) {
-        lc.keys.clear();
-        lc.heads.clear();
+        lc.cells.clear();
         lc.used = 0;
     }
 }

@@ -94,7 +94,8 @@ public:
                 const int32_t slot = lc.Find(Key(x, z));
                 if (slot < 0)
                     continue;
-                for (uint32_t it = lc.heads[static_cast<size_t>(slot)]; it != kNone; it = _next[it])
+                for (uint32_t it = lc.cells[static_cast<size_t>(slot)].head; it != kNone;
+                     it = _next[it])
                     if (_bounds[it].Overlaps(box))
                         visit(it);
             }
@@ -109,8 +110,13 @@ private:
     // Open-addressed map from cell key to the head of the cell's item list. Emptied cells keep
     // their key until the table is rebuilt.
     struct LayerCells {
-        std::vector<uint64_t> keys;
-        std::vector<uint32_t> heads;
+        // A cell's key and the head of its list side by side: a probe then costs one cache
+        // line, not two.
+        struct Cell {
+            uint64_t key;
+            uint32_t head;
+        };
+        std::vector<Cell> cells;
         uint32_t used = 0;
         uint32_t placed = 0;
         std::vector<uint32_t> members;
