@@ -24,21 +24,11 @@ const std::string& Component::name() const {
     return _gameObject->name();
 }
 
-namespace {
-
-SlabPool<16>& Pool() {
-    // Never destroyed: components of static objects may be freed during exit.
-    static auto* pool = new SlabPool<16>();
-    return *pool;
-}
-
-}  // namespace
-
 void* Component::operator new(size_t size) {
-    return Pool().Allocate(size);
+    return PoolOf<Component, 16>().Allocate(size);
 }
 void Component::operator delete(void* p, size_t size) noexcept {
-    Pool().Release(p, size);
+    PoolOf<Component, 16>().Release(p, size);
 }
 
 void Component::SetEnabled(bool enabled) {

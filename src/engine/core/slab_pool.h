@@ -63,4 +63,12 @@ private:
     std::vector<std::byte*> _slabs;
 };
 
+// The one pool of a class's objects (`Owner` only tells the pools apart). Never destroyed:
+// objects of static lifetime may be freed during exit.
+template <class Owner, size_t Granule>
+SlabPool<Granule>& PoolOf() {
+    static auto* pool = new SlabPool<Granule>();
+    return *pool;
+}
+
 }  // namespace engine

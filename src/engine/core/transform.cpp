@@ -8,21 +8,11 @@
 
 namespace engine {
 
-namespace {
-
-SlabPool<64>& Pool() {
-    // Never destroyed: transforms of static objects may be freed during exit.
-    static auto* pool = new SlabPool<64>();
-    return *pool;
-}
-
-}  // namespace
-
 void* Transform::operator new(size_t size) {
-    return Pool().Allocate(size);
+    return PoolOf<Transform, 64>().Allocate(size);
 }
 void Transform::operator delete(void* p, size_t size) noexcept {
-    Pool().Release(p, size);
+    PoolOf<Transform, 64>().Release(p, size);
 }
 
 void Transform::RefreshPosition() const {
