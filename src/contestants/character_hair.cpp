@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
-#include <limits>
-#include <optional>
 #include <span>
 
 #include "app/event_log.h"
@@ -156,6 +154,30 @@ void CharacterHair::Fall(float dt) {
     }
 }
 
+// One character's chain being pulled row by row from the anchors, optionally feeding its tubes.
+struct CharacterHair::ChainWalk {
+    Row* rows;
+    size_t n;
+    engine::Float4 px, py, pz;  // the previous link of every strand
+    engine::Float4 gap;
+    TubeWriter* tubes;  // fed as each row is placed, when set
+
+    explicit ChainWalk(CharacterHair& h)
+        : rows(h._rows.data()),
+          n(h._rows.size()),
+          gap(engine::Splat4(GameManager::Constants().HairGap)),
+          tubes(nullptr) {
+        for (int k = 0; k < kStrandCount; ++k) {
+            const engine::Vector3 a = k < static_cast<int>(h._hairList.size()) && h._characterModel
+                                          ? h.AnchorPoint(k)
+                                          : engine::Vector3(0.0f);
+            px[k] = a.x;
+            py[k] = a.y;
+            pz[k] = a.z;
+        }
+    }
+};
+
 // Writes tube points straight into the tubes' lists, brought into the character root's frame:
 // all four strands of a chain row in one go, tail tip first.
 struct CharacterHair::TubeWriter {
@@ -166,9 +188,9 @@ struct CharacterHair::TubeWriter {
     size_t counts[kStrandCount] = {};
     size_t tubes = 0;
 
-    // Gives every tube its new list, with the two head points in place; no tubes when the
-    // character has no model yet.
-    explicit TubeWriter(CharacterHair& h) {
+    // Gives every tube its new list, with the two head points in place (the anchors as the walk
+    // starts from them); no tubes when the character has no model yet.
+    TubeWriter(CharacterHair& h, const ChainWalk& walk) {
         if (!h._characterModel)
             return;
         const engine::Matrix4x4 w = h.transform().worldToLocalMatrix();
@@ -186,7 +208,7 @@ struct CharacterHair::TubeWriter {
             even = even && counts[t] == h._rows.size();
             const std::span<engine::Vector3> points = h._tubes[t]->ReplacePoints(counts[t] + 2);
             tail[t] = points.data() + (counts[t] ? counts[t] - 1 : 0);
-            points[counts[t]] = local(h.AnchorPoint(static_cast<int>(t)));
+            points[counts[t]] = local({walk.px[t], walk.py[t], walk.pz[t]});
             points[counts[t] + 1] = local(h.DrawnEnd(static_cast<int>(t)));
         }
         // A template fault: there is no strand for a fifth tube.
@@ -212,30 +234,6 @@ struct CharacterHair::TubeWriter {
         for (size_t t = 0; t < tubes; ++t)
             if (i < counts[t])
                 tail[t][-static_cast<std::ptrdiff_t>(i)] = {lx[t], ly[t], lz[t]};
-    }
-};
-
-// One character's chain being pulled row by row from the anchors, optionally feeding its tubes.
-struct CharacterHair::ChainWalk {
-    Row* rows;
-    size_t n;
-    engine::Float4 px, py, pz;  // the previous link of every strand
-    engine::Float4 gap;
-    TubeWriter* tubes;
-
-    ChainWalk(CharacterHair& h, TubeWriter* writer)
-        : rows(h._rows.data()),
-          n(h._rows.size()),
-          gap(engine::Splat4(GameManager::Constants().HairGap)),
-          tubes(writer) {
-        for (int k = 0; k < kStrandCount; ++k) {
-            const engine::Vector3 a = k < static_cast<int>(h._hairList.size()) && h._characterModel
-                                          ? h.AnchorPoint(k)
-                                          : engine::Vector3(0.0f);
-            px[k] = a.x;
-            py[k] = a.y;
-            pz[k] = a.z;
-        }
     }
 };
 
@@ -289,7 +287,7 @@ void CharacterHair::Pull(ChainWalk* const* walks, size_t from, size_t to) {
 }
 
 void CharacterHair::FollowChain() {
-    ChainWalk walk(*this, nullptr);
+    ChainWalk walk(*this);
     ChainWalk* walks[] = {&walk};
     Pull<1>(walks, 0, walk.n);
 }
@@ -297,32 +295,23 @@ void CharacterHair::FollowChain() {
 void CharacterHair::FollowAndRefreshTubes(std::span<CharacterHair* const> hairs) {
     // Two characters at a time, the longer going on alone once the shorter ends. (Three or four
     // abreast run out of vector registers and come out slower.)
-    constexpr size_t kAbreast = 2;
-    for (size_t h = 0; h < hairs.size(); h += kAbreast) {
-        const size_t count = std::min(kAbreast, hairs.size() - h);
-        std::optional<TubeWriter> tubes[kAbreast];
-        std::optional<ChainWalk> walk[kAbreast];
-        ChainWalk* walks[kAbreast];
-        for (size_t j = 0; j < count; ++j) {
-            tubes[j].emplace(*hairs[h + j]);
-            walk[j].emplace(*hairs[h + j], &*tubes[j]);
-            walks[j] = &*walk[j];
+    for (size_t h = 0; h < hairs.size(); h += 2) {
+        ChainWalk a(*hairs[h]);
+        TubeWriter tubesA(*hairs[h], a);
+        a.tubes = &tubesA;
+        if (h + 1 == hairs.size()) {
+            ChainWalk* alone[] = {&a};
+            Pull<1>(alone, 0, a.n);
+            break;
         }
-        if (count == 2 && walks[0]->n < walks[1]->n)
-            std::swap(walks[0], walks[1]);  // longest first
-        // walks[0] is the longest: rows below walks[k - 1]->n are walked by the first k.
-        size_t done = 0;
-        for (size_t k = count; k > 0; --k) {
-            const size_t to = walks[k - 1]->n;
-            if (to <= done)
-                continue;
-            if (k == 2) {
-                Pull<2>(walks, done, to);
-            } else {
-                Pull<1>(walks, done, to);
-            }
-            done = to;
-        }
+        ChainWalk b(*hairs[h + 1]);
+        TubeWriter tubesB(*hairs[h + 1], b);
+        b.tubes = &tubesB;
+        ChainWalk* pair[] = {&a, &b};
+        if (a.n < b.n)
+            std::swap(pair[0], pair[1]);  // longest first
+        Pull<2>(pair, 0, pair[1]->n);
+        Pull<1>(pair, pair[1]->n, pair[0]->n);
     }
 }
 
@@ -390,7 +379,8 @@ void CharacterHair::MoveSegment(int k, size_t index, const engine::Vector3& p) {
 void CharacterHair::RefreshTubes() {
     if (!_characterModel)
         return;
-    TubeWriter tubes(*this);
+    const ChainWalk walk(*this);
+    TubeWriter tubes(*this, walk);
     for (size_t i = 0; i < _rows.size(); ++i) {
         const Row& r = _rows[i];
         tubes.Write(i, engine::Load4(r.x), engine::Load4(r.y), engine::Load4(r.z));

@@ -218,11 +218,8 @@ void PhysicsWorld::RefreshLone(int32_t head) {
     if (!lone && (_flags[h] & kLoneSphere))
         _shapes[h] = ShapeOf(h);  // stored again from here on
     _flags[h] = static_cast<uint8_t>(lone ? _flags[h] | kLoneSphere : _flags[h] & ~kLoneSphere);
-    if (lone) {
-        const Transform& t = *_transforms[h];
-        const Vector3 s = glm::abs(t.lossyScale());
-        _pending[h] = Vector4(t.position(), local.radius * std::max(std::max(s.x, s.y), s.z));
-    }
+    if (lone)
+        TakeLonePlace(*_transforms[h], h, true);
 }
 
 void PhysicsWorld::StopObserving(int32_t slot) {
@@ -396,12 +393,14 @@ void PhysicsWorld::UpdateCollider(int32_t slot) {
     Place(s, _shapes[s].IsFinite(), _shapes[s].Bounds());
 }
 
-void PhysicsWorld::PlaceSphere(size_t s, const Vector3& center, float radius) {
+void PhysicsWorld::PlaceSphere(size_t s, const Vector3& center, float radius, bool store) {
     // Hair segments: the common case, kept in registers.
-    WorldShape& shape = _shapes[s];
-    shape.kind = ShapeKind::Sphere;
-    shape.center = center;
-    shape.radius = radius;
+    if (store) {
+        WorldShape& shape = _shapes[s];
+        shape.kind = ShapeKind::Sphere;
+        shape.center = center;
+        shape.radius = radius;
+    }
     Place(s, Finite(center) && std::isfinite(radius),
           Aabb{center - Vector3(radius), center + Vector3(radius)});
 }
@@ -432,8 +431,7 @@ void PhysicsWorld::SyncColliders() {
         _flags[h] = static_cast<uint8_t>(flags & ~kQueued);
         if (flags & kLoneSphere) {
             const Vector4& p = _pending[h];
-            const Vector3 c(p);
-            Place(h, Finite(c) && std::isfinite(p.w), Aabb{c - Vector3(p.w), c + Vector3(p.w)});
+            PlaceSphere(h, Vector3(p), p.w, false);
             continue;
         }
         for (int32_t s = head; s >= 0; s = _sameNext[static_cast<size_t>(s)])

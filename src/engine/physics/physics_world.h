@@ -169,19 +169,8 @@ private:
     void ColliderLayerChanged(Collider& c);
     void TransformMoved(const Transform& t, uint32_t cookie, bool rescaled) override {
         uint8_t& flags = _flags[cookie];
-        if (flags & kLoneSphere) {
-            // The scale lives outside the transform's first cache line: read it only when it
-            // may have changed.
-            Vector4& pending = _pending[cookie];
-            if (rescaled) {
-                const Vector3 s = glm::abs(t.lossyScale());
-                pending.w = _local[cookie].radius * std::max(std::max(s.x, s.y), s.z);
-            }
-            const Vector3& p = t.position();
-            pending.x = p.x;
-            pending.y = p.y;
-            pending.z = p.z;
-        }
+        if (flags & kLoneSphere)
+            TakeLonePlace(t, cookie, rescaled);
         if (flags & kQueued)
             return;
         flags |= kQueued;
@@ -191,7 +180,21 @@ private:
     void StopObserving(int32_t slot);
     // Sets or clears kLoneSphere on the chain that starts at `head`.
     void RefreshLone(int32_t head);
-    void PlaceSphere(size_t s, const Vector3& center, float radius);
+    // A lone sphere's world centre and radius into _pending. The scale lives outside the
+    // transform's first cache line: it is read only when it may have changed.
+    void TakeLonePlace(const Transform& t, size_t slot, bool rescaled) {
+        Vector4& pending = _pending[slot];
+        if (rescaled) {
+            const Vector3 s = glm::abs(t.lossyScale());
+            pending.w = _local[slot].radius * std::max(std::max(s.x, s.y), s.z);
+        }
+        const Vector3& p = t.position();
+        pending.x = p.x;
+        pending.y = p.y;
+        pending.z = p.z;
+    }
+    // `store`: keep the shape in _shapes too (lone spheres need not, see ShapeOf).
+    void PlaceSphere(size_t s, const Vector3& center, float radius, bool store = true);
     // The shape as the last sync placed it. A lone sphere's is not stored: its grid bounds say
     // it all, and not writing it saves a cache line a hair segment every step.
     physics::WorldShape ShapeOf(size_t s) const {
