@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <optional>
 #include <span>
 
 #include "app/event_log.h"
@@ -187,6 +188,9 @@ struct CharacterHair::TubeWriter {
     engine::Vector3* tail[kStrandCount] = {};  // where each tube's tail tip goes
     size_t counts[kStrandCount] = {};
     size_t tubes = 0;
+    // With even tubes each point goes out as one four-float store whose last lane lands on the
+    // x of the point after it, written just before: these are those x values, tube by tube.
+    engine::Float4 nextX{};
 
     // Gives every tube its new list, with the two head points in place (the anchors as the walk
     // starts from them); no tubes when the character has no model yet.
@@ -210,6 +214,7 @@ struct CharacterHair::TubeWriter {
             tail[t] = points.data() + (counts[t] ? counts[t] - 1 : 0);
             points[counts[t]] = local({walk.px[t], walk.py[t], walk.pz[t]});
             points[counts[t] + 1] = local(h.DrawnEnd(static_cast<int>(t)));
+            nextX[t] = points[counts[t]].x;
         }
         // A template fault: there is no strand for a fifth tube.
         for (size_t t = tubes; t < h._tubes.size(); ++t)
@@ -227,8 +232,12 @@ struct CharacterHair::TubeWriter {
             lz = m[8] * x + m[9] * y + m[10] * z + m[11];
         }
         if (even) {
+            static_assert(sizeof(engine::Vector3) == 3 * sizeof(float));
+            engine::Float4 p[kStrandCount] = {lx, ly, lz, nextX};
+            nextX = lx;
+            engine::Transpose4(p[0], p[1], p[2], p[3]);
             for (int t = 0; t < kStrandCount; ++t)
-                tail[t][-static_cast<std::ptrdiff_t>(i)] = {lx[t], ly[t], lz[t]};
+                engine::Store4(&tail[t][-static_cast<std::ptrdiff_t>(i)].x, p[t]);
             return;
         }
         for (size_t t = 0; t < tubes; ++t)
@@ -292,26 +301,48 @@ void CharacterHair::FollowChain() {
     Pull<1>(walks, 0, walk.n);
 }
 
+// A character's chain walk with its tubes, which the walk feeds.
+struct CharacterHair::Abreast {
+    ChainWalk walk;
+    TubeWriter tubes;
+    explicit Abreast(CharacterHair& h) : walk(h), tubes(h, walk) { walk.tubes = &tubes; }
+    Abreast(const Abreast&) = delete;
+    Abreast& operator=(const Abreast&) = delete;
+};
+
 void CharacterHair::FollowAndRefreshTubes(std::span<CharacterHair* const> hairs) {
-    // Two characters at a time, the longer going on alone once the shorter ends. (Three or four
-    // abreast run out of vector registers and come out slower.)
-    for (size_t h = 0; h < hairs.size(); h += 2) {
-        ChainWalk a(*hairs[h]);
-        TubeWriter tubesA(*hairs[h], a);
-        a.tubes = &tubesA;
-        if (h + 1 == hairs.size()) {
-            ChainWalk* alone[] = {&a};
-            Pull<1>(alone, 0, a.n);
-            break;
+    // Four characters side by side: each link waits on the one before it, so only independent
+    // chains in flight keep the vector unit busy. Longest first, each chain dropping out of the
+    // group as it ends.
+    constexpr size_t kAbreast = 4;
+    for (size_t h = 0; h < hairs.size(); h += kAbreast) {
+        const size_t count = std::min(kAbreast, hairs.size() - h);
+        std::optional<Abreast> group[kAbreast];
+        ChainWalk* walks[kAbreast] = {};
+        for (size_t j = 0; j < count; ++j)
+            walks[j] = &group[j].emplace(*hairs[h + j]).walk;
+        for (size_t j = 1; j < count; ++j)  // a handful: insertion order
+            for (size_t k = j; k > 0 && walks[k - 1]->n < walks[k]->n; --k)
+                std::swap(walks[k - 1], walks[k]);
+        size_t from = 0;
+        for (size_t going = count; going > 0; --going) {
+            const size_t to = walks[going - 1]->n;
+            switch (going) {
+                case 4:
+                    Pull<4>(walks, from, to);
+                    break;
+                case 3:
+                    Pull<3>(walks, from, to);
+                    break;
+                case 2:
+                    Pull<2>(walks, from, to);
+                    break;
+                default:
+                    Pull<1>(walks, from, to);
+                    break;
+            }
+            from = to;
         }
-        ChainWalk b(*hairs[h + 1]);
-        TubeWriter tubesB(*hairs[h + 1], b);
-        b.tubes = &tubesB;
-        ChainWalk* pair[] = {&a, &b};
-        if (a.n < b.n)
-            std::swap(pair[0], pair[1]);  // longest first
-        Pull<2>(pair, 0, pair[1]->n);
-        Pull<1>(pair, pair[1]->n, pair[0]->n);
     }
 }
 

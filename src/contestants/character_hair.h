@@ -106,6 +106,7 @@ private:
 
     struct ChainWalk;
     struct TubeWriter;
+    struct Abreast;
     template <size_t N>
     static void Pull(ChainWalk* const* walks, size_t from, size_t to);
 

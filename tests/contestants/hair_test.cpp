@@ -93,19 +93,22 @@ TEST_F(HairTest, ASegmentOnItsPredecessorStaysThereAndTheRestStillFollows) {
 }
 
 TEST_F(HairTest, ThePassOverSeveralCharactersGivesWhatEachOwnPassGives) {
-    constants.PlayerCount = 3;
+    constexpr int kCount = 5;
+    constants.PlayerCount = kCount;
     Build();
-    // Uneven lengths, so that pairs end at different rows and one character walks alone.
+    // Uneven lengths, so that chains leave the group of four at different rows, and a fifth
+    // character that walks alone.
+    hair(1).AddHair();
     hair(2).AddHair();
     hair(2).AddHair();
     Play();
     for (int step = 0; step < 10; ++step) {
-        for (int i = 0; i < 3; ++i)
+        for (int i = 0; i < kCount; ++i)
             character(i).Translate({std::sin(step * 0.5f + i), 0, 1});
         StepFrames(1);
     }
-    std::vector<std::vector<std::vector<engine::Vector3>>> start(3);
-    for (int i = 0; i < 3; ++i)
+    std::vector<std::vector<std::vector<engine::Vector3>>> start(kCount);
+    for (int i = 0; i < kCount; ++i)
         for (const auto& s : hair(i).hairList()) {
             start[static_cast<size_t>(i)].emplace_back();
             for (const Hair* h : s)
@@ -113,20 +116,22 @@ TEST_F(HairTest, ThePassOverSeveralCharactersGivesWhatEachOwnPassGives) {
         }
     auto tubes = [&] {
         std::vector<std::vector<engine::Vector3>> out;
-        for (int i = 0; i < 3; ++i)
+        for (int i = 0; i < kCount; ++i)
             for (const engine::TubeRenderer* t : hair(i).tubes())
                 out.push_back(t->points());
         return out;
     };
-    std::vector<CharacterHair*> all{&hair(0), &hair(1), &hair(2)};
+    std::vector<CharacterHair*> all;
+    for (int i = 0; i < kCount; ++i)
+        all.push_back(&hair(i));
     CharacterHair::FollowAndRefreshTubes(all);
     const auto together = tubes();
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < kCount; ++i)
         for (int k = 0; k < 4; ++k)
             for (size_t j = 0; j < start[static_cast<size_t>(i)][static_cast<size_t>(k)].size();
                  ++j)
                 hair(i).MoveSegment(k, j, start[static_cast<size_t>(i)][static_cast<size_t>(k)][j]);
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < kCount; ++i) {
         hair(i).FollowChain();
         hair(i).RefreshTubes();
     }

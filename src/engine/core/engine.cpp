@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 
+#include "engine/core/float4.h"
 #include "engine/tween/tween_manager.h"
 
 namespace engine {
@@ -13,6 +14,7 @@ Engine* g_current = nullptr;
 Engine::Engine() : _scenes(*this), _tweens(std::make_unique<TweenManager>()) {
     _previous = g_current;
     g_current = this;
+    FlushDenormalsToZero();
     Time::Reset();
 }
 

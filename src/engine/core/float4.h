@@ -4,9 +4,9 @@
 #pragma once
 
 #include <cmath>
-#include <cstring>
 
 #if defined(__SSE__)
+#include <pmmintrin.h>
 #include <xmmintrin.h>
 #elif defined(__ARM_NEON)
 #include <arm_neon.h>
@@ -16,17 +16,18 @@ namespace engine {
 
 using Float4 = float __attribute__((vector_size(16)));
 using Mask4 = int __attribute__((vector_size(16)));
+// The same four floats at any float's alignment. Loads and stores through it alias only floats,
+// where memcpy would alias everything and make the compiler reload pointers around every store.
+using UnalignedFloat4 = float __attribute__((vector_size(16), aligned(alignof(float))));
 
 inline Float4 Splat4(float v) {
     return Float4{v, v, v, v};
 }
 inline Float4 Load4(const float* p) {
-    Float4 v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
+    return *reinterpret_cast<const UnalignedFloat4*>(p);
 }
 inline void Store4(float* p, Float4 v) {
-    std::memcpy(p, &v, sizeof v);
+    *reinterpret_cast<UnalignedFloat4*>(p) = v;
 }
 inline Float4 Min4(Float4 a, Float4 b) {
     return a < b ? a : b;
@@ -37,6 +38,18 @@ inline Float4 Max4(Float4 a, Float4 b) {
 // Lanes of v where mask is set, zero elsewhere.
 inline Float4 Keep4(Mask4 mask, Float4 v) {
     return reinterpret_cast<Float4>(mask & reinterpret_cast<Mask4>(v));
+}
+
+// Rows a, b, c, d become columns: a holds every lane 0 afterwards, b every lane 1, and so on.
+inline void Transpose4(Float4& a, Float4& b, Float4& c, Float4& d) {
+    const Float4 ab0 = __builtin_shufflevector(a, b, 0, 4, 1, 5);
+    const Float4 ab1 = __builtin_shufflevector(a, b, 2, 6, 3, 7);
+    const Float4 cd0 = __builtin_shufflevector(c, d, 0, 4, 1, 5);
+    const Float4 cd1 = __builtin_shufflevector(c, d, 2, 6, 3, 7);
+    a = __builtin_shufflevector(ab0, cd0, 0, 1, 4, 5);
+    b = __builtin_shufflevector(ab0, cd0, 2, 3, 6, 7);
+    c = __builtin_shufflevector(ab1, cd1, 0, 1, 4, 5);
+    d = __builtin_shufflevector(ab1, cd1, 2, 3, 6, 7);
 }
 
 // 1 / sqrt(v) to about 2e-7 relative: the hardware estimate and one Newton step, which is much
@@ -57,6 +70,18 @@ inline Float4 ReciprocalSqrt4(Float4 v) {
     for (int i = 0; i < 4; ++i)
         r[i] = 1.0f / std::sqrt(v[i]);
     return r;
+#endif
+}
+
+// Denormal floats cost a hundred cycles an operation on many cores, and the hair's squared
+// lengths near the floor produce them: the engine's thread treats them as zero, as phone
+// vector units do anyway.
+inline void FlushDenormalsToZero() {
+#if defined(__SSE__)
+    _MM_SET_FLUSH_ZERO_MODE(_MM_FLUSH_ZERO_ON);
+    _MM_SET_DENORMALS_ZERO_MODE(_MM_DENORMALS_ZERO_ON);
+#elif defined(__aarch64__)
+    __builtin_aarch64_set_fpcr(__builtin_aarch64_get_fpcr() | (1u << 24));  // FZ
 #endif
 }
 
