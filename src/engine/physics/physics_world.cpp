@@ -33,6 +33,9 @@ enum ReportBits : uint32_t {
 bool Finite(const Vector3& v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
+bool Finite(const Vector4& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z) && std::isfinite(v.w);
+}
 bool Finite(const Quaternion& q) {
     return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
 }
@@ -421,21 +424,30 @@ void PhysicsWorld::Place(size_t s, bool finite, const Aabb& bounds) {
 }
 
 void PhysicsWorld::SyncColliders() {
-    // Only what moved since the last sync; the transforms told us.
-    for (size_t i = 0; i < _moved.size(); ++i) {
-        const int32_t head = _moved[i];
-        const auto h = static_cast<size_t>(head);
-        const uint8_t flags = _flags[h];
-        if (!(flags & kQueued))
+    // Only what moved since the last sync; the transforms told us. Through plain pointers: every
+    // store into the flag bytes could alias the vectors themselves and reload them each round.
+    uint8_t* flags = _flags.data();
+    const Vector4* const pending = _pending.data();
+    const int32_t* const moved = _moved.data();
+    const size_t count = _moved.size();
+    for (size_t i = 0; i < count; ++i) {
+        const auto h = static_cast<size_t>(moved[i]);
+        const uint8_t f = flags[h];
+        if (!(f & kQueued))
             continue;  // unregistered since it moved (which clears the flags)
-        _flags[h] = static_cast<uint8_t>(flags & ~kQueued);
-        if (flags & kLoneSphere) {
-            const Vector4& p = _pending[h];
-            PlaceSphere(h, Vector3(p), p.w, false);
+        flags[h] = static_cast<uint8_t>(f & ~kQueued);
+        if (f & kLoneSphere) {
+            const Vector4& p = pending[h];
+            if ((f & kBad) || !Finite(p)) {
+                PlaceSphere(h, Vector3(p), p.w, false);
+                continue;
+            }
+            _grid.MoveSphere(static_cast<uint32_t>(h), Vector3(p), p.w);
             continue;
         }
-        for (int32_t s = head; s >= 0; s = _sameNext[static_cast<size_t>(s)])
+        for (int32_t s = static_cast<int32_t>(h); s >= 0; s = _sameNext[static_cast<size_t>(s)])
             UpdateCollider(s);
+        flags = _flags.data();
     }
     _moved.clear();
     RefreshTouched();

@@ -38,6 +38,21 @@ public:
             return;
         Relink(item, w, key);
     }
+    // Move for a sphere whose centre and radius are finite, the hair's case, which needs none
+    // of the general classification. Bounds of a radius that is negative or wider than half a
+    // cell go the general way.
+    void MoveSphere(uint32_t item, const Vector3& center, float radius) {
+        const Aabb bounds{center - Vector3(radius), center + Vector3(radius)};
+        if (!(radius >= 0.0f && radius <= _cellSize * 0.5f)) {
+            Move(item, bounds);
+            return;
+        }
+        _bounds[item] = bounds;
+        const uint64_t key = Key(CellCoord(center.x), CellCoord(center.z));
+        if (_where[item] == kPlaced && key == _cell[item])
+            return;
+        Relink(item, kPlaced, key);
+    }
     void SetLayer(uint32_t item, int layer);
     void Remove(uint32_t item);
     void Clear();

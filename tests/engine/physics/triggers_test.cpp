@@ -253,7 +253,8 @@ TEST_F(TriggersTest, BeginsMatchABruteForceReferenceOnARandomMovingScene) {
             cap.SetDirection(i % 3);
             c = &cap;
         } else {
-            c = &Sphere(go, 0.2f + unit(rng) * 0.6f, false);
+            // Some wider than half a grid cell, which the grid keeps apart.
+            c = &Sphere(go, 0.2f + unit(rng) * 1.4f, false);
         }
         c->SetIsTrigger(unit(rng) < 0.6f);
         auto& l = go.AddComponent<PairLog>();
