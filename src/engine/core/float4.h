@@ -40,6 +40,16 @@ inline Float4 Keep4(Mask4 mask, Float4 v) {
     return reinterpret_cast<Float4>(mask & reinterpret_cast<Mask4>(v));
 }
 
+// Whether no lane is infinite or NaN (either makes v - v a NaN).
+inline bool AllFinite4(Float4 v) {
+    const Mask4 ok = (v - v) == Splat4(0.0f);
+#if defined(__SSE__)
+    return _mm_movemask_ps(reinterpret_cast<__m128>(ok)) == 0xF;
+#else
+    return ok[0] && ok[1] && ok[2] && ok[3];
+#endif
+}
+
 // Rows a, b, c, d become columns: a holds every lane 0 afterwards, b every lane 1, and so on.
 inline void Transpose4(Float4& a, Float4& b, Float4& c, Float4& d) {
     const Float4 ab0 = __builtin_shufflevector(a, b, 0, 4, 1, 5);

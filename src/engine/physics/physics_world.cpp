@@ -4,6 +4,7 @@
 #include <cassert>
 #include <cmath>
 
+#include "engine/core/float4.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/transform.h"
@@ -32,9 +33,6 @@ enum ReportBits : uint32_t {
 
 bool Finite(const Vector3& v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
-bool Finite(const Vector4& v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z) && std::isfinite(v.w);
 }
 bool Finite(const Quaternion& q) {
     return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
@@ -438,7 +436,7 @@ void PhysicsWorld::SyncColliders() {
         flags[h] = static_cast<uint8_t>(f & ~kQueued);
         if (f & kLoneSphere) {
             const Vector4& p = pending[h];
-            if ((f & kBad) || !Finite(p)) {
+            if ((f & kBad) || !AllFinite4(Load4(&p.x))) {
                 PlaceSphere(h, Vector3(p), p.w, false);
                 continue;
             }

@@ -157,10 +157,8 @@ private:
 
     int64_t CellCoord(float v) const {
         float c = v * _invCellSize;
-        if (!(c >= -1.0e9f))
-            c = -1.0e9f;  // also catches NaN
-        if (!(c <= 1.0e9f))
-            c = 1.0e9f;
+        c = c > -1.0e9f ? c : -1.0e9f;  // NaN too; both lines compile to a min or max
+        c = c < 1.0e9f ? c : 1.0e9f;
         const auto i = static_cast<int64_t>(c);
         return i - static_cast<int64_t>(static_cast<float>(i) > c);  // floor, without a branch
     }
