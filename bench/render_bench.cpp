@@ -34,27 +34,50 @@ std::vector<engine::Vector3> Strand(int tube, float phase) {
     return p;
 }
 
-void BM_Rebuild16TubesOf1000Points(benchmark::State& state) {
-    engine::Engine eng;
-    eng.scenes().Register(0, "bench", {});
-    eng.scenes().LoadSceneNow(0);
-    std::vector<engine::TubeRenderer*> tubes;
-    std::vector<std::vector<engine::Vector3>> strands[2];
-    for (int k = 0; k < kTubes; ++k) {
-        auto& t = eng.activeScene().CreateGameObject("tube").AddComponent<engine::TubeRenderer>();
-        t.SetEdges(kEdges);
-        t.SetCaps(true);
-        tubes.push_back(&t);
-        strands[0].push_back(Strand(k, 0.0f));
-        strands[1].push_back(Strand(k, 0.5f));
+// Two frames of every strand, played in turns.
+struct Strands {
+    std::vector<std::vector<engine::Vector3>> frames[2];
+    Strands() {
+        for (int k = 0; k < kTubes; ++k) {
+            frames[0].push_back(Strand(k, 0.0f));
+            frames[1].push_back(Strand(k, 0.5f));
+        }
     }
-    int frame = 0;
-    for (auto _ : state) {
-        // The game replaces every list each frame; the render system rebuilds each once.
-        const auto& s = strands[frame++ & 1];
+    const std::vector<std::vector<engine::Vector3>>& operator[](int frame) const {
+        return frames[frame & 1];
+    }
+};
+
+// The 16 capped tubes in a scene of their own.
+struct TubeScene {
+    engine::Engine eng;
+    std::vector<engine::TubeRenderer*> tubes;
+    TubeScene() {
+        eng.scenes().Register(0, "bench", {});
+        eng.scenes().LoadSceneNow(0);
+        for (int k = 0; k < kTubes; ++k) {
+            auto& t =
+                eng.activeScene().CreateGameObject("tube").AddComponent<engine::TubeRenderer>();
+            t.SetEdges(kEdges);
+            t.SetCaps(true);
+            tubes.push_back(&t);
+        }
+    }
+    // The game replaces every list each frame; the render system rebuilds each once.
+    void Rebuild(const std::vector<std::vector<engine::Vector3>>& s) {
         for (int k = 0; k < kTubes; ++k)
             tubes[static_cast<size_t>(k)]->SetPoints(s[static_cast<size_t>(k)]);
         engine::RenderSystem::PrepareFrame();
+    }
+};
+
+void BM_Rebuild16TubesOf1000Points(benchmark::State& state) {
+    TubeScene scene;
+    const Strands strands;
+    const auto& tubes = scene.tubes;
+    int frame = 0;
+    for (auto _ : state) {
+        scene.Rebuild(strands[frame++]);
         benchmark::DoNotOptimize(tubes[0]->mesh().vertices().data());
     }
     state.SetItemsProcessed(state.iterations() * kTubes * kPoints);
@@ -96,14 +119,10 @@ struct PlainTubes {
 
 void BM_Write16TubesOfVertexDataPlain(benchmark::State& state) {
     PlainTubes plain;
-    std::vector<std::vector<engine::Vector3>> strands[2];
-    for (int k = 0; k < kTubes; ++k) {
-        strands[0].push_back(Strand(k, 0.0f));
-        strands[1].push_back(Strand(k, 0.5f));
-    }
+    const Strands strands;
     int frame = 0;
     for (auto _ : state)
-        plain.Write(strands[frame++ & 1]);
+        plain.Write(strands[frame++]);
     state.SetItemsProcessed(state.iterations() * kTubes * kPoints);
 }
 BENCHMARK(BM_Write16TubesOfVertexDataPlain)->Unit(benchmark::kMicrosecond);
@@ -111,28 +130,16 @@ BENCHMARK(BM_Write16TubesOfVertexDataPlain)->Unit(benchmark::kMicrosecond);
 // Both of the above in turns, so that a busy machine slows both alike; the counter "ratio" is
 // the fastest rebuild over the fastest plain write (the goal is 1.5 at most).
 void BM_TubeRebuildOverPlainWrite(benchmark::State& state) {
-    engine::Engine eng;
-    eng.scenes().Register(0, "bench", {});
-    eng.scenes().LoadSceneNow(0);
-    std::vector<engine::TubeRenderer*> tubes;
-    std::vector<std::vector<engine::Vector3>> strands[2];
-    for (int k = 0; k < kTubes; ++k) {
-        auto& t = eng.activeScene().CreateGameObject("tube").AddComponent<engine::TubeRenderer>();
-        t.SetEdges(kEdges);
-        tubes.push_back(&t);
-        strands[0].push_back(Strand(k, 0.0f));
-        strands[1].push_back(Strand(k, 0.5f));
-    }
+    TubeScene scene;
+    const Strands strands;
     PlainTubes plain;
     using Clock = std::chrono::steady_clock;
     double bestTube = 1e30, bestPlain = 1e30;
     int frame = 0;
     for (auto _ : state) {
-        const auto& s = strands[frame++ & 1];
+        const auto& s = strands[frame++];
         const auto t0 = Clock::now();
-        for (int k = 0; k < kTubes; ++k)
-            tubes[static_cast<size_t>(k)]->SetPoints(s[static_cast<size_t>(k)]);
-        engine::RenderSystem::PrepareFrame();
+        scene.Rebuild(s);
         const auto t1 = Clock::now();
         plain.Write(s);
         const auto t2 = Clock::now();

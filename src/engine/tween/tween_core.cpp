@@ -55,19 +55,24 @@ void TweenCore::CompleteNow() {
         onComplete();
 }
 
+bool TweenCore::Reach(double time, bool finishing, double& local) {
+    if (IsDone())
+        return false;
+    _position = std::max(_position, time);
+    if (!CheckTarget())
+        return false;
+    local = _position - delay;
+    return finishing || !(local + kTweenTimeEpsilon < 0.0);
+}
+
 // ---- PropertyTween ------------------------------------------------------------------------------
 
 PropertyTween::PropertyTween(float duration_, Starter starter)
     : duration(duration_ > 0.0f ? duration_ : 0.0f), _starter(std::move(starter)) {}
 
 void PropertyTween::Goto(double time, bool finishing) {
-    if (IsDone())
-        return;
-    _position = std::max(_position, time);
-    if (!CheckTarget())
-        return;
-    const double local = _position - delay;
-    if (!finishing && local + kTweenTimeEpsilon < 0.0)
+    double local = 0.0;
+    if (!Reach(time, finishing, local))
         return;
     if (!_begun) {
         _begun = true;
@@ -122,13 +127,8 @@ double SequenceCore::Duration() const {
 }
 
 void SequenceCore::Goto(double time, bool finishing) {
-    if (IsDone())
-        return;
-    _position = std::max(_position, time);
-    if (!CheckTarget())
-        return;
-    const double local = _position - delay;
-    if (!finishing && local + kTweenTimeEpsilon < 0.0)
+    double local = 0.0;
+    if (!Reach(time, finishing, local))
         return;
     _begun = true;
     // Index loop: a callback may not add children, but it may kill this sequence.

@@ -55,6 +55,9 @@ protected:
 
     // False (and the tween killed, quietly) when the linked target has been destroyed.
     bool CheckTarget();
+    // The start of every Goto: moves the timeline on to `time` and gives the seconds since the
+    // delay ended, or false when there is nothing to play (done, target gone, still waiting).
+    bool Reach(double time, bool finishing, double& local);
     // Marks the end reached and runs the completion callback.
     void CompleteNow();
     void AdoptTargetOf(const TweenCore& other);
