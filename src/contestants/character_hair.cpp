@@ -387,13 +387,14 @@ void CharacterHair::PlaceSegments() {
     // ahead keeps the writes from waiting on memory one by one.
     constexpr size_t kAhead = 4;
     const size_t strands = _segments.size();
+    engine::PositionBatch batch;
     for (size_t i = 0; i < _rows.size(); ++i) {
         for (size_t k = 0; k < strands; ++k) {
             const auto& seg = _segments[k];
             if (i + kAhead < seg.size())
                 __builtin_prefetch(seg[i + kAhead], 1);
             if (i < seg.size())
-                seg[i]->SetPosition(ChainPoint(static_cast<int>(k), i));
+                batch.Set(*seg[i], ChainPoint(static_cast<int>(k), i));
         }
     }
 }

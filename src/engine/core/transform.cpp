@@ -89,14 +89,28 @@ void Transform::SetPosition(const Vector3& p) {
     }
 }
 
+void TransformObserver::TransformsMoved(std::span<const Transform* const> moved) {
+    for (const Transform* t : moved)
+        TransformMoved(*t, t->observerCookie(), false);
+}
+
+void PositionBatch::Flush() {
+    if (_count == 0)
+        return;
+    const size_t n = _count;
+    _count = 0;
+    _observer->TransformsMoved({_run, n});
+}
+
 void SetPositions(std::span<Transform* const> transforms, std::span<const Vector3> positions) {
     assert(transforms.size() == positions.size());
     constexpr size_t kAhead = 8;
     const size_t n = std::min(transforms.size(), positions.size());
+    PositionBatch batch;
     for (size_t i = 0; i < n; ++i) {
         if (i + kAhead < n)
             __builtin_prefetch(transforms[i + kAhead], 1);
-        transforms[i]->SetPosition(positions[i]);
+        batch.Set(*transforms[i], positions[i]);
     }
 }
 

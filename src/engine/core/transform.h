@@ -24,6 +24,9 @@ public:
     // Called with the move complete; reading `t` here is cheap, its memory is at hand.
     // `rescaled` says whether its world scale may have changed too (a scale or a parent).
     virtual void TransformMoved(const Transform& t, uint32_t cookie, bool rescaled) = 0;
+    // A run of transforms whose positions were set one after another (see PositionBatch), in
+    // the order they moved, each as TransformMoved(t, t.observerCookie(), false) would be told.
+    virtual void TransformsMoved(std::span<const Transform* const> moved);
 
 protected:
     ~TransformObserver() = default;
@@ -88,6 +91,11 @@ public:
             ComposeMatrix();
         return _localToWorld;
     }
+    // Whether the world matrix is the identity (brought up to date first).
+    bool worldIsIdentity() const {
+        localToWorldMatrix();
+        return _worldIdentity;
+    }
     // Cached until the transform or an ancestor moves.
     const Matrix4x4& worldToLocalMatrix() const {
         if (_inverseDirty) {
@@ -143,6 +151,7 @@ protected:
 
 private:
     friend class GameObject;
+    friend class PositionBatch;
 
     // Everything a move of a childless transform touches, and all the physics reads of it, fits
     // the first cache line (the vtable pointer included): walks over thousands of hair segments
@@ -179,9 +188,49 @@ private:
     void ChildrenChanged() { _childCount = static_cast<uint32_t>(_children.size()); }
 };
 
-// Moves many transforms to world positions, transforms[i] to positions[i]: the same as calling
-// SetPosition on each, with the next transforms fetched ahead so that walking thousands of them
-// (the hair) does not wait on memory one at a time.
+// Sets the world positions of many transforms, as SetPosition on each would. A childless
+// transform whose parent's world is the identity (or that has none, like every hair segment) is
+// moved in place, and its observer is told of runs of such moves at once rather than one call a
+// transform. Observers hear of every move in order; the last runs are told when the batch ends.
+class PositionBatch {
+public:
+    PositionBatch() = default;
+    PositionBatch(const PositionBatch&) = delete;
+    PositionBatch& operator=(const PositionBatch&) = delete;
+    ~PositionBatch() { Flush(); }
+
+    void Set(Transform& t, const Vector3& p) {
+        if (t._childCount != 0 || (t._parent && !t._parent->worldIsIdentity())) {
+            Flush();
+            t.SetPosition(p);
+            return;
+        }
+        t._localPosition = p;
+        t._worldPosition = p;  // the same, the parent's world being the identity
+        t._dirty = false;
+        t._matrixDirty = t._inverseDirty = true;  // a move leaves the world rotation as it was
+        ++t._changeStamp;
+        t.OnTransformChanged();
+        if (!t._observer)
+            return;
+        if (t._observer != _observer || _count == kRun) {
+            Flush();
+            _observer = t._observer;
+        }
+        _run[_count++] = &t;
+    }
+    // Tells the observer of the run so far.
+    void Flush();
+
+private:
+    static constexpr size_t kRun = 64;
+    TransformObserver* _observer = nullptr;
+    const Transform* _run[kRun];
+    size_t _count = 0;
+};
+
+// transforms[i] to positions[i] through one PositionBatch, fetching the next transforms ahead so
+// that walking thousands of them (the hair) does not wait on memory one at a time.
 void SetPositions(std::span<Transform* const> transforms, std::span<const Vector3> positions);
 
 }  // namespace engine

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -175,6 +176,10 @@ private:
             return;
         flags |= kQueued;
         _moved.push_back(static_cast<int32_t>(cookie));
+    }
+    void TransformsMoved(std::span<const Transform* const> moved) override {
+        for (const Transform* t : moved)
+            PhysicsWorld::TransformMoved(*t, t->observerCookie(), false);
     }
     void Observe(int32_t slot);
     void StopObserving(int32_t slot);

@@ -107,3 +107,63 @@ TEST_F(TransformTest, ParentActivationFlowsToChildrenWhenReparented) {
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+// Logs every move it is told of, by cookie, into a log shared between observers.
+class MoveLog final : public TransformObserver {
+public:
+    explicit MoveLog(std::vector<uint32_t>& log) : _log(log) {}
+    void TransformMoved(const Transform& t, uint32_t cookie, bool) override {
+        _log.push_back(cookie);
+        positions.push_back(t.position());
+    }
+    std::vector<Vector3> positions;
+
+private:
+    std::vector<uint32_t>& _log;
+};
+
+TEST_F(TransformTest, APositionBatchMovesAsSetPositionDoesAndTellsObserversInOrder) {
+    std::vector<uint32_t> log;
+    MoveLog x(log), y(log);
+    Transform& container = Node("container");  // at the origin: its world is the identity
+    Transform& turned = Node("turned");
+    turned.SetPositionAndRotation({3, 0, 0}, Euler(0, 90, 0));
+    std::vector<Transform*> ts{&Node("root"), &Node("in container", &container),
+                               &Node("under turned", &turned), &Node("with child")};
+    Transform& grandchild = Node("grandchild", ts[3]);
+    grandchild.SetLocalPosition({0, 1, 0});
+    for (int i = 0; i < 70; ++i)  // more than one run of the batch
+        ts.push_back(&Node("many"));
+    std::vector<Vector3> targets;
+    std::vector<Quaternion> rotations;
+    std::vector<uint32_t> stamps;
+    for (size_t i = 0; i < ts.size(); ++i) {
+        ts[i]->SetObserver(i % 3 == 1 ? &y : &x, static_cast<uint32_t>(i));
+        targets.push_back({static_cast<float>(i), 0.5f, -static_cast<float>(i)});
+        rotations.push_back(ts[i]->rotation());
+        stamps.push_back(ts[i]->changeStamp());
+    }
+    log.clear();
+    SetPositions(ts, targets);
+    ASSERT_EQ(log.size(), ts.size());
+    for (size_t i = 0; i < ts.size(); ++i) {
+        EXPECT_EQ(log[i], i);
+        ExpectNear(ts[i]->position(), targets[i]);
+        ExpectNear(Vector3(ts[i]->localToWorldMatrix()[3]), targets[i]);
+        ExpectNear(ts[i]->InverseTransformPoint(targets[i]), {0, 0, 0});
+        EXPECT_NEAR(glm::dot(ts[i]->rotation(), rotations[i]), 1.0f, 1e-5f) << i;
+        EXPECT_NE(ts[i]->changeStamp(), stamps[i]);
+    }
+    ExpectNear(grandchild.position(), targets[3] + Vector3(0, 1, 0));
+    // Observers read the new place as they are told.
+    ExpectNear(x.positions[0], targets[0]);
+    ExpectNear(y.positions[0], targets[1]);
+    for (Transform* t : ts)
+        t->SetObserver(nullptr, 0);  // the observers go before the scene does
+}
+
+}  // namespace
+}  // namespace engine
