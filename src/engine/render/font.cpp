@@ -5,12 +5,11 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <mutex>
 
 #include "engine/core/log.h"
+#include "engine/render/file_bytes.h"
 
 #ifndef TA_SOURCE_ASSETS_DIR
 #define TA_SOURCE_ASSETS_DIR ""
@@ -27,14 +26,6 @@ constexpr int kAtlasMax = 2048;
 std::string& AssetsDirectory() {
     static std::string dir;
     return dir;
-}
-
-bool ReadFile(const std::string& path, std::vector<uint8_t>& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
 }
 
 uint32_t ReadU32(const uint8_t* p) {
@@ -253,7 +244,7 @@ std::shared_ptr<Font> Font::Default() {
     static std::shared_ptr<Font> font = [] {
         for (const std::string& path : BundledFontCandidates()) {
             std::vector<uint8_t> bytes;
-            if (!ReadFile(path, bytes))
+            if (!ReadFileBytes(path, bytes))
                 continue;
             // A candidate that fails is not worth a line; only the outcome is reported.
             if (auto f = Parse(std::move(bytes), path))
@@ -283,7 +274,7 @@ std::shared_ptr<Font> Font::Load(const std::string& path) {
             return f;
     std::vector<uint8_t> bytes;
     std::shared_ptr<Font> f;
-    if (!ReadFile(path, bytes))
+    if (!ReadFileBytes(path, bytes))
         Log::Warning("font '{}' could not be read; using the bundled font", path);
     else if (!(f = Parse(std::move(bytes), path)))
         Log::Warning("font '{}' is damaged; using the bundled font", path);

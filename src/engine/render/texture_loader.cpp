@@ -3,29 +3,16 @@
 #include <stb_image.h>
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "engine/core/log.h"
+#include "engine/render/file_bytes.h"
 
 namespace engine {
 
-namespace {
-
-bool ReadFile(const std::string& path, std::vector<uint8_t>& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
-}
-
-}  // namespace
-
 std::shared_ptr<Texture> TextureLoader::Load(const std::string& path) {
     std::vector<uint8_t> bytes;
-    if (!ReadFile(path, bytes)) {
+    if (!ReadFileBytes(path, bytes)) {
         Log::Warning(
             "texture '{}' could not be read (missing or unreadable); using the checker "
             "stand-in",
