@@ -16,6 +16,17 @@ inline size_t HashKey(uint64_t k) {
     return static_cast<size_t>(k);
 }
 
+// Takes `item` out of `list`, whose entries' indices `at` keeps, by moving the last entry into
+// its place.
+void SwapRemove(std::vector<uint32_t>& list, std::vector<uint32_t>& at, uint32_t item) {
+    const uint32_t i = at[item];
+    const uint32_t last = list.back();
+    list[i] = last;
+    at[last] = i;
+    list.pop_back();
+    at[item] = UniformGrid::kNone;
+}
+
 }  // namespace
 
 int32_t UniformGrid::LayerCells::Find(uint64_t key) const {
@@ -153,12 +164,7 @@ void UniformGrid::Attach(uint32_t item, Where where, uint64_t key) {
 void UniformGrid::Detach(uint32_t item) {
     LayerCells& lc = _layers[_layer[item]];
     if (_where[item] == kOversize) {
-        const uint32_t pos = _oversizePos[item];
-        const uint32_t last = lc.oversize.back();
-        lc.oversize[pos] = last;
-        _oversizePos[last] = pos;
-        lc.oversize.pop_back();
-        _oversizePos[item] = kNone;
+        SwapRemove(lc.oversize, _oversizePos, item);
     } else if (_where[item] == kPlaced) {
         const uint32_t prev = _prev[item];
         const uint32_t next = _next[item];
@@ -201,12 +207,7 @@ void UniformGrid::Remove(uint32_t item) {
     Detach(item);
     const int layer = _layer[item];
     LayerCells& lc = _layers[layer];
-    const uint32_t pos = _memberPos[item];
-    const uint32_t last = lc.members.back();
-    lc.members[pos] = last;
-    _memberPos[last] = pos;
-    lc.members.pop_back();
-    _memberPos[item] = kNone;
+    SwapRemove(lc.members, _memberPos, item);
     if (lc.members.empty())
         _layersInUse &= ~(1u << layer);
     _layer[item] = -1;
