@@ -249,16 +249,18 @@ engine::Prefab HairTemplate() {
 // ---- Pick-ups -----------------------------------------------------------------------------------
 
 engine::Prefab CollectableTemplate() {
-    return engine::Prefab("Collectable", [](GameObject& root) {
+    // Made once: a death drops hundreds of pick-ups, which share the mesh and start from the
+    // same material (each makes its own copy when it takes its look's texture).
+    auto gemMesh = PrimitiveMeshes::Box({0.6f, 0.6f, 0.6f});
+    auto gemMaterial = MakeMaterial(Color::white(), true, "Gem");
+    return engine::Prefab("Collectable", [gemMesh, gemMaterial](GameObject& root) {
         root.SetTag("Collectable");
         root.SetLayer(kCollectableLayer);
         auto& col = root.AddComponent<engine::SphereCollider>();
         col.SetIsTrigger(true);
         col.SetRadius(0.6f);
         col.SetCenter({0, 0.5f, 0});
-        auto& gem =
-            AddMeshChild(root, "Gem", PrimitiveMeshes::Box({0.6f, 0.6f, 0.6f}),
-                         MakeMaterial(Color::white(), true, "Gem"), {0, 0.55f, 0}, {45, 0, 45});
+        auto& gem = AddMeshChild(root, "Gem", gemMesh, gemMaterial, {0, 0.55f, 0}, {45, 0, 45});
         auto& c = root.AddComponent<items::Collectable>();
         c.references.Renderer = &gem;
     });
