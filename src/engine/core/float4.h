@@ -29,15 +29,34 @@ inline Float4 Load4(const float* p) {
 inline void Store4(float* p, Float4 v) {
     *reinterpret_cast<UnalignedFloat4*>(p) = v;
 }
+// a < b ? a : b and a > b ? a : b, lane by lane (b where either is NaN).
 inline Float4 Min4(Float4 a, Float4 b) {
+#if defined(__SSE__)
+    return reinterpret_cast<Float4>(
+        _mm_min_ps(reinterpret_cast<__m128>(a), reinterpret_cast<__m128>(b)));
+#else
     return a < b ? a : b;
+#endif
 }
 inline Float4 Max4(Float4 a, Float4 b) {
+#if defined(__SSE__)
+    return reinterpret_cast<Float4>(
+        _mm_max_ps(reinterpret_cast<__m128>(a), reinterpret_cast<__m128>(b)));
+#else
     return a > b ? a : b;
+#endif
 }
 // Lanes of v where mask is set, zero elsewhere.
 inline Float4 Keep4(Mask4 mask, Float4 v) {
     return reinterpret_cast<Float4>(mask & reinterpret_cast<Mask4>(v));
+}
+
+using Int4 = int __attribute__((vector_size(16)));
+
+// Lane by lane floor to whole numbers, for values within the range of int (callers clamp).
+inline Int4 FloorToInt4(Float4 v) {
+    const Int4 i = __builtin_convertvector(v, Int4);      // towards zero
+    return i + (__builtin_convertvector(i, Float4) > v);  // one down where that went up
 }
 
 // Whether no lane is infinite or NaN (either makes v - v a NaN).

@@ -436,11 +436,12 @@ void PhysicsWorld::SyncColliders() {
         flags[h] = static_cast<uint8_t>(f & ~kQueued);
         if (f & kLoneSphere) {
             const Vector4& p = pending[h];
-            if ((f & kBad) || !AllFinite4(Load4(&p.x))) {
+            const Float4 sphere = Load4(&p.x);
+            if ((f & kBad) || !AllFinite4(sphere)) {
                 PlaceSphere(h, Vector3(p), p.w, false);
                 continue;
             }
-            _grid.MoveSphere(static_cast<uint32_t>(h), Vector3(p), p.w);
+            _grid.MoveSphere(static_cast<uint32_t>(h), sphere);
             continue;
         }
         for (int32_t s = static_cast<int32_t>(h); s >= 0; s = _sameNext[static_cast<size_t>(s)])

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/core/float4.h"
 #include "engine/physics/shapes.h"
 
 namespace engine::physics {
@@ -38,17 +39,29 @@ public:
             return;
         Relink(item, w, key);
     }
-    // Move for a sphere whose centre and radius are finite, the hair's case, which needs none
-    // of the general classification. Bounds of a radius that is negative or wider than half a
-    // cell go the general way.
-    void MoveSphere(uint32_t item, const Vector3& center, float radius) {
-        const Aabb bounds{center - Vector3(radius), center + Vector3(radius)};
+    // Move for a sphere (centre x, y, z and radius in one vector) whose values are all finite,
+    // the hair's case: bounds and cell come straight from it, four lanes at a time. A radius that
+    // is negative or wider than half a cell goes the general way.
+    void MoveSphere(uint32_t item, Float4 sphere) {
+        const float radius = sphere[3];
         if (!(radius >= 0.0f && radius <= _cellSize * 0.5f)) {
-            Move(item, bounds);
+            const Vector3 c(sphere[0], sphere[1], sphere[2]);
+            Move(item, Aabb{c - Vector3(radius), c + Vector3(radius)});
             return;
         }
-        _bounds[item] = bounds;
-        const uint64_t key = Key(CellCoord(center.x), CellCoord(center.z));
+        const Float4 r = __builtin_shufflevector(sphere, sphere, 3, 3, 3, 3);
+        const Float4 lo = sphere - r, hi = sphere + r;
+        // Aabb is min then max, six floats: four in one store, the last two in another.
+        float* b = &_bounds[item].min.x;
+        Store4(b, __builtin_shufflevector(lo, hi, 0, 1, 2, 4));
+        b[4] = hi[1];
+        b[5] = hi[2];
+        // The same cell as CellCoord gives, for x and z together.
+        Float4 c = sphere * Splat4(_invCellSize);
+        c = Min4(Max4(c, Splat4(-1.0e9f)), Splat4(1.0e9f));
+        const Int4 cell = FloorToInt4(c);
+        const uint64_t key = (static_cast<uint64_t>(static_cast<uint32_t>(cell[0])) << 32) |
+                             static_cast<uint32_t>(cell[2]);
         if (_where[item] == kPlaced && key == _cell[item])
             return;
         Relink(item, kPlaced, key);

@@ -50,6 +50,15 @@ TEST(UniformGrid, QueriesMatchABruteForceScanThroughInsertsMovesLayerChangesAndR
         if (!it.live) {
             it = {true, layer(rng), RandomBox(rng)};
             grid.Insert(i, it.layer, it.box);
+        } else if (o == 3) {
+            // As a sphere, the hair's way: now and then on a cell border, or wider than half a
+            // cell (which takes the general way).
+            Vector3 c = it.box.Center() + Vector3(0.3f, 0.0f, -0.2f);
+            if (round % 5 == 0)
+                c = {std::round(c.x * 0.5f) * 2.0f, c.y, std::round(c.z * 0.5f) * 2.0f};
+            const float r = round % 11 == 0 ? 1.6f : 0.25f;
+            it.box = {c - Vector3(r), c + Vector3(r)};
+            grid.MoveSphere(i, Float4{c.x, c.y, c.z, r});
         } else if (o < 6) {
             // Small moves mostly stay in the cell; some jump far.
             const Vector3 d = o < 4 ? Vector3(0.3f, 0.0f, -0.2f) : Vector3(17.0f, 0.0f, 5.0f);
