@@ -177,9 +177,29 @@ private:
         flags |= kQueued;
         _moved.push_back(static_cast<int32_t>(cookie));
     }
+    // TransformMoved for each, through plain pointers: every store into the flag bytes could
+    // alias the vectors themselves and reload them each round.
     void TransformsMoved(std::span<const Transform* const> moved) override {
-        for (const Transform* t : moved)
-            PhysicsWorld::TransformMoved(*t, t->observerCookie(), false);
+        const size_t listed = _moved.size();
+        _moved.resize(listed + moved.size());
+        int32_t* out = _moved.data() + listed;
+        uint8_t* const flags = _flags.data();
+        Vector4* const pending = _pending.data();
+        for (const Transform* t : moved) {
+            const uint32_t cookie = t->observerCookie();
+            const uint8_t f = flags[cookie];
+            if (f & kLoneSphere) {
+                const Vector3& p = t->position();
+                pending[cookie].x = p.x;
+                pending[cookie].y = p.y;
+                pending[cookie].z = p.z;
+            }
+            if (!(f & kQueued)) {
+                flags[cookie] = static_cast<uint8_t>(f | kQueued);
+                *out++ = static_cast<int32_t>(cookie);
+            }
+        }
+        _moved.resize(static_cast<size_t>(out - _moved.data()));
     }
     void Observe(int32_t slot);
     void StopObserving(int32_t slot);
