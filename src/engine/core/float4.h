@@ -103,8 +103,8 @@ inline Float4 ReciprocalSqrt4(Float4 v) {
 }
 
 // Denormal floats cost a hundred cycles an operation on many cores, and the hair's squared
-// lengths near the floor produce them: the engine's thread treats them as zero, as phone
-// vector units do anyway.
+// lengths near the floor produce them: the engine's thread treats them as zero, as 32-bit ARM
+// vector units always do.
 inline void FlushDenormalsToZero() {
 #if defined(__SSE__)
     _MM_SET_FLUSH_ZERO_MODE(_MM_FLUSH_ZERO_ON);
