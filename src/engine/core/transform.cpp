@@ -104,7 +104,7 @@ void PositionBatch::Flush() {
 
 void SetPositions(std::span<Transform* const> transforms, std::span<const Vector3> positions) {
     assert(transforms.size() == positions.size());
-    constexpr size_t kAhead = 8;
+    constexpr size_t kAhead = 32;
     const size_t n = std::min(transforms.size(), positions.size());
     PositionBatch batch;
     for (size_t i = 0; i < n; ++i) {
