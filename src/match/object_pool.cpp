@@ -60,6 +60,11 @@ engine::GameObject* ObjectPool::GetNext() {
     }
 }
 
+void ObjectPool::HandBack(engine::GameObject& go, const char* what) {
+    engine::Log::Error("pool '{}': object '{}' has no {}", name(), go.name(), what);
+    go.SetActive(false);
+}
+
 engine::GameObject* ObjectPool::GetNextWhithoutReallocate() {
     return Probe();
 }

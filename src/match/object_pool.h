@@ -21,10 +21,17 @@ public:
     // The next free object, activated; the pool grows by reallocationSize when its probing finds
     // none. Null only when the pool cannot grow (no template, or reallocationSize below 1).
     engine::GameObject* GetNext();
+    // The next free object's T. An object without one is logged, naming `what`, and handed
+    // straight back rather than left active and lost.
     template <class T>
-    T* GetNext() {
+    T* GetNext(const char* what) {
         engine::GameObject* go = GetNext();
-        return go ? go->GetComponent<T>() : nullptr;
+        if (!go)
+            return nullptr;
+        if (T* component = go->GetComponent<T>())
+            return component;
+        HandBack(*go, what);
+        return nullptr;
     }
     // One pass of the same probing, never growing: null when nothing was found.
     engine::GameObject* GetNextWhithoutReallocate();
@@ -35,6 +42,8 @@ public:
     int poolSize() const { return _poolSize; }
 
 private:
+    void HandBack(engine::GameObject& go, const char* what);
+
     std::vector<engine::Ref<engine::GameObject>> _pool;
     int _poolSize = 0;
     int _index = -1;

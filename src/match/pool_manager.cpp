@@ -48,16 +48,7 @@ items::Scoring* PoolManager::GetScoring() {
         engine::Log::Error("pool holder '{}' has no popup pool", name());
         return nullptr;
     }
-    engine::GameObject* go = references.ScoringPool->GetNext();
-    if (!go)
-        return nullptr;
-    auto* popup = go->GetComponent<items::Scoring>();
-    if (!popup) {
-        engine::Log::Error("popup pool object '{}' has no score popup", go->name());
-        // Hand it straight back rather than leave it active and lost.
-        go->SetActive(false);
-    }
-    return popup;
+    return references.ScoringPool->GetNext<items::Scoring>("score popup");
 }
 
 engine::ParticleSystem* PoolManager::PlayBurst(Burst kind, const engine::Vector3& position,
@@ -66,16 +57,10 @@ engine::ParticleSystem* PoolManager::PlayBurst(Burst kind, const engine::Vector3
         return nullptr;
     const EditorReferences& r = _instance->references;
     ObjectPool* pool = kind == Burst::PickUp ? r.PickUpBurstPool : r.DeathBurstPool;
-    engine::GameObject* go = pool ? pool->GetNext() : nullptr;
-    if (!go)
+    auto* burst = pool ? pool->GetNext<engine::ParticleSystem>("particle system") : nullptr;
+    if (!burst)
         return nullptr;
-    auto* burst = go->GetComponent<engine::ParticleSystem>();
-    if (!burst) {
-        engine::Log::Error("burst pool object '{}' has no particle system", go->name());
-        go->SetActive(false);
-        return nullptr;
-    }
-    go->transform().SetPosition(position);
+    burst->transform().SetPosition(position);
     burst->startColor = color;
     burst->endColor = engine::Color(color.r, color.g, color.b, 0.0f);
     burst->Play();

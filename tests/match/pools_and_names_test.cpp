@@ -97,5 +97,17 @@ TEST_F(PoolTest, APoolThatCannotGrowSaysSoInsteadOfSpinning) {
     EXPECT_EQ(log.Count(engine::LogLevel::Error), 1u);
 }
 
+struct Marker final : engine::Component {};
+
+TEST_F(PoolTest, AnObjectWithoutTheAskedComponentIsLoggedAndHandedBack) {
+    ObjectPool& p = MakePool(2, 2);
+    p.pool()[0]->AddComponent<Marker>();
+    engine::LogCapture log;
+    EXPECT_EQ(p.GetNext<Marker>("marker"), p.pool()[0]->GetComponent<Marker>());
+    EXPECT_EQ(p.GetNext<Marker>("marker"), nullptr);  // the second item has none
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 1u);
+    EXPECT_FALSE(p.pool()[1]->activeSelf());
+}
+
 }  // namespace
 }  // namespace match
