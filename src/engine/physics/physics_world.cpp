@@ -219,8 +219,11 @@ void PhysicsWorld::RefreshLone(int32_t head) {
     if (!lone && (_flags[h] & kLoneSphere))
         _shapes[h] = ShapeOf(h);  // stored again from here on
     _flags[h] = static_cast<uint8_t>(lone ? _flags[h] | kLoneSphere : _flags[h] & ~kLoneSphere);
-    if (lone)
-        TakeLonePlace(*_transforms[h], h, true);
+    if (lone) {
+        const Transform& t = *_transforms[h];
+        _pending[h] = Vector4(t.position(), 0.0f);
+        TakeLoneRadius(t, h);
+    }
 }
 
 void PhysicsWorld::StopObserving(int32_t slot) {

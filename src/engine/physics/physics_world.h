@@ -170,17 +170,15 @@ private:
     void Unregister(Collider& c, bool objectAlive = true);
     void ColliderChanged(Collider& c);
     void ColliderLayerChanged(Collider& c);
+    // `cookie` is always t's observer cookie.
     void TransformMoved(const Transform& t, uint32_t cookie, bool rescaled) override {
-        uint8_t& flags = _flags[cookie];
-        if (flags & kLoneSphere)
-            TakeLonePlace(t, cookie, rescaled);
-        if (flags & kQueued)
-            return;
-        flags |= kQueued;
-        _moved.push_back(static_cast<int32_t>(cookie));
+        if (rescaled && (_flags[cookie] & kLoneSphere))
+            TakeLoneRadius(t, cookie);
+        const Transform* one = &t;
+        TransformsMoved({&one, 1});
     }
-    // TransformMoved for each, through plain pointers: every store into the flag bytes could
-    // alias the vectors themselves and reload them each round.
+    // Notes each lone sphere's new centre and lists what moved, through plain pointers: every
+    // store into the flag bytes could alias the vectors themselves and reload them each round.
     void TransformsMoved(std::span<const Transform* const> moved) override {
         const size_t listed = _moved.size();
         _moved.resize(listed + moved.size());
@@ -207,18 +205,11 @@ private:
     void StopObserving(int32_t slot);
     // Sets or clears kLoneSphere on the chain that starts at `head`.
     void RefreshLone(int32_t head);
-    // A lone sphere's world centre and radius into _pending. The scale lives outside the
-    // transform's first cache line: it is read only when it may have changed.
-    void TakeLonePlace(const Transform& t, size_t slot, bool rescaled) {
-        Vector4& pending = _pending[slot];
-        if (rescaled) {
-            const Vector3 s = glm::abs(t.lossyScale());
-            pending.w = _local[slot].radius * std::max(std::max(s.x, s.y), s.z);
-        }
-        const Vector3& p = t.position();
-        pending.x = p.x;
-        pending.y = p.y;
-        pending.z = p.z;
+    // A lone sphere's world radius into _pending. The scale lives outside the transform's
+    // first cache line: it is read only when it may have changed.
+    void TakeLoneRadius(const Transform& t, size_t slot) {
+        const Vector3 s = glm::abs(t.lossyScale());
+        _pending[slot].w = _local[slot].radius * std::max(std::max(s.x, s.y), s.z);
     }
     // `store`: keep the shape in _shapes too (lone spheres need not, see ShapeOf).
     void PlaceSphere(size_t s, const Vector3& center, float radius, bool store = true);
