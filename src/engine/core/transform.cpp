@@ -82,8 +82,7 @@ void Transform::SetLocalPositionAndRotation(const Vector3& p, const Quaternion& 
 
 void Transform::SetPosition(const Vector3& p) {
     if (_parent) {
-        _parent->localToWorldMatrix();  // brings _worldIdentity up to date
-        SetLocalPosition(_parent->_worldIdentity ? p : _parent->InverseTransformPoint(p));
+        SetLocalPosition(_parent->worldIsIdentity() ? p : _parent->InverseTransformPoint(p));
     } else {
         SetLocalPosition(p);
     }
