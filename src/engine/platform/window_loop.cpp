@@ -44,7 +44,7 @@ RenderResult RunWindowLoop(Engine& engine, const WindowOptions& options, const R
         if (window->closeRequested() || engine.quitRequested())
             break;
         const double target = 1.0 / engine.targetFrameRate();
-        const float dt = static_cast<float>(frames == 0 ? target : start - last);
+        const float dt = static_cast<float>(frames == 0 || !run.pace ? target : start - last);
         last = start;
         // A minimised window keeps the game running but draws nothing.
         engine.SetRendering(!window->minimized());

@@ -24,7 +24,9 @@ struct RunOptions {
     // Draw the active scene's screen-space canvases, unless the render system already has an
     // interface provider.
     bool drawCanvases = true;
-    // Wait between frames to hold the target frame rate (tests turn it off).
+    // Wait between frames to hold the target frame rate. Tests turn it off: every frame then
+    // steps exactly the target frame time, so what a run of N frames shows does not depend on
+    // how fast the machine draws.
     bool pace = true;
 };
 
