@@ -59,14 +59,18 @@ inline Int4 FloorToInt4(Float4 v) {
     return i + (__builtin_convertvector(i, Float4) > v);  // one down where that went up
 }
 
+// Whether every lane of a comparison's result is true.
+inline bool AllLanes4(Mask4 m) {
+#if defined(__SSE__)
+    return _mm_movemask_ps(reinterpret_cast<__m128>(m)) == 0xF;
+#else
+    return m[0] && m[1] && m[2] && m[3];
+#endif
+}
+
 // Whether no lane is infinite or NaN (either makes v - v a NaN).
 inline bool AllFinite4(Float4 v) {
-    const Mask4 ok = (v - v) == Splat4(0.0f);
-#if defined(__SSE__)
-    return _mm_movemask_ps(reinterpret_cast<__m128>(ok)) == 0xF;
-#else
-    return ok[0] && ok[1] && ok[2] && ok[3];
-#endif
+    return AllLanes4((v - v) == Splat4(0.0f));
 }
 
 // Rows a, b, c, d become columns: a holds every lane 0 afterwards, b every lane 1, and so on.

@@ -106,11 +106,13 @@ void SetPositions(std::span<Transform* const> transforms, std::span<const Vector
     constexpr size_t kAhead = 32;
     const size_t n = std::min(transforms.size(), positions.size());
     PositionBatch batch;
-    for (size_t i = 0; i < n; ++i) {
-        if (i + kAhead < n)
-            __builtin_prefetch(transforms[i + kAhead], 1);
+    size_t i = 0;
+    for (; i + kAhead < n; ++i) {
+        __builtin_prefetch(transforms[i + kAhead], 1);
         batch.Set(*transforms[i], positions[i]);
     }
+    for (; i < n; ++i)
+        batch.Set(*transforms[i], positions[i]);
 }
 
 void Transform::SetRotation(const Quaternion& q) {

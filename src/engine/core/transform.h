@@ -205,8 +205,9 @@ public:
             t.SetPosition(p);
             return;
         }
-        t._localPosition = p;
-        t._worldPosition = p;  // the same, the parent's world being the identity
+        const Vector3 v = p;  // read once: the stores below could alias it
+        t._localPosition = v;
+        t._worldPosition = v;  // the same, the parent's world being the identity
         t._dirty = false;
         t._matrixDirty = t._inverseDirty = true;  // a move leaves the world rotation as it was
         ++t._changeStamp;

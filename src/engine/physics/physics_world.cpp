@@ -431,6 +431,7 @@ void PhysicsWorld::SyncColliders() {
     const Vector4* const pending = _pending.data();
     const int32_t* const moved = _moved.data();
     const size_t count = _moved.size();
+    physics::UniformGrid::SphereMoves spheres(_grid);
     for (size_t i = 0; i < count; ++i) {
         const auto h = static_cast<size_t>(moved[i]);
         const uint8_t f = flags[h];
@@ -439,12 +440,8 @@ void PhysicsWorld::SyncColliders() {
         flags[h] = static_cast<uint8_t>(f & ~kQueued);
         if (f & kLoneSphere) {
             const Vector4& p = pending[h];
-            const Float4 sphere = Load4(&p.x);
-            if ((f & kBad) || !AllFinite4(sphere)) {
+            if ((f & kBad) || !spheres.Move(static_cast<uint32_t>(h), Load4(&p.x)))
                 PlaceSphere(h, Vector3(p), p.w, false);
-                continue;
-            }
-            _grid.MoveSphere(static_cast<uint32_t>(h), sphere);
             continue;
         }
         for (int32_t s = static_cast<int32_t>(h); s >= 0; s = _sameNext[static_cast<size_t>(s)])

@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "engine/core/float4.h"
@@ -39,33 +40,57 @@ public:
             return;
         Relink(item, w, key);
     }
-    // Move for a sphere (centre x, y, z and radius in one vector) whose values are all finite,
-    // the hair's case: bounds and cell come straight from it, four lanes at a time. A radius that
-    // is negative or wider than half a cell goes the general way.
-    void MoveSphere(uint32_t item, Float4 sphere) {
-        const float radius = sphere[3];
-        if (!(radius >= 0.0f && radius <= _cellSize * 0.5f)) {
-            const Vector3 c(sphere[0], sphere[1], sphere[2]);
-            Move(item, Aabb{c - Vector3(radius), c + Vector3(radius)});
-            return;
+    // Moves spheres one after another (the hair's sync) with the grid's arrays and constants in
+    // locals for the whole run, where the grid's own members would be reloaded after every store
+    // the caller makes. Valid until the next Insert or SetCellSize.
+    class SphereMoves {
+    public:
+        explicit SphereMoves(UniformGrid& grid)
+            : _grid(&grid),
+              _bounds(grid._bounds.data()),
+              _where(grid._where.data()),
+              _cell(grid._cell.data()),
+              _inverse(Splat4(grid._invCellSize)) {
+            // Cell numbers within 1e8 either way stay far inside CellCoord's clamp, where the
+            // plain floor gives the same cell.
+            const float far = 1.0e8f * grid._cellSize;
+            const float any = std::numeric_limits<float>::max();
+            _low = Float4{-far, -any, -far, 0.0f};
+            _high = Float4{far, any, far, grid._cellSize * 0.5f};
         }
-        const Float4 r = __builtin_shufflevector(sphere, sphere, 3, 3, 3, 3);
-        const Float4 lo = sphere - r, hi = sphere + r;
-        // Aabb is min then max, six floats: four in one store, the last two in another.
-        float* b = &_bounds[item].min.x;
-        Store4(b, __builtin_shufflevector(lo, hi, 0, 1, 2, 4));
-        b[4] = hi[1];
-        b[5] = hi[2];
-        // The same cell as CellCoord gives, for x and z together.
-        Float4 c = sphere * Splat4(_invCellSize);
-        c = Min4(Max4(c, Splat4(-1.0e9f)), Splat4(1.0e9f));
-        const Int4 cell = FloorToInt4(c);
-        const uint64_t key = (static_cast<uint64_t>(static_cast<uint32_t>(cell[0])) << 32) |
-                             static_cast<uint32_t>(cell[2]);
-        if (_where[item] == kPlaced && key == _cell[item])
-            return;
-        Relink(item, kPlaced, key);
-    }
+        // Moves `item` to the sphere (centre x, y, z and radius in one vector), bounds and cell
+        // worked out four lanes at a time, and returns true. Returns false and moves nothing
+        // when the sphere needs Move's general way: a value that is not finite, a radius that is
+        // negative or wider than half a cell, or a centre so far out that its cell number nears
+        // the clamp.
+        bool Move(uint32_t item, Float4 sphere) {
+            if (!AllLanes4((sphere >= _low) & (sphere <= _high)))
+                return false;
+            // Aabb is min then max, six floats: two overlapping four-float stores, the first
+            // x - r, y - r, z - r and the second z - r, x + r, y + r, z + r.
+            const Float4 r = __builtin_shufflevector(sphere, sphere, 3, 3, 3, 3);
+            float* b = &_bounds[item].min.x;
+            Store4(b, sphere - r);
+            Store4(b + 2, __builtin_shufflevector(sphere, sphere, 2, 0, 1, 2) + r * _signs);
+            // The cell CellCoord gives for x and z, unclamped: the range check keeps it small.
+            const Int4 cell = FloorToInt4(sphere * _inverse);
+            using Key2 = uint64_t __attribute__((vector_size(16)));
+            const uint64_t key =
+                reinterpret_cast<Key2>(__builtin_shufflevector(cell, cell, 2, 0, 2, 0))[0];
+            if (_where[item] != kPlaced || _cell[item] != key)
+                _grid->Relink(item, kPlaced, key);
+            return true;
+        }
+
+    private:
+        UniformGrid* _grid;
+        Aabb* _bounds;
+        const uint8_t* _where;
+        const uint64_t* _cell;
+        Float4 _inverse, _low, _high;
+        Float4 _signs{-1.0f, 1.0f, 1.0f, 1.0f};
+    };
+
     void SetLayer(uint32_t item, int layer);
     void Remove(uint32_t item);
     void Clear();

@@ -58,7 +58,8 @@ TEST(UniformGrid, QueriesMatchABruteForceScanThroughInsertsMovesLayerChangesAndR
                 c = {std::round(c.x * 0.5f) * 2.0f, c.y, std::round(c.z * 0.5f) * 2.0f};
             const float r = round % 11 == 0 ? 1.6f : 0.25f;
             it.box = {c - Vector3(r), c + Vector3(r)};
-            grid.MoveSphere(i, Float4{c.x, c.y, c.z, r});
+            if (!UniformGrid::SphereMoves(grid).Move(i, Float4{c.x, c.y, c.z, r}))
+                grid.Move(i, it.box);
         } else if (o < 6) {
             // Small moves mostly stay in the cell; some jump far.
             const Vector3 d = o < 4 ? Vector3(0.3f, 0.0f, -0.2f) : Vector3(17.0f, 0.0f, 5.0f);
