@@ -59,7 +59,7 @@ public:
     uint32_t collisionMask(int layer) const { return _matrix[static_cast<size_t>(layer & 31)]; }
     const Vector3& gravity() const { return _gravity; }
     void SetGravity(const Vector3& g);
-    // Grid cell size in world units (4 by default); colliders wider than a cell are kept in a
+    // Grid cell size in world units (8 by default); colliders wider than a cell are kept in a
     // list that every query scans.
     float cellSize() const { return _grid.cellSize(); }
     void SetCellSize(float size) { _grid.SetCellSize(size); }
@@ -119,9 +119,9 @@ private:
     std::vector<Vector4> _pending;  // lone spheres: world centre, world radius
     size_t _colliderCount = 0;
     std::array<uint32_t, 32> _triggerCount{};
-    // Cells of 4: running hair crosses a cell border half as often as with 2, which costs more
-    // than the wider cells add to the queries (measured with 65,000 segments).
-    physics::UniformGrid _grid{4.0f};
+    // Cells of 8: every cell border running hair crosses costs a relink, and halving those
+    // (against 4) saves more at 65,000 segments than the wider cells add to the few queries.
+    physics::UniformGrid _grid{8.0f};
 
     // ---- Bodies -------------------------------------------------------------------------------
     struct Body {
