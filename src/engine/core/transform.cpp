@@ -93,26 +93,27 @@ void TransformObserver::TransformsMoved(std::span<const Transform* const> moved)
         TransformMoved(*t, t->observerCookie(), false);
 }
 
-void PositionBatch::Flush() {
-    if (_count == 0)
-        return;
-    const size_t n = _count;
-    _count = 0;
-    _observer->TransformsMoved({_run, n});
-}
-
-void SetPositions(std::span<Transform* const> transforms, std::span<const Vector3> positions) {
+void PositionBatch::SetAll(std::span<Transform* const> transforms,
+                           std::span<const Vector3> positions) {
     assert(transforms.size() == positions.size());
     constexpr size_t kAhead = 32;
     const size_t n = std::min(transforms.size(), positions.size());
-    PositionBatch batch;
+    TransformObserver* observer = _observer;
+    size_t count = _count;
     size_t i = 0;
     for (; i + kAhead < n; ++i) {
         __builtin_prefetch(transforms[i + kAhead], 1);
-        batch.Set(*transforms[i], positions[i]);
+        Set(*transforms[i], positions[i], observer, count);
     }
     for (; i < n; ++i)
-        batch.Set(*transforms[i], positions[i]);
+        Set(*transforms[i], positions[i], observer, count);
+    _observer = observer;
+    _count = count;
+}
+
+void SetPositions(std::span<Transform* const> transforms, std::span<const Vector3> positions) {
+    PositionBatch batch;
+    batch.SetAll(transforms, positions);
 }
 
 void Transform::SetRotation(const Quaternion& q) {

@@ -199,9 +199,28 @@ public:
     PositionBatch& operator=(const PositionBatch&) = delete;
     ~PositionBatch() { Flush(); }
 
-    void Set(Transform& t, const Vector3& p) {
+    void Set(Transform& t, const Vector3& p) { Set(t, p, _observer, _count); }
+    // transforms[i] to positions[i], fetching the next transforms ahead so that walking
+    // thousands of them (the hair) does not wait on memory one at a time.
+    void SetAll(std::span<Transform* const> transforms, std::span<const Vector3> positions);
+    // Tells the observer of the run so far.
+    void Flush() {
+        Tell(_observer, _count);
+        _count = 0;
+    }
+
+private:
+    static constexpr size_t kRun = 64;
+    TransformObserver* _observer = nullptr;
+    const Transform* _run[kRun];
+    size_t _count = 0;
+
+    // One move, the run's observer and length in the caller's hands: SetAll keeps them in
+    // locals, where the members would be reloaded and stored again around every move.
+    void Set(Transform& t, const Vector3& p, TransformObserver*& observer, size_t& count) {
         if (t._childCount != 0 || (t._parent && !t._parent->worldIsIdentity())) {
-            Flush();
+            Tell(observer, count);
+            count = 0;
             t.SetPosition(p);
             return;
         }
@@ -214,24 +233,21 @@ public:
         t.OnTransformChanged();
         if (!t._observer)
             return;
-        if (t._observer != _observer || _count == kRun) {
-            Flush();
-            _observer = t._observer;
+        if (t._observer != observer || count == kRun) {
+            Tell(observer, count);
+            count = 0;
+            observer = t._observer;
         }
-        _run[_count++] = &t;
+        _run[count++] = &t;
     }
-    // Tells the observer of the run so far.
-    void Flush();
-
-private:
-    static constexpr size_t kRun = 64;
-    TransformObserver* _observer = nullptr;
-    const Transform* _run[kRun];
-    size_t _count = 0;
+    // Tells `observer` of the first `count` transforms of the run (none when count is 0).
+    void Tell(TransformObserver* observer, size_t count) {
+        if (count != 0)
+            observer->TransformsMoved({_run, count});
+    }
 };
 
-// transforms[i] to positions[i] through one PositionBatch, fetching the next transforms ahead so
-// that walking thousands of them (the hair) does not wait on memory one at a time.
+// transforms[i] to positions[i] through one PositionBatch (see SetAll).
 void SetPositions(std::span<Transform* const> transforms, std::span<const Vector3> positions);
 
 }  // namespace engine
