@@ -435,13 +435,16 @@ void PhysicsWorld::SyncColliders() {
     for (size_t i = 0; i < count; ++i) {
         const auto h = static_cast<size_t>(moved[i]);
         const uint8_t f = flags[h];
+        flags[h] = static_cast<uint8_t>(f & ~kQueued);
+        // A hair segment's case in one test: listed, a lone sphere, placed well last time.
+        if ((f & (kQueued | kLoneSphere | kBad)) == (kQueued | kLoneSphere) &&
+            spheres.Move(static_cast<uint32_t>(h), Load4(&pending[h].x)))
+            continue;
         if (!(f & kQueued))
             continue;  // unregistered since it moved (which clears the flags)
-        flags[h] = static_cast<uint8_t>(f & ~kQueued);
         if (f & kLoneSphere) {
             const Vector4& p = pending[h];
-            if ((f & kBad) || !spheres.Move(static_cast<uint32_t>(h), Load4(&p.x)))
-                PlaceSphere(h, Vector3(p), p.w, false);
+            PlaceSphere(h, Vector3(p), p.w, false);
             continue;
         }
         for (int32_t s = static_cast<int32_t>(h); s >= 0; s = _sameNext[static_cast<size_t>(s)])

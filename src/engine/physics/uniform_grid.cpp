@@ -113,7 +113,7 @@ void UniformGrid::Insert(uint32_t item, int layer, const Aabb& bounds) {
         const size_t n = std::max<size_t>(item + 1, _layer.size() * 2);
         _layer.resize(n, -1);
         _where.resize(n, kDetached);
-        _cell.resize(n, 0);
+        _cell.resize(n, kEmptyKey);
         _next.resize(n, kNone);
         _prev.resize(n, kNone);
         _memberPos.resize(n, kNone);
@@ -178,6 +178,7 @@ void UniformGrid::Detach(uint32_t item) {
         if (next != kNone)
             _prev[next] = prev;
         _next[item] = _prev[item] = kNone;
+        _cell[item] = kEmptyKey;
         if (--lc.placed == 0) {
             lc.minX = lc.minZ = INT64_MAX;
             lc.maxX = lc.maxZ = INT64_MIN;

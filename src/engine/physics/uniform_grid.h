@@ -48,7 +48,6 @@ public:
         explicit SphereMoves(UniformGrid& grid)
             : _grid(&grid),
               _bounds(grid._bounds.data()),
-              _where(grid._where.data()),
               _cell(grid._cell.data()),
               _inverse(Splat4(grid._invCellSize)) {
             // Cell numbers within 1e8 either way stay far inside CellCoord's clamp, where the
@@ -77,7 +76,7 @@ public:
             using Key2 = uint64_t __attribute__((vector_size(16)));
             const uint64_t key =
                 reinterpret_cast<Key2>(__builtin_shufflevector(cell, cell, 2, 0, 2, 0))[0];
-            if (_where[item] != kPlaced || _cell[item] != key)
+            if (_cell[item] != key)  // not placed, or placed elsewhere
                 _grid->Relink(item, kPlaced, key);
             return true;
         }
@@ -85,7 +84,6 @@ public:
     private:
         UniformGrid* _grid;
         Aabb* _bounds;
-        const uint8_t* _where;
         const uint64_t* _cell;
         Float4 _inverse, _low, _high;
         Float4 _signs{-1.0f, 1.0f, 1.0f, 1.0f};
@@ -188,7 +186,7 @@ private:
 
     std::vector<int8_t> _layer;  // -1 when the item is not in the grid
     std::vector<uint8_t> _where;
-    std::vector<uint64_t> _cell;
+    std::vector<uint64_t> _cell;  // the cell's key while placed, otherwise kEmptyKey
     std::vector<uint32_t> _next, _prev;
     std::vector<uint32_t> _memberPos, _oversizePos;
     std::vector<Aabb> _bounds;
