@@ -235,6 +235,12 @@ void TimeFrames(benchmark::State& state, Scene& scene) {
         benchmark::Counter(scene.begins, benchmark::Counter::kAvgIterations);
 }
 
+// With repetitions, the fastest one besides the median: this machine is shared, and a busy
+// neighbour slows a repetition far more than the code changes it.
+double Fastest(const std::vector<double>& v) {
+    return v.empty() ? 0.0 : *std::min_element(v.begin(), v.end());
+}
+
 void BM_TriggersOurGrid(benchmark::State& state) {
     OurScene scene(static_cast<int>(state.range(0)));
     TimeFrames(state, scene);
@@ -244,6 +250,7 @@ BENCHMARK(BM_TriggersOurGrid)
     ->Arg(16000)
     ->Arg(65000)
     ->UseManualTime()
+    ->ComputeStatistics("fastest", Fastest)
     ->Unit(benchmark::kMicrosecond);
 
 void BM_TriggersBulletBroadphase(benchmark::State& state) {
@@ -255,6 +262,7 @@ BENCHMARK(BM_TriggersBulletBroadphase)
     ->Arg(16000)
     ->Arg(65000)
     ->UseManualTime()
+    ->ComputeStatistics("fastest", Fastest)
     ->Unit(benchmark::kMicrosecond);
 
 // The physics step alone on the engine's objects: segments already moved by the frame's code.
