@@ -29,15 +29,7 @@ inline Float4 Load4(const float* p) {
 inline void Store4(float* p, Float4 v) {
     *reinterpret_cast<UnalignedFloat4*>(p) = v;
 }
-// a < b ? a : b and a > b ? a : b, lane by lane (b where either is NaN).
-inline Float4 Min4(Float4 a, Float4 b) {
-#if defined(__SSE__)
-    return reinterpret_cast<Float4>(
-        _mm_min_ps(reinterpret_cast<__m128>(a), reinterpret_cast<__m128>(b)));
-#else
-    return a < b ? a : b;
-#endif
-}
+// a > b ? a : b, lane by lane (b where either is NaN).
 inline Float4 Max4(Float4 a, Float4 b) {
 #if defined(__SSE__)
     return reinterpret_cast<Float4>(
@@ -66,11 +58,6 @@ inline bool AllLanes4(Mask4 m) {
 #else
     return m[0] && m[1] && m[2] && m[3];
 #endif
-}
-
-// Whether no lane is infinite or NaN (either makes v - v a NaN).
-inline bool AllFinite4(Float4 v) {
-    return AllLanes4((v - v) == Splat4(0.0f));
 }
 
 // Rows a, b, c, d become columns: a holds every lane 0 afterwards, b every lane 1, and so on.

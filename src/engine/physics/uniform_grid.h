@@ -72,6 +72,7 @@ public:
             Store4(b, sphere - r);
             Store4(b + 2, __builtin_shufflevector(sphere, sphere, 2, 0, 1, 2) + r * _signs);
             // The cell CellCoord gives for x and z, unclamped: the range check keeps it small.
+            // Lanes z then x make one 64-bit lane with x in the high half (little-endian).
             const Int4 cell = FloorToInt4(sphere * _inverse);
             using Key2 = uint64_t __attribute__((vector_size(16)));
             const uint64_t key =

@@ -105,5 +105,42 @@ TEST(UniformGrid, CountsMembersPerLayerAndForgetsEmptiedLayers) {
     EXPECT_FALSE(grid.Contains(5));
 }
 
+TEST(UniformGrid, SphereMovesLeaveWhatTheyCannotPlaceToTheGeneralWay) {
+    UniformGrid grid(2.0f);
+    grid.Insert(0, 0, {{0, 0, 0}, {0.5f, 0.5f, 0.5f}});
+    const float nan = std::nanf("");
+    struct Case {
+        Float4 sphere;
+        bool placed;
+    };
+    const Case cases[] = {
+        {{3.0f, 0.0f, -3.0f, 0.25f}, true},
+        {{-2.0f, 1.0f, 4.0f, 0.0f}, true},   // a point on a cell corner
+        {{3.0f, 0.0f, -3.0f, 1.5f}, false},  // wider than half a cell
+        {{3.0f, 0.0f, -3.0f, -0.1f}, false},
+        {{nan, 0.0f, 0.0f, 0.25f}, false},
+        {{0.0f, INFINITY, 0.0f, 0.25f}, false},
+        {{5.0e9f, 0.0f, 1.0f, 0.25f}, false},  // far beyond any cell number the floor can give
+    };
+    for (const Case& c : cases) {
+        const Vector3 centre(c.sphere[0], c.sphere[1], c.sphere[2]);
+        const Aabb before = grid.BoundsOf(0);
+        EXPECT_EQ(UniformGrid::SphereMoves(grid).Move(0, c.sphere), c.placed) << c.sphere[0];
+        if (!c.placed) {
+            EXPECT_EQ(grid.BoundsOf(0).min.x, before.min.x) << "moved nothing";
+            continue;
+        }
+        // Found by a query around the centre, and only there.
+        std::vector<uint32_t> got;
+        grid.Query({centre - Vector3(0.01f), centre + Vector3(0.01f)}, 1u,
+                   [&](uint32_t j) { got.push_back(j); });
+        EXPECT_EQ(got, std::vector<uint32_t>{0}) << c.sphere[0];
+        got.clear();
+        grid.Query({centre + Vector3(2.0f), centre + Vector3(2.1f)}, 1u,
+                   [&](uint32_t j) { got.push_back(j); });
+        EXPECT_TRUE(got.empty());
+    }
+}
+
 }  // namespace
 }  // namespace engine::physics
