@@ -204,10 +204,7 @@ public:
     // thousands of them (the hair) does not wait on memory one at a time.
     void SetAll(std::span<Transform* const> transforms, std::span<const Vector3> positions);
     // Tells the observer of the run so far.
-    void Flush() {
-        Tell(_observer, _count);
-        _count = 0;
-    }
+    void Flush() { Tell(_observer, _count); }
 
 private:
     static constexpr size_t kRun = 64;
@@ -220,7 +217,6 @@ private:
     void Set(Transform& t, const Vector3& p, TransformObserver*& observer, size_t& count) {
         if (t._childCount != 0 || (t._parent && !t._parent->worldIsIdentity())) {
             Tell(observer, count);
-            count = 0;
             t.SetPosition(p);
             return;
         }
@@ -235,15 +231,16 @@ private:
             return;
         if (t._observer != observer || count == kRun) {
             Tell(observer, count);
-            count = 0;
             observer = t._observer;
         }
         _run[count++] = &t;
     }
-    // Tells `observer` of the first `count` transforms of the run (none when count is 0).
-    void Tell(TransformObserver* observer, size_t count) {
+    // Tells `observer` of the first `count` transforms of the run (none when count is 0) and
+    // starts the run again.
+    void Tell(TransformObserver* observer, size_t& count) {
         if (count != 0)
             observer->TransformsMoved({_run, count});
+        count = 0;
     }
 };
 
