@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include <fmt/format.h>
+
 namespace utils {
 
 bool StringUtils::EndsWith(std::string_view a, std::string_view b) {
@@ -24,10 +26,9 @@ std::string StringUtils::FormatGeneral(float value) {
         return value > 0 ? "Infinity" : "-Infinity";
     if (value == 0.0f)
         return "0";
-    char buffer[32];
-    const auto result =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 7);
-    std::string text(buffer, result.ptr);
+    // fmt in place of float to_chars, which older standard libraries lack; same digits, and no
+    // locale either.
+    std::string text = fmt::format("{:.7g}", value);
     std::replace(text.begin(), text.end(), 'e', 'E');
     return text;
 }
@@ -39,10 +40,8 @@ std::string StringUtils::FormatTwoDecimals(double value) {
         return value > 0 ? "Infinity" : "-Infinity";
     // Fifteen significant digits first, so that 1.005 (stored as 1.00499...) rounds like the
     // decimal text it reads as.
-    char buffer[40];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, std::abs(value),
-                                      std::chars_format::scientific, 14);
-    const std::string_view text(buffer, static_cast<size_t>(result.ptr - buffer));
+    const std::string scientific = fmt::format("{:.14e}", std::abs(value));
+    const std::string_view text(scientific);
     const size_t e = text.find('e');
     std::string digits;  // 15 digits d0 d1 ... with d0 worth 10^exponent
     for (const char c : text.substr(0, e)) {

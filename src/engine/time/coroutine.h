@@ -3,12 +3,23 @@
 // resumes them in the frame's phases; they never run on another thread.
 #pragma once
 
+#if __has_include(<coroutine>)
 #include <coroutine>
+#else
+#include <experimental/coroutine>  // older libc++ (the browser toolchain's) has only this one
+#endif
 #include <exception>
 #include <functional>
 #include <utility>
 
 namespace engine {
+
+// The coroutine library's namespace on this toolchain.
+#if __has_include(<coroutine>)
+namespace coro = std;
+#else
+namespace coro = std::experimental;
+#endif
 
 // Resume at phase 5 of the first frame whose game time has advanced by `seconds`.
 struct WaitForSeconds {
@@ -38,21 +49,21 @@ public:
         std::function<bool()> condition;
 
         Coroutine get_return_object() {
-            return Coroutine(std::coroutine_handle<promise_type>::from_promise(*this));
+            return Coroutine(coro::coroutine_handle<promise_type>::from_promise(*this));
         }
-        std::suspend_always initial_suspend() noexcept { return {}; }
-        std::suspend_always final_suspend() noexcept { return {}; }
+        coro::suspend_always initial_suspend() noexcept { return {}; }
+        coro::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
         // A routine that throws is a programmer's error: stop the game loudly.
         void unhandled_exception() { std::terminate(); }
 
-        std::suspend_always await_transform(WaitForSeconds w);
-        std::suspend_always await_transform(WaitForSecondsRealtime w);
-        std::suspend_always await_transform(NextFrame);
-        std::suspend_always await_transform(WaitForEndOfFrame);
-        std::suspend_always await_transform(WaitUntil w);
+        coro::suspend_always await_transform(WaitForSeconds w);
+        coro::suspend_always await_transform(WaitForSecondsRealtime w);
+        coro::suspend_always await_transform(NextFrame);
+        coro::suspend_always await_transform(WaitForEndOfFrame);
+        coro::suspend_always await_transform(WaitUntil w);
     };
-    using Handle = std::coroutine_handle<promise_type>;
+    using Handle = coro::coroutine_handle<promise_type>;
 
     Coroutine() = default;
     explicit Coroutine(Handle h) : _handle(h) {}

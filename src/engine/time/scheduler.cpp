@@ -13,27 +13,27 @@ namespace {
 constexpr double kTimeEpsilon = 1e-5;
 }  // namespace
 
-std::suspend_always Coroutine::promise_type::await_transform(WaitForSeconds w) {
+coro::suspend_always Coroutine::promise_type::await_transform(WaitForSeconds w) {
     wait = WaitKind::Seconds;
     dueTime = Time::timeAsDouble() + std::max(0.0f, w.seconds);
     return {};
 }
-std::suspend_always Coroutine::promise_type::await_transform(WaitForSecondsRealtime w) {
+coro::suspend_always Coroutine::promise_type::await_transform(WaitForSecondsRealtime w) {
     wait = WaitKind::Realtime;
     dueTime = Time::unscaledTimeAsDouble() + std::max(0.0f, w.seconds);
     return {};
 }
-std::suspend_always Coroutine::promise_type::await_transform(NextFrame) {
+coro::suspend_always Coroutine::promise_type::await_transform(NextFrame) {
     wait = WaitKind::NextFrame;
     frame = Time::frameCount();
     return {};
 }
-std::suspend_always Coroutine::promise_type::await_transform(WaitForEndOfFrame) {
+coro::suspend_always Coroutine::promise_type::await_transform(WaitForEndOfFrame) {
     wait = WaitKind::EndOfFrame;
     frame = Time::frameCount();
     return {};
 }
-std::suspend_always Coroutine::promise_type::await_transform(WaitUntil w) {
+coro::suspend_always Coroutine::promise_type::await_transform(WaitUntil w) {
     wait = WaitKind::Until;
     condition = std::move(w.condition);
     return {};
