@@ -11,6 +11,13 @@ namespace utils {
 
 class MersenneTwister {
 public:
+    // The standard uniform random bit generator shape, so the generator feeds <random>
+    // distributions and std::shuffle: every 32-bit value, one NextUInt32 per call.
+    using result_type = uint32_t;
+    static constexpr result_type min() { return 0u; }
+    static constexpr result_type max() { return 0xFFFFFFFFu; }
+    result_type operator()() { return NextUInt32(); }
+
     // Seeded from a non-negative integer taken from the clock and the system's entropy.
     MersenneTwister();
     explicit MersenneTwister(uint32_t seed);

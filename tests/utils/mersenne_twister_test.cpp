@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
+#include <concepts>
+#include <numeric>
 #include <random>
 #include <vector>
 
@@ -188,6 +191,38 @@ TEST(MersenneTwisterIntegers, NextBytesFillsEachByteWithNext256) {
         EXPECT_EQ(b, twin.Next(256));
     mt.NextBytes({});
     EXPECT_EQ(mt.NextUInt32(), twin.NextUInt32());
+}
+
+static_assert(std::uniform_random_bit_generator<MersenneTwister>);
+
+// As a standard bit generator it draws exactly what the standard engine of the same seed draws,
+// so distributions and shuffles built on it give the same results, one output per call.
+TEST(MersenneTwisterBitGenerator, FeedsDistributionsAndShuffleLikeTheStandardEngine) {
+    MersenneTwister mt(2024u);
+    std::mt19937 oracle(2024u);
+    std::uniform_int_distribution<int> dice(1, 6);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    std::normal_distribution<double> bell(0.0, 1.0);
+    for (int k = 0; k < 200; ++k) {
+        const int rolled = dice(mt);
+        ASSERT_EQ(rolled, dice(oracle));
+        ASSERT_GE(rolled, 1);
+        ASSERT_LE(rolled, 6);
+        ASSERT_DOUBLE_EQ(unit(mt), unit(oracle));
+    }
+    // The normal distribution keeps a spare value: reset both alike.
+    bell.reset();
+    EXPECT_DOUBLE_EQ(bell(mt), std::normal_distribution<double>(0.0, 1.0)(oracle));
+
+    std::vector<int> deck(52), expected(52);
+    std::iota(deck.begin(), deck.end(), 0);
+    std::iota(expected.begin(), expected.end(), 0);
+    std::shuffle(deck.begin(), deck.end(), mt);
+    std::shuffle(expected.begin(), expected.end(), oracle);
+    EXPECT_EQ(deck, expected);
+    EXPECT_FALSE(std::is_sorted(deck.begin(), deck.end()));
+    // Still in step: the next raw outputs agree.
+    EXPECT_EQ(mt(), oracle());
 }
 
 }  // namespace
