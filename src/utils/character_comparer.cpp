@@ -14,14 +14,20 @@
 
 #include "engine/core/log.h"
 #include "utils/argument_error.h"
+#include "utils/utf8_reading.h"
 
 namespace utils {
 namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
 
-// A code point as UTF-8 in `out` (4 bytes); what is not a scalar value becomes U+FFFD.
+// A character as UTF-8 in `out` (4 bytes): a stray byte's stand-in as that byte again, anything
+// else that is not a scalar value as U+FFFD.
 std::string_view EncodeUtf8(char32_t c, char (&out)[4]) {
+    if (utf8::IsStrayByte(c)) {
+        out[0] = static_cast<char>(c - utf8::kStrayByteBase);
+        return {out, 1};
+    }
     if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
         c = kReplacement;
     int32_t length = 0;
@@ -36,17 +42,13 @@ int32_t CheckedLength(std::string_view s) {
     return static_cast<int32_t>(s.size());
 }
 
-// Reads UTF-8 text one code point at a time; ill-formed bytes read as U+FFFD.
+// Reads UTF-8 text one character at a time (utf8_reading.h).
 class Utf8Reader {
 public:
     explicit Utf8Reader(std::string_view s)
         : _bytes(reinterpret_cast<const uint8_t*>(s.data())), _length(CheckedLength(s)) {}
     bool Done() const { return _index >= _length; }
-    char32_t Next() {
-        UChar32 c;
-        U8_NEXT(_bytes, _index, _length, c);
-        return c < 0 ? kReplacement : static_cast<char32_t>(c);
-    }
+    char32_t Next() { return utf8::Next(_bytes, _index, _length); }
 
 private:
     const uint8_t* _bytes;

@@ -1,16 +1,16 @@
 #include "utils/jaro_winkler_distance.h"
 
-#include <unicode/utf8.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <stdexcept>
 
+#include "utils/utf8_reading.h"
+
 namespace utils {
 namespace {
 
-// One position of a word: its code point and whether it found a partner. These are the two
+// One position of a word: its character and whether it found a partner. These are the two
 // flag arrays the algorithm needs, with the decoded characters kept alongside.
 struct Slot {
     char32_t c;
@@ -28,18 +28,15 @@ public:
         const auto length = static_cast<int32_t>(s.size());
         size_t count = 0;
         for (int32_t i = 0; i < length; ++count)
-            U8_FWD_1(bytes, i, length);
+            utf8::Next(bytes, i, length);
         if (count > kInline) {
             _heap = std::make_unique<Slot[]>(count);
             _slots = _heap.get();
         }
         _size = count;
         size_t k = 0;
-        for (int32_t i = 0; i < length; ++k) {
-            UChar32 c;
-            U8_NEXT(bytes, i, length, c);
-            _slots[k] = {c < 0 ? char32_t{0xFFFD} : static_cast<char32_t>(c), false};
-        }
+        for (int32_t i = 0; i < length; ++k)
+            _slots[k] = {utf8::Next(bytes, i, length), false};
     }
 
     Word(const Word&) = delete;

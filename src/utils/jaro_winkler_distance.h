@@ -1,5 +1,9 @@
 // Jaro-Winkler similarity of two UTF-8 words (1 identical, 0 nothing in common) and its
-// complement, with a pluggable character equality. Allocates nothing for words of up to 32
+// complement, with a pluggable character equality. The unit compared is the code point: the
+// game's names and words are UTF-8, where a code unit is a byte and would split every letter
+// beyond ASCII (an accented letter, an emoji) into pieces that match on their own. A character
+// beyond U+FFFF is one unit too. Ill-formed bytes count one each and equal only the same byte
+// (see utf8_reading.h). Allocates nothing for words of up to 32
 // characters and at most one array per word beyond that.
 #pragma once
 
@@ -16,8 +20,8 @@ public:
     // The longest common prefix that earns the bonus.
     static constexpr int NumChars = 4;
 
-    // Characters are code points; equality is asked as comparer(char of aString1, char of
-    // aString2), exact code point equality when `comparer` is null.
+    // Equality is asked as comparer(char of aString1, char of aString2), exact code point
+    // equality when `comparer` is null.
     static double Proximity(std::string_view aString1, std::string_view aString2,
                             const CharEqualityComparer* comparer = nullptr);
     // 1 - Proximity.

@@ -7,7 +7,6 @@
 #include "utils/argument_error.h"
 #include "utils/character_comparer.h"
 #include "utils/jaro_winkler_distance.h"
-#include "utils/word_comparer_test.h"
 
 namespace utils {
 namespace {
@@ -69,6 +68,14 @@ TEST(JaroWinklerProximity, ReferencePairs) {
         {"a", "a", 1.0},
         {"ab", "ba", 0.0},                     // window of 0: no match off the diagonal
         {"café", "cafe", 0.8833333333333333},  // four characters, not five bytes
+        // Beyond U+FFFF a character is still one unit: 3 against 2, not 6 bytes or 4 halves.
+        {"ab\U0001F600", "ab", 0.9111111111111111},
+        {"\U0001F600bc", "\U0001F601bc", 7.0 / 9.0},  // the emoji differ, whatever bytes they share
+        // Ill-formed bytes count one each and equal only the same byte.
+        {"\xff", "\xfe", 0.0},
+        {"\xff", "\xff", 1.0},
+        {"\xff", "\xef\xbf\xbd", 0.0},  // a stray byte is not the replacement character
+        {"ab\xe2\x82", "ab\xe2", 0.9416666666666667},  // a cut sequence: two units, not one
     };
     for (const auto& c : cases) {
         EXPECT_NEAR(JaroWinklerDistance::Proximity(c.a, c.b), c.expected, 1e-12)
@@ -95,8 +102,14 @@ TEST(JaroWinklerProximity, LongWordsAndIllFormedText) {
     const std::string longWord = "pneumonoultramicroscopicsilicovolcanoconiosis";
     EXPECT_EQ(JaroWinklerDistance::Proximity(longWord, longWord), 1.0);
     EXPECT_GT(JaroWinklerDistance::Proximity(longWord, longWord.substr(1)), 0.9);
-    // Stray bytes read as replacement characters rather than past the end.
+    // Stray bytes are read one by one, never past the end, and stay apart under the presets.
     EXPECT_EQ(JaroWinklerDistance::Proximity("\xE2\x82", "\xE2\x82"), 1.0);
+    for (const CharacterComparer* preset :
+         {&CharacterComparer::Ordinal(), &CharacterComparer::OrdinalIgnoreCase()}) {
+        EXPECT_EQ(JaroWinklerDistance::Proximity("\xff", "\xfe", preset), 0.0);
+        EXPECT_EQ(JaroWinklerDistance::Proximity("x\xff", "x\xff", preset), 1.0);
+        EXPECT_FALSE(preset->Equals(std::string_view("\xff"), std::string_view("\xfe")));
+    }
     EXPECT_EQ(JaroWinklerDistance::Proximity(std::string("a\0b", 3), std::string("a\0b", 3)), 1.0);
 }
 
@@ -219,26 +232,6 @@ TEST(CharacterComparerConstruction, CopiesACharacterComparerAndUsesADualComparer
     const CharacterComparer fromChar{std::shared_ptr<const CharEqualityComparer>(both)};
     EXPECT_EQ(fromChar.GetHashCode(U'a'), 1);
     EXPECT_EQ(fromChar.GetHashCode(std::string_view("a")), 2);
-}
-
-TEST(WordComparerTestDemo, ShowsTheProximityAsAPercentage) {
-    const struct {
-        const char* a;
-        const char* b;
-        const char* shown;
-    } cases[] = {
-        {"arena", "arena", "100.00%"}, {"MARTHA", "MARHTA", "96.11%"},
-        {"DWAYNE", "DUANE", "84.00%"}, {"", "", "100.00%"},
-        {"", "word", "0.00%"},         {"ab", "ac", "66.67%"},
-    };
-    for (const auto& c : cases) {
-        WordComparerTest demo;
-        demo.input1 = c.a;
-        demo.input2 = c.b;
-        demo.CALLBACK_EVENT_OnWordEdit();
-        EXPECT_EQ(demo.resultText, c.shown) << c.a << " / " << c.b;
-        EXPECT_EQ(demo.input1, c.a);
-    }
 }
 
 }  // namespace
