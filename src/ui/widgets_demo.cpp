@@ -30,6 +30,7 @@
 #include "ui/ui_counter.h"
 #include "ui/ui_utils.h"
 #include "utils/fake_profiles_manager.h"
+#include "utils/word_comparer_test.h"
 
 namespace ui {
 
@@ -63,6 +64,7 @@ public:
     CustomButton* bigButton = nullptr;
     engine::Text* lockLabel = nullptr;
     engine::Text* countdown = nullptr;
+    utils::WordComparerTest* words = nullptr;
 
     void Start() override {
         if (counter)
@@ -79,6 +81,15 @@ public:
 
     void BUTTON_CLICK_CALLBACK_SMALL() { Score(demo::kSmallScore, false); }
     void BUTTON_CLICK_CALLBACK_BIG() { Score(demo::kBigScore, true); }
+    // Types the next pair of words into the comparer's fields, as an edit of them would.
+    void BUTTON_CLICK_CALLBACK_NEXT_WORDS() {
+        if (!words || !words->input1 || !words->input2)
+            return;
+        _wordPair = (_wordPair + 1) % std::size(demo::kWordPairs);
+        words->input1->SetText(demo::kWordPairs[_wordPair][0]);
+        words->input2->SetText(demo::kWordPairs[_wordPair][1]);
+        words->CALLBACK_EVENT_OnWordEdit();
+    }
     void BUTTON_CLICK_CALLBACK_LOCK() {
         _locked = !_locked;
         if (bigButton)
@@ -91,6 +102,7 @@ private:
     int _total = 0;
     bool _locked = false;
     float _remaining = demo::kCountdownStart;
+    size_t _wordPair = 0;
 
     void Score(int amount, bool fat) {
         _total += amount;
@@ -304,6 +316,26 @@ void PopulateWidgetsDemo(engine::Scene& scene) {
     profiles.Init();
     const auto profile = profiles.GenerateProfile(engine::Ref<engine::Image>(portraitImage));
     nameText.SetText(profile->pseudo);
+
+    // The word comparison: two fields on dark plates and the similarity between them.
+    auto wordField = [&](const char* name, Vector2 position, const char* word) -> engine::Text& {
+        GameObject& plate = UiChild(canvas, name, {0.5f, 1.0f}, position, {420, 110});
+        AddImage(plate, {0.12f, 0.14f, 0.2f, 0.85f}, false);
+        return AddLabel(plate, word, 60);
+    };
+    auto& words = canvas.AddComponent<utils::WordComparerTest>();
+    words.input1 = wordField(demo::kWordInput1, {-230, -920}, demo::kWordPairs[0][0]);
+    words.input2 = wordField(demo::kWordInput2, {230, -920}, demo::kWordPairs[0][1]);
+    GameObject& resultObject =
+        UiChild(canvas, demo::kWordResult, {0.5f, 1.0f}, {0, -1040}, {600, 100});
+    words.resultText = AddLabel(resultObject, "", 64);
+    driver.words = &words;
+    engine::Button& next = MakePushButton(canvas, demo::kNextWordsButton, {0, 560}, "Next words",
+                                          kLockFace, kLockShadow);
+    next.onClick().AddListener([d] {
+        if (d)
+            d->BUTTON_CLICK_CALLBACK_NEXT_WORDS();
+    });
 
     scene.CreateGameObject("FPSDisplay").AddComponent<FPSDisplay>();
 

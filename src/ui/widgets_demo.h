@@ -1,6 +1,7 @@
 // A debug screen that shows the interface kit and the score popups working together: a push
 // button and a custom button that spawn "+N" popups from a pool onto a small floor, a counter
-// that pops as the total grows, a lock toggle, a countdown and the frame-time overlay.
+// that pops as the total grows, a lock toggle, a countdown, the similarity of two words and the
+// frame-time overlay.
 #pragma once
 
 namespace engine {
@@ -23,6 +24,13 @@ inline constexpr const char* kScoringPool = "ScoringPool";
 inline constexpr int kSmallScore = 1;
 inline constexpr int kBigScore = 5;
 inline constexpr float kCountdownStart = 125.0f;
+// The word comparison: two fields, the similarity label, and a button that types the next pair.
+inline constexpr const char* kWordInput1 = "WordInput1";
+inline constexpr const char* kWordInput2 = "WordInput2";
+inline constexpr const char* kWordResult = "WordResult";
+inline constexpr const char* kNextWordsButton = "NextWordsButton";
+inline constexpr const char* kWordPairs[][2] = {
+    {"MARTHA", "MARHTA"}, {"DWAYNE", "DUANE"}, {"tangle", "tangle"}, {"arena", "ranae"}};
 }  // namespace widgets_demo
 
 // Fills an empty scene with the demo: camera, light, floor, popup pool and canvas.

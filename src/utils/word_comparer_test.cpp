@@ -1,14 +1,20 @@
 #include "utils/word_comparer_test.h"
 
+#include <string>
+
+#include "engine/ui/text.h"
 #include "utils/jaro_winkler_distance.h"
 #include "utils/string_utils.h"
 
 namespace utils {
 
 void WordComparerTest::CALLBACK_EVENT_OnWordEdit() {
-    resultText =
-        StringUtils::FormatTwoDecimals(JaroWinklerDistance::Proximity(input1, input2) * 100.0) +
-        "%";
+    if (!resultText)
+        return;
+    const std::string a = input1 ? input1->text() : std::string();
+    const std::string b = input2 ? input2->text() : std::string();
+    resultText->SetText(
+        StringUtils::FormatTwoDecimals(JaroWinklerDistance::Proximity(a, b) * 100.0) + "%");
 }
 
 }  // namespace utils

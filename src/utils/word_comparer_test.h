@@ -1,20 +1,29 @@
-// Demonstration of the word similarity: shows how alike two typed words are as a percentage.
-// Holds the texts of its two input fields and its label; never edits the inputs.
+// Demonstration of the word similarity: a scene component that shows how alike the texts of two
+// input fields are, as a percentage in its label. Never edits the inputs.
 #pragma once
 
-#include <string>
+#include "engine/core/component.h"
+#include "engine/core/object.h"
+
+namespace engine {
+class Text;
+}
 
 namespace utils {
 
-class WordComparerTest {
+class WordComparerTest : public engine::Component {
 public:
-    // Texts of the two input fields and of the result label (the scene's widgets bind to these).
-    std::string input1;
-    std::string input2;
-    std::string resultText;
+    // Wired in the scene: the two fields whose texts are compared, and the label for the result.
+    engine::Ref<engine::Text> input1;
+    engine::Ref<engine::Text> input2;
+    engine::Ref<engine::Text> resultText;
 
-    // Bound to edits of either input: resultText becomes the similarity as "96.11%".
+    // Bound to edits of either input: the label becomes the similarity as "96.11%". A missing
+    // input reads as empty; without a label nothing is shown.
     void CALLBACK_EVENT_OnWordEdit();
+
+    // Shows the comparison of the words the scene starts with.
+    void Start() override { CALLBACK_EVENT_OnWordEdit(); }
 };
 
 }  // namespace utils

@@ -25,6 +25,7 @@
 #include "ui/ui_text_thickness.h"
 #include "ui/ui_utils.h"
 #include "ui/widgets_demo.h"
+#include "utils/word_comparer_test.h"
 
 namespace ui {
 namespace {
@@ -645,6 +646,47 @@ TEST_F(WidgetsDemoTest, ButtonsSpawnPopupsAndBumpTheCounter) {
     // Every popup has freed itself after the large one's 1.65 s.
     StepSeconds(1.7f);
     EXPECT_TRUE(Popups().empty());
+}
+
+TEST_F(WidgetsDemoTest, WordComparisonShowsTheProximityOfItsTwoFieldsAsAPercentage) {
+    auto* words = Named(widgets_demo::kCanvas).GetComponent<utils::WordComparerTest>();
+    ASSERT_NE(words, nullptr);
+    ASSERT_TRUE(words->input1 && words->input2 && words->resultText);
+    engine::Text& first = *words->input1;
+    engine::Text& second = *words->input2;
+    engine::Text& result = *words->resultText;
+    // The pair the scene starts with, then the next one typed by the button.
+    EXPECT_EQ(first.text(), "MARTHA");
+    EXPECT_EQ(result.text(), "96.11%");
+    TapOn(widgets_demo::kNextWordsButton);
+    EXPECT_EQ(first.text(), "DWAYNE");
+    EXPECT_EQ(second.text(), "DUANE");
+    EXPECT_EQ(result.text(), "84.00%");
+
+    const struct {
+        const char* a;
+        const char* b;
+        const char* shown;
+    } cases[] = {
+        {"arena", "arena", "100.00%"},
+        {"", "", "100.00%"},
+        {"", "word", "0.00%"},
+        {"ab", "ac", "66.67%"},
+    };
+    for (const auto& c : cases) {
+        first.SetText(c.a);
+        second.SetText(c.b);
+        words->CALLBACK_EVENT_OnWordEdit();
+        EXPECT_EQ(result.text(), c.shown) << c.a << " / " << c.b;
+        EXPECT_EQ(first.text(), c.a);  // the inputs are left as typed
+    }
+
+    // A field gone reads as empty; with no label there is nothing to show and nothing breaks.
+    scene().DestroyImmediate(second.gameObject());
+    words->CALLBACK_EVENT_OnWordEdit();
+    EXPECT_EQ(result.text(), "0.00%");
+    scene().DestroyImmediate(result.gameObject());
+    words->CALLBACK_EVENT_OnWordEdit();
 }
 
 }  // namespace
