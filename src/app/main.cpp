@@ -35,6 +35,13 @@ bool GameOverShown() {
     return uim && uim->references.GameOver && uim->references.GameOver->activeSelf();
 }
 
+// A last try for changes another process's lock held back; the store has warned once already.
+void SaveSettings() {
+    engine::SettingsStore& store = engine::SettingsStore::Instance();
+    if (store.IsWritable() && store.HasPending() && !store.Save())
+        engine::Log::Warning("Some settings could not be saved before quitting.");
+}
+
 int Fail(const std::string& message, int code) {
     std::fprintf(stderr, "tangle-arena: %s\n", message.c_str());
     return code;
@@ -108,6 +115,7 @@ int main(int argc, char** argv) {
                                          {"game_seconds", engine::Time::time()},
                                          {"wall_seconds", wall.count()}});
         eng.RaiseApplicationQuit();
+        SaveSettings();
         app::EventLog::Close();
         return 0;
     }
@@ -127,6 +135,7 @@ int main(int argc, char** argv) {
     run.sink = &bridge;
     const auto wallStart = std::chrono::steady_clock::now();
     const engine::RenderResult result = engine::platform::RunWindowLoop(eng, window, run);
+    SaveSettings();
     const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - wallStart;
     app::EventLog::Write("summary", {{"frames", engine::Time::frameCount()},
                                      {"game_seconds", engine::Time::time()},

@@ -4,6 +4,7 @@
 
 #include "app/app_template.h"
 #include "app/migration.h"
+#include "app/player_data_template.h"
 #include "contestants/character_model.h"
 #include "engine/core/engine.h"
 #include "engine/core/layers.h"
@@ -234,6 +235,8 @@ void PopulateMainScene(engine::Scene& scene) {
 
     scene.CreateGameObject("App").AddComponent<app::AppTemplate>();
     scene.CreateGameObject("Migration").AddComponent<app::Migration>();
+    // Made now, not on first use, so that its save on pause and quit always runs.
+    app::PlayerDataTemplate::Instance();
 
     // Camera rig: the rig turns for the home swing; the arm holds the view angle; the camera
     // slides back along the arm as the score grows.

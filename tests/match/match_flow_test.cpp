@@ -1,7 +1,15 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
 
 #include "app/analytics.h"
+#include "app/player_data_template.h"
 #include "contestants/character_hair.h"
+#include "engine/data/settings_store.h"
 #include "engine/render/tube_renderer.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
@@ -117,6 +125,64 @@ TEST_F(MatchFlowTest, BestScoreIsWrittenOnlyWhenBeatenAndAlsoOnDefeat) {
     gm().GameOver(true);
     EXPECT_EQ(engine::SettingsStore::Instance().GetInt("best_score"), 2);  // equal is not beaten
     EXPECT_FALSE(engine::SettingsStore::Instance().HasKey("1"));
+}
+
+TEST_F(MatchFlowTest, ANewBestRefusedByALockAtGameOverIsWrittenAtQuit) {
+    namespace fs = std::filesystem;
+    std::string folder = (fs::temp_directory_path() / "ta-best-XXXXXX").string();
+    ASSERT_NE(mkdtemp(folder.data()), nullptr);
+    engine::SettingsStore& store = engine::SettingsStore::Instance();
+    ASSERT_TRUE(engine::SettingsStore::Open(folder));
+    store.SetBusyTimeout(100);
+    store.SetInt("best_score", 1);
+    Start();
+    StepFrames(1);
+    EXPECT_NE(scene().Find(app::PlayerDataTemplate::kObjectName), nullptr);
+
+    StartPlay();
+    for (int i = 0; i < 3; ++i)
+        player().AddScore();
+    // Another process takes the store's lock just before the game over and keeps it.
+    int up[2];
+    int down[2];
+    ASSERT_EQ(pipe(up), 0);
+    ASSERT_EQ(pipe(down), 0);
+    const std::string file = store.path();
+    const pid_t holder = fork();
+    if (holder == 0) {
+        sqlite3* db = nullptr;
+        char c = 'r';
+        if (sqlite3_open(file.c_str(), &db) != SQLITE_OK ||
+            sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) != SQLITE_OK ||
+            write(up[1], &c, 1) != 1)
+            _exit(3);
+        (void)read(down[0], &c, 1);
+        _exit(0);
+    }
+    ASSERT_GT(holder, 0);
+    char c = 0;
+    ASSERT_EQ(read(up[0], &c, 1), 1);
+    player().Die();
+    EXPECT_EQ(store.GetInt("best_score"), 3);
+    EXPECT_TRUE(store.HasPending());
+
+    ASSERT_EQ(write(down[1], &c, 1), 1);
+    int status = 0;
+    ASSERT_EQ(waitpid(holder, &status, 0), holder);
+    for (int fd : {up[0], up[1], down[0], down[1]})
+        close(fd);
+    eng().RaiseApplicationQuit();
+    EXPECT_FALSE(store.HasPending());
+
+    store.Close();
+    store.SetBusyTimeout(engine::SettingsStore::kBusyTimeoutMs);
+    {
+        engine::SettingsStore reopened;
+        ASSERT_TRUE(reopened.OpenFile(file));
+        EXPECT_EQ(reopened.GetInt("best_score"), 3);
+        EXPECT_EQ(reopened.GetString("0"), "Player");  // the player data saved on quit too
+    }
+    fs::remove_all(folder);
 }
 
 TEST_F(MatchFlowTest, ABestScoreOfTheWrongTypeOrBelowZeroReadsAsZero) {

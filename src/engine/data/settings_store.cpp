@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -19,9 +20,6 @@ namespace engine {
 namespace fs = std::filesystem;
 
 namespace {
-
-// Long enough to ride out another instance's write, short enough not to stall a frame for long.
-constexpr int kBusyTimeoutMs = 200;
 
 // The type column; values are stored without column affinity so SQLite keeps what we bind.
 constexpr int kTypeInt = 1;
@@ -123,40 +121,89 @@ SettingsOpenResult SettingsStore::OpenFile(const std::string& path) {
     }
 
     _path = file.string();
-    const std::string why = OpenDatabase();
-    if (why.empty())
-        return {};
+    const bool folderWritable = access(folder.c_str(), W_OK | X_OK) == 0;
+    const bool exists = Exists(_path);
+    std::string why;
+    Read read = Read::Damaged;
+    if (exists && !fs::is_regular_file(fs::status(_path, statError))) {
+        why = "it is not a regular file";
+    } else if (exists && access(_path.c_str(), R_OK) != 0) {
+        // Someone else's store, or a permission slip: not ours to rename.
+        const std::string cause = std::strerror(errno);
+        _path.clear();
+        return {"The settings store '" + file.string() + "' cannot be read (" + cause +
+                "); fix its permissions or choose another data folder."};
+    } else if (!exists && !folderWritable) {
+        const std::string cause = std::strerror(EACCES);
+        _path.clear();
+        return {"Cannot create the settings store '" + file.string() + "' in the folder '" +
+                folder.string() + "': " + cause + "; choose a writable data folder."};
+    } else {
+        // Without a writable folder there is nowhere for the journal, so no write can happen.
+        _readOnly = exists && (access(_path.c_str(), W_OK) != 0 || !folderWritable);
+        read = OpenDatabase(why);
+    }
+
+    switch (read) {
+        case Read::Done:
+            if (_readOnly) {
+                Log::Warning(
+                    "The settings store {} is read-only; its values are used, but changes "
+                    "cannot be saved.",
+                    _path);
+            }
+            return {};
+        case Read::Locked:
+            Log::Warning(
+                "The settings store {} is locked by another process ({}); playing on with {} and "
+                "writing changes when it is free.",
+                _path, why, _loaded ? "the values read" : "default values");
+            // That warning covers the writes refused until the lock goes.
+            _writeFailing = true;
+            return {};
+        case Read::Failed: {
+            CloseDatabase();
+            const std::string where = _path;
+            _path.clear();
+            _readOnly = false;
+            return {"The settings store '" + where + "' cannot be opened (" + why +
+                    "); choose another data folder."};
+        }
+        case Read::Damaged:
+            break;
+    }
     CloseDatabase();
+    _readOnly = false;
 
     SettingsOpenResult failed;
-    if (!Exists(_path)) {
-        // SQLite only says it could not open; the folder's own error is the useful one.
-        const std::string cause =
-            access(folder.c_str(), W_OK | X_OK) != 0 ? std::strerror(errno) : why;
-        failed.error = "Cannot create the settings store '" + _path + "': " + cause +
+    std::string renameError;
+    const std::string aside = folderWritable ? SetAside(_path, renameError) : std::string();
+    if (!folderWritable)
+        renameError = "its folder is read-only";
+    if (aside.empty()) {
+        failed.error = "The settings store '" + _path + "' cannot be used (" + why +
+                       ") nor set aside (" + renameError +
+                       "); move it away or choose another data folder.";
+    } else if (std::string again; OpenDatabase(again) != Read::Done) {
+        CloseDatabase();
+        failed.error = "The settings store '" + _path + "' was set aside as '" + aside +
+                       "' but a fresh one cannot be created: " + again +
                        "; choose a writable data folder.";
     } else {
-        std::string renameError;
-        const std::string aside = SetAside(_path, renameError);
-        if (aside.empty()) {
-            failed.error = "The settings store '" + _path + "' cannot be used (" + why +
-                           ") nor set aside (" + renameError +
-                           "); move it away or choose another data folder.";
-        } else if (const std::string again = OpenDatabase(); !again.empty()) {
-            CloseDatabase();
-            failed.error = "The settings store '" + _path + "' was set aside as '" + aside +
-                           "' but a fresh one cannot be created: " + again +
-                           "; choose a writable data folder.";
-        } else {
-            Log::Warning(
-                "The settings store {} could not be used ({}); it was set aside as {} "
-                "and a fresh store was started.",
-                _path, why, aside);
-            return {};
-        }
+        Log::Warning(
+            "The settings store {} could not be used ({}); it was set aside as {} "
+            "and a fresh store was started.",
+            _path, why, aside);
+        return {};
     }
     _path.clear();
     return failed;
+}
+
+void SettingsStore::SetBusyTimeout(int milliseconds) {
+    _busyTimeoutMs = std::max(0, milliseconds);
+    if (_db)
+        sqlite3_busy_timeout(_db, _busyTimeoutMs);
 }
 
 void SettingsStore::Close() {
@@ -166,6 +213,7 @@ void SettingsStore::Close() {
     _unsaved.clear();
     _unsavedClear = false;
     _writeFailing = false;
+    _readOnly = false;
 }
 
 void SettingsStore::CloseDatabase() {
@@ -176,72 +224,118 @@ void SettingsStore::CloseDatabase() {
     sqlite3_close_v2(_db);
     _db = nullptr;
     _values.clear();
+    _loaded = false;
+    _schemaMissing = false;
 }
 
-// Opens `_path` and checks that it is a sound, writable store; returns why not, or empty.
-std::string SettingsStore::OpenDatabase() {
-    if (sqlite3_open_v2(_path.c_str(), &_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
-        SQLITE_OK) {
-        return _db ? sqlite3_errmsg(_db) : "out of memory";
+// Opens `_path` and reads it; nothing is written, so a reader's lock or a read-only file still
+// yields the player's values.
+SettingsStore::Read SettingsStore::OpenDatabase(std::string& why) {
+    const int flags = _readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    if (sqlite3_open_v2(_path.c_str(), &_db, flags, nullptr) != SQLITE_OK) {
+        why = _db ? sqlite3_errmsg(_db) : "out of memory";
+        return Read::Failed;
     }
     sqlite3_extended_result_codes(_db, 1);
-    sqlite3_busy_timeout(_db, kBusyTimeoutMs);
-    if (sqlite3_db_readonly(_db, "main") == 1)
-        return "the file is read-only";
+    sqlite3_busy_timeout(_db, _busyTimeoutMs);
+    if (!_readOnly && sqlite3_db_readonly(_db, "main") == 1)
+        _readOnly = true;
+    return ReadFile(why);
+}
 
+namespace {
+
+// What an SQLite failure says about the file.
+bool IsLockedOut(int rc) {
+    const int primary = rc & 0xff;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
+bool IsDamage(int rc) {
+    const int primary = rc & 0xff;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_FORMAT;
+}
+
+}  // namespace
+
+// Checks the file and loads its values; run at open and again before a write while another
+// process kept us from reading.
+SettingsStore::Read SettingsStore::ReadFile(std::string& why) {
+    const auto failure = [&](int rc) {
+        why = sqlite3_errmsg(_db);
+        if (IsLockedOut(rc))
+            return Read::Locked;
+        return IsDamage(rc) ? Read::Damaged : Read::Failed;
+    };
+    // A single-row pragma or query; its first column as text.
+    const auto one = [&](const char* sql, std::string& out) {
+        sqlite3_stmt* statement = nullptr;
+        int rc = sqlite3_prepare_v2(_db, sql, -1, &statement, nullptr);
+        if (rc == SQLITE_OK) {
+            rc = sqlite3_step(statement);
+            if (rc == SQLITE_ROW) {
+                out = ColumnBytes(statement, 0);
+                rc = SQLITE_OK;
+            }
+        }
+        sqlite3_finalize(statement);
+        return rc == SQLITE_OK ? SQLITE_OK : sqlite3_extended_errcode(_db);
+    };
+
+    std::string got;
     // A rollback journal that lives only during a write, and a directory sync after each commit:
     // a write that returned survives a killed process and a power cut.
-    {
-        sqlite3_stmt* mode = nullptr;
-        if (sqlite3_prepare_v2(_db, "PRAGMA journal_mode=DELETE", -1, &mode, nullptr) !=
-            SQLITE_OK) {
-            return sqlite3_errmsg(_db);
+    if (!_readOnly) {
+        if (const int rc = one("PRAGMA journal_mode=DELETE", got); rc != SQLITE_OK)
+            return failure(rc);
+        if (got != "delete") {
+            why = "its journal mode '" + got + "' cannot be changed";
+            return Read::Failed;
         }
-        const bool stepped = sqlite3_step(mode) == SQLITE_ROW;
-        const std::string got = stepped ? ColumnBytes(mode, 0) : std::string();
-        sqlite3_finalize(mode);
-        if (!stepped)
-            return sqlite3_errmsg(_db);
-        if (got != "delete")
-            return "its journal mode '" + got + "' cannot be changed";
+        if (!Exec(_db, "PRAGMA synchronous=EXTRA"))
+            return failure(sqlite3_extended_errcode(_db));
     }
-    if (!Exec(_db, "PRAGMA synchronous=EXTRA"))
-        return sqlite3_errmsg(_db);
-
-    {
-        sqlite3_stmt* check = nullptr;
-        if (sqlite3_prepare_v2(_db, "PRAGMA quick_check", -1, &check, nullptr) != SQLITE_OK) {
-            return sqlite3_errmsg(_db);
+    if (const int rc = one("PRAGMA quick_check", got); rc != SQLITE_OK)
+        return failure(rc);
+    if (got != "ok") {
+        why = "integrity check failed: " + got;
+        return Read::Damaged;
+    }
+    std::string tables;
+    if (const int rc = one("SELECT count(*) FROM sqlite_master WHERE name = 'settings'", tables);
+        rc != SQLITE_OK) {
+        return failure(rc);
+    }
+    _schemaMissing = tables == "0";
+    if (!_schemaMissing) {
+        why = LoadValues();
+        if (!why.empty()) {
+            // A table of another shape: some other program's database, not a settings store.
+            return IsLockedOut(sqlite3_extended_errcode(_db)) ? Read::Locked : Read::Damaged;
         }
-        const int rc = sqlite3_step(check);
-        const std::string verdict = rc == SQLITE_ROW ? ColumnBytes(check, 0) : std::string();
-        sqlite3_finalize(check);
-        if (rc != SQLITE_ROW)
-            return sqlite3_errmsg(_db);
-        if (verdict != "ok")
-            return "integrity check failed: " + verdict;
     }
+    _loaded = true;
+    return Read::Done;
+}
 
-    // Creating the table and stamping the format version is also a write probe: a file or folder
-    // we cannot write to, or a lock held by another process, shows up now rather than mid-game.
-    if (!Exec(_db, "BEGIN IMMEDIATE"))
-        return sqlite3_errmsg(_db);
-    if (!Exec(_db, kSchema) || !Exec(_db, "PRAGMA user_version=1") || !Exec(_db, "COMMIT")) {
-        std::string why = sqlite3_errmsg(_db);
-        Exec(_db, "ROLLBACK");
-        return why;
-    }
-
+// The write statements, once the table exists.
+bool SettingsStore::PrepareWrites() {
+    if (_put)
+        return true;
     const auto prepare = [&](const char* sql, sqlite3_stmt** statement) {
         return sqlite3_prepare_v3(_db, sql, -1, SQLITE_PREPARE_PERSISTENT, statement, nullptr) ==
                SQLITE_OK;
     };
-    if (!prepare("INSERT OR REPLACE INTO settings(key, type, value) VALUES(?1, ?2, ?3)", &_put) ||
-        !prepare("DELETE FROM settings WHERE key = ?1", &_delete) ||
-        !prepare("DELETE FROM settings", &_clear)) {
-        return sqlite3_errmsg(_db);
+    if (prepare("INSERT OR REPLACE INTO settings(key, type, value) VALUES(?1, ?2, ?3)", &_put) &&
+        prepare("DELETE FROM settings WHERE key = ?1", &_delete) &&
+        prepare("DELETE FROM settings", &_clear)) {
+        return true;
     }
-    return LoadValues();
+    sqlite3_finalize(_put);
+    sqlite3_finalize(_delete);
+    sqlite3_finalize(_clear);
+    _put = _delete = _clear = nullptr;
+    return false;
 }
 
 std::string SettingsStore::LoadValues() {
@@ -254,6 +348,9 @@ std::string SettingsStore::LoadValues() {
     int rc;
     while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
         const std::string key = ColumnBytes(select, 0);
+        // A change made while the file could not be read is newer than what it holds.
+        if (_unsavedClear || _unsaved.count(key) > 0)
+            continue;
         const int type = sqlite3_column_int(select, 1);
         const int stored = sqlite3_column_type(select, 2);
         if (type == kTypeInt && stored == SQLITE_INTEGER) {
@@ -310,11 +407,27 @@ void SettingsStore::Remove(std::string_view key) {
 
 // Writes every pending change in one transaction, so that a crash keeps all of them or none.
 bool SettingsStore::WriteUnsaved() {
-    if (!_db)
+    if (!_db || _readOnly)
         return false;
     if (_unsaved.empty() && !_unsavedClear)
         return true;
-    bool ok = Exec(_db, "BEGIN IMMEDIATE");
+    std::string why;
+    bool ok = true;
+    if (!_loaded) {
+        // Another process kept us from reading at open; read now, keeping our newer changes.
+        const Read read = ReadFile(why);
+        ok = read == Read::Done;
+        if (!ok && read != Read::Locked)
+            why = "it can no longer be read: " + why;
+    }
+    if (ok)
+        ok = Exec(_db, "BEGIN IMMEDIATE");
+    if (ok && _schemaMissing) {
+        // Stamping the format version with the table: a later format can tell this one.
+        ok = Exec(_db, kSchema) && Exec(_db, "PRAGMA user_version=1");
+    }
+    if (ok)
+        ok = PrepareWrites();
     if (ok && _unsavedClear)
         ok = Run(_clear);
     for (auto key = _unsaved.begin(); ok && key != _unsaved.end(); ++key) {
@@ -340,18 +453,20 @@ bool SettingsStore::WriteUnsaved() {
     if (ok)
         ok = Exec(_db, "COMMIT");
     if (!ok) {
-        const std::string why = sqlite3_errmsg(_db);
+        if (why.empty())
+            why = sqlite3_errmsg(_db);
         if (!sqlite3_get_autocommit(_db))
             Exec(_db, "ROLLBACK");
         if (!_writeFailing) {
             Log::Warning(
                 "Cannot write the settings store {} ({}); changes are kept for this run "
-                "and retried on the next write.",
+                "and retried on the next write, on pause and on quit.",
                 _path, why);
         }
         _writeFailing = true;
         return false;
     }
+    _schemaMissing = false;
     _unsaved.clear();
     _unsavedClear = false;
     _writeFailing = false;

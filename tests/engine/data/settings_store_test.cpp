@@ -12,6 +12,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <set>
@@ -236,7 +237,6 @@ TEST_F(SettingsStoreTest, AnUnusableFileIsSetAsideWithItsBytesAndAFreshStoreStar
     struct Case {
         const char* name;
         std::optional<std::string> bytes;  // none: a folder stands where the file should be
-        bool unreadable = false;
     };
     std::vector<Case> cases = {
         {"not a database",
@@ -245,8 +245,6 @@ TEST_F(SettingsStoreTest, AnUnusableFileIsSetAsideWithItsBytesAndAFreshStoreStar
         {"truncated", good.substr(0, 3 * 4096)},
         {"a folder in its place", std::nullopt},
     };
-    if (geteuid() != 0)
-        cases.push_back({"unreadable", good, true});  // permissions do not stop root
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const fs::path folder = dir / c.name;
@@ -254,8 +252,6 @@ TEST_F(SettingsStoreTest, AnUnusableFileIsSetAsideWithItsBytesAndAFreshStoreStar
         fs::create_directories(folder);
         if (c.bytes) {
             WriteBytes(file, *c.bytes);
-            if (c.unreadable)
-                fs::permissions(file, fs::perms::none);
         } else {
             fs::create_directory(file);
             WriteBytes(file / "inside", "kept");
@@ -271,7 +267,6 @@ TEST_F(SettingsStoreTest, AnUnusableFileIsSetAsideWithItsBytesAndAFreshStoreStar
         const std::vector<fs::path> aside = SetAsideFiles(folder);
         ASSERT_EQ(aside.size(), 1u);
         if (c.bytes) {
-            fs::permissions(aside[0], fs::perms::owner_read, fs::perm_options::add);
             EXPECT_EQ(ReadBytes(aside[0]), *c.bytes);
         } else {
             EXPECT_EQ(ReadBytes(aside[0] / "inside"), "kept");
@@ -286,7 +281,235 @@ TEST_F(SettingsStoreTest, AnUnusableFileIsSetAsideWithItsBytesAndAFreshStoreStar
     }
 }
 
-TEST_F(SettingsStoreTest, AStoreLockedByAnotherProcessIsSetAsideAndKeptWhole) {
+// What a store made of a file did for the player: what it read, what it said, what it saved.
+struct Used {
+    bool opened = false;
+    int bestAtOpen = -1;
+    size_t warnings = 0;
+    bool warned = false;  // the expected warning was logged (or none, when none is expected)
+    bool savedWhileHeld = false;
+    bool savedAfter = false;
+};
+
+// Opens the store, plays a new best of 50 under "1", lets the other holder go and saves again, as
+// a quit after a locked game over does.
+Used UseStore(const std::string& file, int timeoutMs, const char* warning,
+              const std::function<void()>& release) {
+    Used u;
+    LogCapture log;
+    SettingsStore store;
+    store.SetBusyTimeout(timeoutMs);
+    u.opened = store.OpenFile(file).ok();
+    u.bestAtOpen = store.GetInt("best_score", -1);
+    store.SetInt("1", 50);
+    u.savedWhileHeld = store.Save();
+    EXPECT_EQ(store.GetInt("1"), 50);  // readable for the rest of the run either way
+    release();
+    u.savedAfter = store.Save();
+    u.warnings = log.Count(LogLevel::Warning);
+    u.warned = warning ? log.Contains(warning) : u.warnings == 0;
+    return u;
+}
+
+// The same in a second process that cannot override permissions: root drops to nobody first.
+Used UseStoreUnprivileged(const std::string& file, const char* warning) {
+    Child child = Fork([&](int toParent, int) {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+            _exit(5);
+        const Used u = UseStore(file, 100, warning, [] {});
+        if (write(toParent, &u, sizeof u) != sizeof u)
+            _exit(4);
+    });
+    Used u;
+    EXPECT_GT(child.pid, 0);
+    EXPECT_TRUE(ReadAll(child.fromChild, &u, sizeof u)) << "the unprivileged user failed";
+    int status = 0;
+    waitpid(child.pid, &status, 0);
+    close(child.fromChild);
+    close(child.toChild);
+    return u;
+}
+
+// Another process holding the store with the SQL `hold`, until it is told to go on; then it runs
+// `after` and ends, or is killed.
+struct Holder {
+    Child child;
+    void Release(bool kill) {
+        if (child.pid <= 0)
+            return;
+        if (kill) {
+            ::kill(child.pid, SIGKILL);
+        } else {
+            const char go = 'x';
+            EXPECT_EQ(write(child.toChild, &go, 1), 1);
+        }
+        int status = 0;
+        EXPECT_EQ(waitpid(child.pid, &status, 0), child.pid);
+        EXPECT_TRUE(kill ? WIFSIGNALED(status) : WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        close(child.fromChild);
+        close(child.toChild);
+        child = {};
+    }
+};
+
+Holder Hold(const std::string& file, const char* hold, int holdMs = -1) {
+    Holder h;
+    h.child = Fork([&](int toParent, int fromParent) {
+        sqlite3* db = nullptr;
+        if (sqlite3_open(file.c_str(), &db) != SQLITE_OK ||
+            sqlite3_exec(db, hold, nullptr, nullptr, nullptr) != SQLITE_OK)
+            _exit(3);
+        char c = 'r';
+        if (write(toParent, &c, 1) != 1)
+            _exit(4);
+        if (holdMs >= 0) {
+            usleep(static_cast<useconds_t>(holdMs) * 1000);
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        }
+        (void)read(fromParent, &c, 1);
+        _exit(0);  // ends mid-transaction when still holding: its journal must stay with its file
+    });
+    char ready = 0;
+    EXPECT_GT(h.child.pid, 0);
+    EXPECT_TRUE(ReadAll(h.child.fromChild, &ready, 1)) << "the holder failed";
+    return h;
+}
+
+// A tiny cache spills the change into the file, so that only the journal can undo it.
+constexpr const char* kWriterHold =
+    "PRAGMA cache_size=2; BEGIN EXCLUSIVE; UPDATE settings SET value = 0;";
+constexpr const char* kReaderHold = "BEGIN; SELECT count(*) FROM settings;";
+
+TEST_F(SettingsStoreTest, AStoreHeldElsewhereOrReadOnlyKeepsTheBestScore) {
+    enum class Setup {
+        Writer,
+        KilledWriter,
+        Reader,
+        BriefWriter,
+        ReadOnlyFile,
+        ReadOnlyFolder,
+        Unreadable,
+        Damaged,
+        NotADatabase
+    };
+    struct Case {
+        const char* name;
+        Setup setup;
+        bool opened;
+        int bestAtOpen;       // -1: the defaults were played with
+        const char* warning;  // nullptr: no warning at all
+        bool savedWhileHeld;
+        bool savedAfter;
+        bool setAside;
+        int bestAfter;  // "best_score" in the store file at the end; -1 absent
+        int newBestAfter;
+    };
+    const Case cases[] = {
+        {"locked by a writer", Setup::Writer, true, -1, "locked", false, true, false, 42, 50},
+        {"locked by a writer that is killed", Setup::KilledWriter, true, -1, "locked", false, true,
+         false, 42, 50},
+        {"locked by a reader", Setup::Reader, true, 42, "Cannot write", false, true, false, 42, 50},
+        {"busy during a write", Setup::BriefWriter, true, 42, nullptr, true, true, false, 42, 50},
+        {"read-only file", Setup::ReadOnlyFile, true, 42, "cannot be saved", false, false, false,
+         42, -1},
+        {"read-only folder", Setup::ReadOnlyFolder, true, 42, "cannot be saved", false, false,
+         false, 42, -1},
+        {"unreadable file", Setup::Unreadable, false, -1, nullptr, false, false, false, 42, -1},
+        {"damaged", Setup::Damaged, true, -1, "set aside", true, true, true, -1, 50},
+        {"not a database", Setup::NotADatabase, true, -1, "set aside", true, true, true, -1, 50},
+    };
+    // A store with enough rows to span several pages, copied into each case's folder.
+    std::string sample;
+    {
+        SettingsStore store;
+        ASSERT_TRUE(store.OpenFile((dir / "sample.db").string()));
+        store.SetInt("best_score", 42);
+        store.SetString("0", "Ann");
+        for (int i = 0; i < 300; ++i)
+            store.SetString("filler " + std::to_string(i), std::string(80, 'x'));
+        sample = ReadBytes(store.path());
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path folder = dir / c.name;
+        const std::string file = (folder / SettingsStore::kFileName).string();
+        fs::create_directories(folder);
+        WriteBytes(file, sample);
+        const std::string& bytes = sample;
+        Holder holder;
+        Used used;
+        switch (c.setup) {
+            case Setup::Writer:
+            case Setup::KilledWriter:
+                holder = Hold(file, kWriterHold);
+                used = UseStore(file, 300, c.warning,
+                                [&] { holder.Release(c.setup == Setup::KilledWriter); });
+                break;
+            case Setup::Reader:
+                holder = Hold(file, kReaderHold);
+                used = UseStore(file, 300, c.warning, [&] { holder.Release(false); });
+                break;
+            case Setup::BriefWriter:
+                holder = Hold(file, kWriterHold, 400);
+                used = UseStore(file, SettingsStore::kBusyTimeoutMs, c.warning, [] {});
+                holder.Release(false);
+                break;
+            case Setup::ReadOnlyFile:
+            case Setup::ReadOnlyFolder:
+            case Setup::Unreadable: {
+                // Owned by the user that runs the store, with the permission taken away.
+                const uid_t user = geteuid() == 0 ? 65534 : geteuid();
+                ASSERT_EQ(chown(folder.c_str(), user, user), 0);
+                ASSERT_EQ(chown(file.c_str(), user, user), 0);
+                fs::permissions(dir, fs::perms::owner_all | fs::perms::others_exec);
+                if (c.setup == Setup::ReadOnlyFile)
+                    fs::permissions(file, fs::perms::owner_read);
+                if (c.setup == Setup::ReadOnlyFolder)
+                    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+                if (c.setup == Setup::Unreadable)
+                    fs::permissions(file, fs::perms::none);
+                used = UseStoreUnprivileged(file, c.warning);
+                fs::permissions(folder, fs::perms::owner_all);
+                fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+                break;
+            }
+            case Setup::Damaged: {
+                std::string scribbled = bytes;
+                scribbled.replace(2 * 4096, 64, std::string(64, '\xff'));
+                WriteBytes(file, scribbled);
+                used = UseStore(file, 300, c.warning, [] {});
+                break;
+            }
+            case Setup::NotADatabase:
+                WriteBytes(file, "not the bytes of a database\n" + std::string(5000, '\x01'));
+                used = UseStore(file, 300, c.warning, [] {});
+                break;
+        }
+        EXPECT_EQ(used.opened, c.opened);
+        EXPECT_EQ(used.bestAtOpen, c.bestAtOpen);
+        EXPECT_TRUE(used.warned) << used.warnings << " warnings";
+        EXPECT_LE(used.warnings, 1u);
+        EXPECT_EQ(used.savedWhileHeld, c.savedWhileHeld);
+        EXPECT_EQ(used.savedAfter, c.savedAfter);
+        EXPECT_EQ(SetAsideFiles(folder).size(), c.setAside ? 1u : 0u);
+        if (!c.savedAfter && !c.setAside) {
+            EXPECT_EQ(ReadBytes(file), bytes) << "a store that could not be saved was changed";
+        }
+
+        LogCapture log;
+        SettingsStore after;
+        ASSERT_TRUE(after.OpenFile(file));
+        EXPECT_EQ(log.Count(LogLevel::Warning), 0u);
+        EXPECT_EQ(after.GetInt("best_score", -1), c.bestAfter);
+        EXPECT_EQ(after.GetInt("1", -1), c.newBestAfter);
+        if (c.bestAfter >= 0) {
+            EXPECT_EQ(after.GetString("0"), "Ann");
+            EXPECT_EQ(after.GetString("filler 299"), std::string(80, 'x'));
+        }
+    }
+}
+
+TEST_F(SettingsStoreTest, AWriterKilledWhileHoldingTheLockLeavesTheStoreWhole) {
     {
         SettingsStore store;
         ASSERT_TRUE(store.OpenFile(File()));
@@ -294,68 +517,27 @@ TEST_F(SettingsStoreTest, AStoreLockedByAnotherProcessIsSetAsideAndKeptWhole) {
         for (int i = 0; i < 300; ++i)
             store.SetString("filler " + std::to_string(i), std::string(80, 'x'));
     }
-    // The child holds an exclusive write transaction, mid-change, until told to go away. Its tiny
-    // cache spills the change into the file, so only its journal can undo it.
-    const std::string file = File();
-    Child child = Fork([&](int toParent, int fromParent) {
-        sqlite3* db = nullptr;
-        const char* change = "PRAGMA cache_size=2; BEGIN EXCLUSIVE; UPDATE settings SET value = 0;";
-        if (sqlite3_open(file.c_str(), &db) != SQLITE_OK ||
-            sqlite3_exec(db, change, nullptr, nullptr, nullptr) != SQLITE_OK)
-            _exit(3);
-        char c = 'r';
-        if (write(toParent, &c, 1) != 1)
-            _exit(4);
-        (void)read(fromParent, &c, 1);
-        _exit(0);  // dies mid-transaction: its journal must stay with its file
-    });
-    ASSERT_GT(child.pid, 0);
-    char ready = 0;
-    ASSERT_TRUE(ReadAll(child.fromChild, &ready, 1));
+    Holder holder = Hold(File(), kWriterHold);
+    holder.Release(true);
+    ASSERT_TRUE(fs::exists(File() + "-journal")) << "the killed writer left no change to undo";
 
     LogCapture log;
     SettingsStore store;
-    ASSERT_TRUE(store.OpenFile(file));
-    EXPECT_EQ(log.Count(LogLevel::Warning), 1u);
-    EXPECT_TRUE(log.Contains("locked"));
-    EXPECT_FALSE(store.HasKey("best_score"));
-    store.SetInt("best_score", 1);  // not held up by the other process
-    EXPECT_EQ(log.Count(LogLevel::Warning), 1u);
-
-    char go = 'x';
-    ASSERT_EQ(write(child.toChild, &go, 1), 1);
-    int status = 0;
-    ASSERT_EQ(waitpid(child.pid, &status, 0), child.pid);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    close(child.fromChild);
-    close(child.toChild);
-
-    // The set-aside store still holds what it held, its unfinished change rolled back.
-    const std::vector<fs::path> aside = SetAsideFiles(dir);
-    ASSERT_EQ(aside.size(), 1u);
-    SettingsStore old;
-    ASSERT_TRUE(old.OpenFile(aside[0].string()));
-    EXPECT_EQ(old.GetInt("best_score"), 9);
-    EXPECT_EQ(old.GetString("filler 1"), std::string(80, 'x'));
-    EXPECT_EQ(log.Count(LogLevel::Warning), 1u);
+    ASSERT_TRUE(store.OpenFile(File()));
+    EXPECT_EQ(log.Count(LogLevel::Warning), 0u);
+    EXPECT_EQ(store.GetInt("best_score"), 9);
+    EXPECT_EQ(store.GetString("filler 1"), std::string(80, 'x'));
+    EXPECT_TRUE(SetAsideFiles(dir).empty());
 }
 
 TEST_F(SettingsStoreTest, AFolderThatCannotHoldTheStoreIsAnError) {
     WriteBytes(dir / "plain file", "x");
     std::vector<fs::path> folders = {dir / "plain file" / "data"};
     if (geteuid() != 0) {  // permissions do not stop root
-        const fs::path withStore = dir / "read-only with a store";
-        {
-            SettingsStore store;
-            ASSERT_TRUE(store.OpenFile((withStore / SettingsStore::kFileName).string()));
-            store.SetInt("best_score", 40);
-        }
         fs::create_directory(dir / "read-only");
-        for (const fs::path& folder : {dir / "read-only", withStore})
-            fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+        fs::permissions(dir / "read-only", fs::perms::owner_read | fs::perms::owner_exec);
         folders.push_back(dir / "read-only");
         folders.push_back(dir / "read-only" / "below");
-        folders.push_back(withStore);
     }
     for (const fs::path& folder : folders) {
         SCOPED_TRACE(folder.string());
@@ -369,13 +551,6 @@ TEST_F(SettingsStoreTest, AFolderThatCannotHoldTheStoreIsAnError) {
         store.SetInt("best_score", 3);
         EXPECT_EQ(store.GetInt("best_score"), 3);
     }
-    if (geteuid() != 0) {  // the store that could not be written is left as it was
-        fs::permissions(dir / "read-only with a store", fs::perms::owner_all);
-        SettingsStore store;
-        ASSERT_TRUE(
-            store.OpenFile((dir / "read-only with a store" / SettingsStore::kFileName).string()));
-        EXPECT_EQ(store.GetInt("best_score"), 40);
-    }
     const SettingsOpenResult shared = SettingsStore::Open((dir / "plain file" / "data").string());
     EXPECT_FALSE(shared);
     EXPECT_FALSE(SettingsStore::Instance().IsOpen());
@@ -384,6 +559,7 @@ TEST_F(SettingsStoreTest, AFolderThatCannotHoldTheStoreIsAnError) {
 TEST_F(SettingsStoreTest, ARefusedWriteStaysReadableLogsOnceAndIsRetried) {
     SettingsStore store;
     ASSERT_TRUE(store.OpenFile(File()));
+    store.SetBusyTimeout(50);
     sqlite3* other = nullptr;
     ASSERT_EQ(sqlite3_open(File().c_str(), &other), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
