@@ -15,6 +15,7 @@
 #include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/primitive_meshes.h"
+#include "engine/render/shader.h"
 #include "engine/render/tube_renderer.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
@@ -87,6 +88,25 @@ engine::Canvas& MakeCanvas(engine::Scene& scene, const std::string& name, int or
         scaler.SetMatchWidthOrHeight(0.5f);
     }
     return canvas;
+}
+
+// Tiles that slide past as the camera follows, and a warm glowing band inside the rim.
+std::shared_ptr<engine::Material> FloorMaterial() {
+    auto m = std::make_shared<engine::Material>(engine::Shader::Find("Floor"), "Floor");
+    m->SetColor(Color(0.42f, 0.72f, 0.46f));
+    m->SetColor("_EdgeColor", Color(1.0f, 0.8f, 0.55f, 0.5f));
+    m->SetFloat("_Tile", 2.5f);
+    m->SetFloat("_Grout", 0.22f);
+    return m;
+}
+
+std::shared_ptr<engine::Material> OutsideMaterial() {
+    auto m = std::make_shared<engine::Material>(engine::Shader::Find("Floor"), "Outside");
+    m->SetColor(Color(0.13f, 0.19f, 0.24f));
+    m->SetColor("_EdgeColor", Color::clear());
+    m->SetFloat("_Tile", 8.0f);
+    m->SetFloat("_Grout", 0.35f);
+    return m;
 }
 
 const Color kInk(0.1f, 0.11f, 0.16f, 1.0f);
@@ -250,7 +270,9 @@ void PopulateMainScene(engine::Scene& scene) {
     auto& cam = camObject.AddComponent<engine::Camera>();
     cam.fieldOfView = 50.0f;
     cam.farClipPlane = 600.0f;
-    cam.backgroundColor = Color(0.55f, 0.78f, 0.95f);
+    cam.clearFlags = engine::CameraClearFlags::Sky;
+    cam.backgroundColor = Color(0.62f, 0.80f, 0.92f);
+    cam.skyColor = Color(0.24f, 0.46f, 0.86f);
 
     GameObject& light = scene.CreateGameObject("Light");
     light.transform().SetEulerAngles({55, -35, 0});
@@ -258,8 +280,12 @@ void PopulateMainScene(engine::Scene& scene) {
 
     // The floor: a disc 50 units in radius at unit scale, scaled by 0.02 x radius.
     GameObject& ground = scene.CreateGameObject("Ground");
-    engine::AddMeshRenderer(ground, engine::PrimitiveMeshes::Disc(50.0f, 96),
-                            MakeMaterial(Color(0.42f, 0.72f, 0.46f), true, "Floor"));
+    engine::AddMeshRenderer(ground, engine::PrimitiveMeshes::Disc(50.0f, 96), FloorMaterial());
+    // Beyond the rim: a dark plain a little below the floor, so the view past the edge is
+    // never empty sky.
+    GameObject& outside = scene.CreateGameObject("Outside");
+    outside.transform().SetPosition({0, -0.06f, 0});
+    engine::AddMeshRenderer(outside, engine::PrimitiveMeshes::Disc(400.0f, 64), OutsideMaterial());
     GameObject& groundCollider = scene.CreateGameObject("GroundCollider");
     groundCollider.SetLayer(engine::LayerMask::NameToLayer("Ground"));
     auto& floorBox = groundCollider.AddComponent<engine::BoxCollider>();
@@ -269,7 +295,7 @@ void PopulateMainScene(engine::Scene& scene) {
     auto& tube = rim.AddComponent<engine::TubeRenderer>();
     tube.SetRadius(0.7f);
     tube.SetEdges(10);
-    tube.SetSharedMaterial(MakeMaterial(Color(1.0f, 0.45f, 0.35f), true, "Rim"));
+    tube.SetSharedMaterial(MakeMaterial(Color(1.0f, 0.5f, 0.38f), true, "Rim"));
 
     GameObject& collectables = scene.CreateGameObject("Collectables");
 

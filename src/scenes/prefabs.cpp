@@ -17,8 +17,10 @@
 #include "engine/physics/physics.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/physics/sphere_collider.h"
+#include "engine/render/blob_shadow.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/primitive_meshes.h"
+#include "engine/render/shader.h"
 #include "engine/render/text_mesh.h"
 #include "engine/render/tube_renderer.h"
 #include "engine/ui/image.h"
@@ -160,6 +162,18 @@ engine::Prefab BodyModel(const std::string& name) {
 
 // ---- Character ----------------------------------------------------------------------------------
 
+std::shared_ptr<engine::Material> HairContactShadowMaterial() {
+    static const std::shared_ptr<engine::Material> material = [] {
+        auto m = std::make_shared<engine::Material>(engine::Shader::Find("ContactShadow"),
+                                                    "HairContactShadow");
+        m->SetColor("_ShadowColor", Color(0.02f, 0.03f, 0.05f, 0.8f));
+        m->SetFloat("_FloorY", 0.0f);
+        m->SetFloat("_Spread", 0.14f);
+        return m;
+    }();
+    return material;
+}
+
 engine::Prefab CharacterTemplate() {
     return engine::Prefab("Character", [](GameObject& root) {
         engine::Scene& scene = root.scene();
@@ -179,6 +193,7 @@ engine::Prefab CharacterTemplate() {
         sensor.SetCenter({0, 0.6f, 0});
 
         GameObject& rotator = scene.CreateGameObject("Rotator", &root.transform());
+        root.AddComponent<engine::BlobShadow>().radius = 1.0f;
 
         // Blades at the front: a fixed blade and one that swings open and shut.
         GameObject& blades = scene.CreateGameObject("Scissors", &rotator.transform());
@@ -209,15 +224,25 @@ engine::Prefab CharacterTemplate() {
         pseudo.SetAnchor(engine::TextAnchor::MiddleCenter);
         pseudo.facing = engine::TextFacing::Camera;
 
-        auto tubeMaterial = MakeMaterial(Color::white(), true, "Hair");
+        // Each strand a shade of its own, tapering to its tip, edged by the shadow it leaves on
+        // the floor so that hair of any look stands out from it.
+        static constexpr float kTones[] = {1.0f, 0.86f, 1.1f, 0.93f};
+        auto contact = HairContactShadowMaterial();
         for (int k = 0; k < contestants::CharacterHair::kStrandCount; ++k) {
             GameObject& strand =
                 scene.CreateGameObject("Strand" + std::to_string(k), &root.transform());
             auto& tube = strand.AddComponent<engine::TubeRenderer>();
-            tube.SetRadius(k < 2 ? 0.12f : 0.1f);
+            const float radius = k < 2 ? 0.13f : 0.11f;
+            tube.SetRadius(radius);
+            tube.SetFirstRadius(radius * 0.3f);  // the tip comes first
+            tube.SetUvAlongLength(true);
             tube.SetEdges(8);
             tube.SetCaps(true);
-            tube.SetSharedMaterial(tubeMaterial);
+            auto material =
+                std::make_shared<engine::Material>(engine::Shader::Find("Hair"), "Hair");
+            material->SetFloat("_Tone", kTones[k % 4]);
+            tube.SetSharedMaterial(material);
+            tube.secondPass = contact;
         }
         // Segments live at the scene root so that the follow pass sets world positions directly.
         GameObject& container = scene.CreateGameObject("HairContainer");
@@ -261,6 +286,7 @@ engine::Prefab CollectableTemplate() {
         col.SetRadius(0.6f);
         col.SetCenter({0, 0.5f, 0});
         auto& gem = AddMeshChild(root, "Gem", gemMesh, gemMaterial, {0, 0.55f, 0}, {45, 0, 45});
+        root.AddComponent<engine::BlobShadow>().radius = 0.6f;
         auto& c = root.AddComponent<items::Collectable>();
         c.references.Renderer = &gem;
     });
@@ -285,6 +311,7 @@ engine::Prefab CollectableScissorsTemplate() {
                                   {-0.32f, 0.35f, -0.65f});
         AddMeshChild(root, "RingB", PrimitiveMeshes::Cylinder(0.26f, 0.08f), grip,
                      {0.32f, 0.35f, -0.65f});
+        root.AddComponent<engine::BlobShadow>().radius = 1.1f;
         auto& c = root.AddComponent<items::Collectable>();
         c.references.Renderer = &ring;
     });

@@ -4,9 +4,11 @@
 // Looks and sizes are chosen here; the numbers of the rules come from the tuning file.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "engine/core/prefab.h"
+#include "engine/render/material.h"
 
 namespace scenes {
 
@@ -14,6 +16,8 @@ namespace scenes {
 void DefineLayers();
 
 engine::Prefab CharacterTemplate();
+// The dark print a strand leaves on the floor (its second pass), shared by every strand.
+std::shared_ptr<engine::Material> HairContactShadowMaterial();
 engine::Prefab HairTemplate();
 engine::Prefab CollectableTemplate();
 engine::Prefab CollectableScissorsTemplate();

@@ -79,10 +79,6 @@ int Shade(const Color& c, const std::vector<Color>& palette) {
     return -1;
 }
 
-bool IsFloor(const Color& c) {
-    return c.g > c.r + 0.1f && c.g > c.b + 0.1f;
-}
-
 class HairPicturesTest : public testing_support::GameFixture {
 protected:
     // The player alone in the arena with long hair, run straight for a while; the camera then
@@ -154,22 +150,32 @@ TEST_F(HairPicturesTest, LongHairIsDrawnInTheLooksColourAllTheWayToTheTip) {
     for (const auto& strand : strands())
         ASSERT_EQ(strand.size(), _segments);
     const Color look = player().SkinData().Color;
-    // Across every link from the head to the tip: the look's colour over the width of the four
-    // strands (the inner pair fills the gap between the outer ones), then the floor either side.
+    // Across every link from the head to the tip: the look's colour where the strands lie, then
+    // the floor (or the shadow the hair leaves on it) either side. Over the thicker half the
+    // inner pair fills the gap between the outer ones; towards the tip the strands narrow and
+    // the floor shows between them.
     int sections = 0;
-    for (size_t j = 2; j < strands()[0].size(); ++j) {
+    const size_t links = strands()[0].size();
+    for (size_t j = 2; j < links; ++j) {
         const auto [middle, across] = Section(j);
         engine::Vector2 s;
         if (!OnPicture(middle, s))
             continue;
         ++sections;
-        for (float t : {-0.2f, -0.1f, 0.0f, 0.1f, 0.2f}) {
+        int hair = 0;
+        for (float t = -0.3f; t <= 0.3f; t += 0.02f) {
             ASSERT_TRUE(OnPicture(middle + across * t, s));
-            EXPECT_EQ(Shade(At(*image, s), {look}), 0) << "link " << j << " at " << t;
+            hair += Shade(At(*image, s), {look}) == 0;
         }
+        EXPECT_GT(hair, 2) << "link " << j;
+        if (j < links / 2)
+            for (float t : {-0.2f, -0.1f, 0.0f, 0.1f, 0.2f}) {
+                ASSERT_TRUE(OnPicture(middle + across * t, s));
+                EXPECT_EQ(Shade(At(*image, s), {look}), 0) << "link " << j << " at " << t;
+            }
         for (float t : {-0.6f, 0.6f}) {
             ASSERT_TRUE(OnPicture(middle + across * t, s));
-            EXPECT_TRUE(IsFloor(At(*image, s))) << "link " << j << " at " << t;
+            EXPECT_NE(Shade(At(*image, s), {look}), 0) << "link " << j << " at " << t;
         }
     }
     EXPECT_GE(sections, static_cast<int>(_segments) - 5);

@@ -13,7 +13,8 @@
 
 namespace engine {
 
-enum class CameraClearFlags { SolidColor, Depth, Nothing };
+// Sky: a gradient from the background colour at the horizon to `skyColor` overhead.
+enum class CameraClearFlags { SolidColor, Depth, Nothing, Sky };
 
 class Camera : public Component {
 public:
@@ -40,6 +41,7 @@ public:
     // ---- Drawing -------------------------------------------------------------------------------
     CameraClearFlags clearFlags = CameraClearFlags::SolidColor;
     Color backgroundColor{0.19f, 0.30f, 0.47f, 1.0f};
+    Color skyColor{0.25f, 0.45f, 0.85f, 1.0f};
     // Cameras draw in increasing depth.
     float depth = 0.0f;
     // Layers this camera draws.

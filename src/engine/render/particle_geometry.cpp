@@ -57,7 +57,33 @@ std::shared_ptr<Texture> SoftDot() {
     return tex;
 }
 
+// Full in the middle and easing out to nothing at the rim, like the penumbra of a soft light.
+std::shared_ptr<Texture> SoftDisc() {
+    constexpr int kSize = 64;
+    auto tex = std::make_shared<Texture>(kSize, kSize, "ShadowDisc");
+    tex->wrapMode = WrapMode::Clamp;
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+            const float dx = (x + 0.5f) / kSize * 2.0f - 1.0f,
+                        dy = (y + 0.5f) / kSize * 2.0f - 1.0f;
+            const float d = std::clamp(std::sqrt(dx * dx + dy * dy), 0.0f, 1.0f);
+            const float t = std::clamp((d - 0.35f) / 0.65f, 0.0f, 1.0f);
+            tex->SetPixel(x, y, Color(1, 1, 1, 1.0f - t * t * (3.0f - 2.0f * t)));
+        }
+    return tex;
+}
+
 }  // namespace
+
+const std::shared_ptr<Material>& BlobShadowMaterial() {
+    static const std::shared_ptr<Material> material = [] {
+        auto m = std::make_shared<Material>(Shader::Find("Particles"), "BlobShadow");
+        m->SetMainTexture(SoftDisc());
+        m->SetRenderQueue(RenderQueue::kTransparent - 100);
+        return m;
+    }();
+    return material;
+}
 
 const std::shared_ptr<Material>& ParticleMaterial() {
     static const std::shared_ptr<Material> material = [] {

@@ -25,5 +25,8 @@ void ParticleBounds(const ParticleSystem& system, Vector3& centre, float& radius
 
 // "Particles" with a soft round dot as "_MainTex", shared by every system.
 const std::shared_ptr<Material>& ParticleMaterial();
+// The blob shadows' material: the particle shader with a wide soft disc, drawn before every
+// other transparent draw.
+const std::shared_ptr<Material>& BlobShadowMaterial();
 
 }  // namespace engine

@@ -41,6 +41,8 @@ struct CameraView {
     Vector4 pixelRect{0.0f};  // bottom-left origin
     CameraClearFlags clearFlags = CameraClearFlags::SolidColor;
     Color background;
+    Color sky;               // overhead, for CameraClearFlags::Sky
+    Vector3 position{0.0f};  // the eye, in world space
     std::vector<DrawCommand> commands;
     // Every particle quad this camera draws, one index range per system.
     std::vector<ParticleVertex> particleVertices;

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
 #include "engine/fx/particle_system.h"
 #include "engine/input/screen.h"
+#include "engine/render/blob_shadow.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/particle_geometry.h"
@@ -44,6 +46,52 @@ bool Transparent(int queue) {
 bool InMask(const Camera& cam, const GameObject& go) {
     const int layer = go.layer();
     return layer >= 0 && layer <= 31 && (cam.cullingMask & (1u << layer));
+}
+
+// Every blob shadow in view as a flat quad on its floor, all in one draw of the particle
+// geometry, before the other transparent draws of its queue.
+void AppendBlobShadows(const Camera& cam, const Frustum& frustum, const Vector3& eye,
+                       const Vector3& forward, CameraView& view) {
+    const auto& shadows = BlobShadow::allShadows();
+    if (shadows.empty())
+        return;
+    DrawCommand d;
+    d.material = BlobShadowMaterial().get();
+    d.queue = d.material->renderQueue();
+    d.sortingOrder = std::numeric_limits<int>::min();
+    d.firstIndex = static_cast<uint32_t>(view.particleIndices.size());
+    Vector3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
+    for (const BlobShadow* s : shadows) {
+        if (!InMask(cam, s->gameObject()))
+            continue;
+        const Transform& t = s->transform();
+        const Vector3 p = t.position();
+        const float height = std::max(p.y - s->floorY, 0.0f);
+        const float fade = s->fadeHeight > 0.0f ? 1.0f - height / s->fadeHeight : 1.0f;
+        if (fade <= 0.0f)
+            continue;
+        const Vector3 scale = t.lossyScale();
+        const float r =
+            s->radius * std::max(std::abs(scale.x), std::abs(scale.z)) * (0.6f + 0.4f * fade);
+        const Vector3 c(p.x, s->floorY + 0.02f, p.z);
+        if (r <= 0.0f || frustum.Outside(c, r))
+            continue;
+        lo = glm::min(lo, c - Vector3(r));
+        hi = glm::max(hi, c + Vector3(r));
+        const Color color(0.0f, 0.0f, 0.0f, std::clamp(s->strength, 0.0f, 1.0f) * fade);
+        const auto first = static_cast<uint32_t>(view.particleVertices.size());
+        static constexpr Vector2 kCorners[4] = {{-1, 1}, {1, 1}, {1, -1}, {-1, -1}};
+        for (const Vector2& k : kCorners)
+            view.particleVertices.push_back(
+                {c + Vector3(k.x * r, 0.0f, k.y * r), (k + Vector2(1.0f)) * 0.5f, color});
+        for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u})
+            view.particleIndices.push_back(first + i);
+    }
+    d.indexCount = static_cast<uint32_t>(view.particleIndices.size()) - d.firstIndex;
+    if (d.indexCount == 0)
+        return;
+    d.viewDepth = glm::dot((lo + hi) * 0.5f - eye, forward);
+    view.commands.push_back(d);
 }
 
 }  // namespace
@@ -124,6 +172,8 @@ void RenderSystem::BuildFrame(RenderFrame& frame) {
         view.pixelRect = cam.pixelRect();
         view.clearFlags = cam.clearFlags;
         view.background = cam.backgroundColor;
+        view.sky = cam.skyColor;
+        view.position = cam.transform().position();
         view.commands.clear();
         const Frustum frustum(view.viewProjection);
         const Vector3 eye = cam.transform().position();
@@ -152,6 +202,11 @@ void RenderSystem::BuildFrame(RenderFrame& frame) {
             }
             d.viewDepth = glm::dot(centre - eye, forward);
             view.commands.push_back(d);
+            if (r->secondPass) {
+                d.material = r->secondPass.get();
+                d.queue = d.material->renderQueue();
+                view.commands.push_back(d);
+            }
         }
         // Each system's quads face this camera, so they are built per camera: one draw each.
         view.particleVertices.clear();
@@ -176,6 +231,7 @@ void RenderSystem::BuildFrame(RenderFrame& frame) {
             d.viewDepth = glm::dot(centre - eye, forward);
             view.commands.push_back(d);
         }
+        AppendBlobShadows(cam, frustum, eye, forward, view);
         std::stable_sort(view.commands.begin(), view.commands.end(),
                          [](const DrawCommand& a, const DrawCommand& b) {
                              const bool ta = Transparent(a.queue), tb = Transparent(b.queue);

@@ -39,6 +39,9 @@ public:
 
     // Transparent renderers with equal queues draw in increasing sorting order, then far to near.
     int sortingOrder = 0;
+    // Drawn a second time with this material, same mesh and place, when set: an outline grown
+    // around the mesh, or the contact shadow a strand leaves on the floor.
+    std::shared_ptr<Material> secondPass;
 
     // ---- For the render system -----------------------------------------------------------------
     // Rebuilds generated geometry when its inputs changed; called once a frame before drawing.

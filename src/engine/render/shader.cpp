@@ -15,6 +15,14 @@ uint64_t NextShaderId() {
 }
 
 // GLSL bodies valid as "#version 330 core" and "#version 300 es" alike.
+
+// Light brighter than white scaled down as a whole rather than clipped channel by channel, so a
+// sunlit colour keeps its hue.
+#define KEEP_HUE                                  \
+    "vec3 KeepHue(vec3 c) {\n"                    \
+    "    float peak = max(max(c.r, c.g), c.b);\n" \
+    "    return peak > 1.0 ? c / peak : c;\n"     \
+    "}\n"
 constexpr const char* kMeshVertex = R"(
 layout(location = 0) in vec3 a_Position;
 layout(location = 1) in vec3 a_Normal;
@@ -24,28 +32,159 @@ uniform mat4 u_ViewProj;
 uniform mat3 u_NormalMatrix;
 out vec3 v_Normal;
 out vec2 v_Uv;
+out highp vec3 v_WorldPos;
 void main() {
     v_Normal = u_NormalMatrix * a_Normal;
     // Images are uploaded top row first; mesh uvs have v = 0 at the bottom.
     v_Uv = vec2(a_Uv.x, 1.0 - a_Uv.y);
-    gl_Position = u_ViewProj * (u_Model * vec4(a_Position, 1.0));
+    vec4 world = u_Model * vec4(a_Position, 1.0);
+    v_WorldPos = world.xyz;
+    gl_Position = u_ViewProj * world;
 }
 )";
 
+// Sky from above and a dimmer bounce from the floor below, the sun, and a soft rim of light
+// where the surface turns away from the eye, so round shapes read against the floor.
 constexpr const char* kLitFragment = R"(
 in vec3 v_Normal;
 in vec2 v_Uv;
+in highp vec3 v_WorldPos;
 uniform sampler2D _MainTex;
 uniform vec4 _Color;
 uniform vec3 u_LightDir;
 uniform vec3 u_LightColor;
 uniform vec3 u_Ambient;
+uniform highp vec3 u_CameraPos;
 out vec4 o_Color;
+)" KEEP_HUE R"(
 void main() {
     vec4 albedo = texture(_MainTex, v_Uv) * _Color;
     vec3 n = normalize(v_Normal);
+    vec3 v = normalize(u_CameraPos - v_WorldPos);
     float diffuse = max(dot(n, u_LightDir), 0.0);
-    o_Color = vec4(albedo.rgb * (u_Ambient + u_LightColor * diffuse), albedo.a);
+    float hemi = 0.8 + 0.35 * n.y;
+    float facing = max(dot(n, v), 0.0);
+    float rim = pow(1.0 - facing, 3.0);
+    vec3 color = albedo.rgb * (u_Ambient * hemi + u_LightColor * diffuse);
+    color += rim * 0.3 * (u_Ambient + u_LightColor * 0.5);
+    o_Color = vec4(KeepHue(color), albedo.a);
+}
+)";
+
+// Strands: darker at the root, a highlight band from the sun, a tone of their own (_Tone) and a
+// dark edge of their own colour. Tubes built with v along the whole length, tip first, put the
+// root at the top of the uv range.
+constexpr const char* kHairFragment = R"(
+in vec3 v_Normal;
+in vec2 v_Uv;
+in highp vec3 v_WorldPos;
+uniform sampler2D _MainTex;
+uniform vec4 _Color;
+uniform float _Tone;
+uniform vec3 u_LightDir;
+uniform vec3 u_LightColor;
+uniform vec3 u_Ambient;
+uniform highp vec3 u_CameraPos;
+out vec4 o_Color;
+)" KEEP_HUE R"(
+void main() {
+    // Unset, the tone is that of the colour itself.
+    vec3 base = (texture(_MainTex, v_Uv) * _Color).rgb * (_Tone > 0.0 ? _Tone : 1.0);
+    float fromRoot = v_Uv.y;
+    float root = mix(0.6, 1.0, smoothstep(0.0, 0.12, fromRoot));
+    vec3 n = normalize(v_Normal);
+    vec3 v = normalize(u_CameraPos - v_WorldPos);
+    float diffuse = max(dot(n, u_LightDir), 0.0);
+    vec3 h = normalize(u_LightDir + v);
+    float band = pow(max(dot(n, h), 0.0), 20.0) * 0.45;
+    vec3 color = base * root * (u_Ambient * (0.8 + 0.3 * n.y) + u_LightColor * diffuse);
+    // Tinted by the strand, so the shine never washes out the look's colour.
+    color += u_LightColor * band * root * (base * 0.6 + 0.25);
+    float facing = max(dot(n, v), 0.0);
+    color = mix(base * 0.18, color, smoothstep(0.15, 0.5, facing));
+    o_Color = vec4(KeepHue(color), 1.0);
+}
+)";
+
+// A strand pressed flat onto the floor (at _FloorY) and widened by _Spread, in _ShadowColor (not
+// _Color, which the strand's own overrides set), dark where the
+// strand lies and fading at its sides: the shadow it casts and the dark line that edges it.
+// Drawn as a second pass of the strand's own mesh.
+constexpr const char* kContactShadowVertex = R"(
+layout(location = 0) in vec3 a_Position;
+layout(location = 1) in vec3 a_Normal;
+layout(location = 2) in vec2 a_Uv;
+uniform mat4 u_Model;
+uniform mat4 u_ViewProj;
+uniform mat3 u_NormalMatrix;
+uniform vec3 u_LightDir;
+uniform float _FloorY;
+uniform float _Spread;
+out float v_Core;
+void main() {
+    vec3 n = normalize(u_NormalMatrix * a_Normal);
+    vec4 world = u_Model * vec4(a_Position, 1.0);
+    float height = max(world.y - _FloorY, 0.0);
+    // Along the light a little, and out from the strand's sides.
+    vec2 away = -u_LightDir.xz / max(u_LightDir.y, 0.35) * height * 0.5;
+    vec2 side = n.xz;
+    float sideLength = length(side);
+    world.xz += away + (sideLength > 0.001 ? side / sideLength : vec2(0.0)) * _Spread * sideLength;
+    world.y = _FloorY + 0.01;
+    v_Core = 1.0 - sideLength;
+    gl_Position = u_ViewProj * world;
+}
+)";
+
+constexpr const char* kContactShadowFragment = R"(
+in float v_Core;
+uniform vec4 _ShadowColor;
+out vec4 o_Color;
+void main() {
+    float a = _ShadowColor.a * mix(0.55, 1.0, smoothstep(0.0, 0.7, v_Core));
+    o_Color = vec4(_ShadowColor.rgb, a);
+}
+)";
+
+// The arena floor: tiles in world space (so they slide past as the camera follows), each of a
+// slightly different shade, with grout lines; darker towards the rim with a glowing band just
+// inside it. The disc's uvs run 0 to 1 across it, which places the rim whatever its scale.
+constexpr const char* kFloorFragment = R"(
+in vec3 v_Normal;
+in vec2 v_Uv;
+in highp vec3 v_WorldPos;
+uniform vec4 _Color;
+uniform vec4 _EdgeColor;
+uniform float _Tile;
+uniform float _Grout;
+uniform vec3 u_LightDir;
+uniform vec3 u_LightColor;
+uniform vec3 u_Ambient;
+out vec4 o_Color;
+highp float Hash(highp vec2 p) {
+    return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453);
+}
+void main() {
+    vec3 base = _Color.rgb;
+    if (_Tile > 0.0) {
+        highp vec2 cell = v_WorldPos.xz / _Tile;
+        highp vec2 id = floor(cell);
+        float checker = mod(id.x + id.y, 2.0);
+        float shade = 0.94 + 0.06 * checker + 0.05 * (Hash(id) - 0.5);
+        highp vec2 f = fract(cell);
+        highp float d = min(min(f.x, 1.0 - f.x), min(f.y, 1.0 - f.y));
+        highp vec2 w = fwidth(cell);
+        float aa = max(max(w.x, w.y), 1e-4);
+        float line = 1.0 - smoothstep(0.02 - aa, 0.02 + aa, d);
+        base *= shade * (1.0 - _Grout * line);
+    }
+    float diffuse = max(u_LightDir.y, 0.0);
+    vec3 color = base * (u_Ambient + u_LightColor * diffuse);
+    float r = length(v_Uv - vec2(0.5)) * 2.0;
+    color *= 1.0 - 0.2 * smoothstep(0.6, 1.0, r);
+    float band = smoothstep(0.95, 0.99, r);
+    color = mix(color, _EdgeColor.rgb, band * _EdgeColor.a);
+    o_Color = vec4(color, 1.0);
 }
 )";
 
@@ -100,6 +239,12 @@ const std::map<std::string, std::shared_ptr<Shader>, std::less<>>& BuiltIns() {
         // Text and sprites in the world are seen from both sides.
         {"Unlit/Transparent", Make("Unlit/Transparent", kUnlitFragment, BlendMode::AlphaBlend,
                                    RenderQueue::kTransparent, false)},
+        {"Hair", Make("Hair", kHairFragment, BlendMode::Opaque, RenderQueue::kGeometry, true)},
+        {"Floor", Make("Floor", kFloorFragment, BlendMode::Opaque, RenderQueue::kGeometry, true)},
+        // Before every other transparent draw, so what stands on the floor covers it.
+        {"ContactShadow",
+         std::make_shared<Shader>("ContactShadow", kContactShadowVertex, kContactShadowFragment,
+                                  BlendMode::AlphaBlend, RenderQueue::kTransparent - 100, true)},
         {"Particles",
          std::make_shared<Shader>("Particles", kParticleVertex, kParticleFragment,
                                   BlendMode::AlphaBlend, RenderQueue::kTransparent, false)},
@@ -110,14 +255,15 @@ const std::map<std::string, std::shared_ptr<Shader>, std::less<>>& BuiltIns() {
 }  // namespace
 
 Shader::Shader(std::string name, std::string vertexSource, std::string fragmentSource,
-               BlendMode blend, int renderQueue, bool cullBack)
+               BlendMode blend, int renderQueue, bool cullBack, bool cullFront)
     : _name(std::move(name)),
       _id(NextShaderId()),
       _vertexSource(std::move(vertexSource)),
       _fragmentSource(std::move(fragmentSource)),
       _blend(blend),
       _renderQueue(renderQueue),
-      _cullBack(cullBack) {}
+      _cullBack(cullBack),
+      _cullFront(cullFront) {}
 
 std::shared_ptr<Shader> Shader::Find(std::string_view name) {
     const auto& all = BuiltIns();

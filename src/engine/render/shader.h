@@ -27,7 +27,7 @@ public:
     // u_Ambient, plus every material property by its name ("_Color", "_MainTex", ...).
     Shader(std::string name, std::string vertexSource, std::string fragmentSource,
            BlendMode blend = BlendMode::Opaque, int renderQueue = RenderQueue::kGeometry,
-           bool cullBack = true);
+           bool cullBack = true, bool cullFront = false);
 
     // The built-in shaders: "Lit", "Lit/Transparent", "Unlit", "Unlit/Transparent" and
     // "Particles" (world-space quads with a colour per vertex, location 3). Unknown names log
@@ -41,6 +41,8 @@ public:
     BlendMode blend() const { return _blend; }
     int renderQueue() const { return _renderQueue; }
     bool cullBack() const { return _cullBack; }
+    // Only back faces are drawn (for outlines grown around a mesh); wins over cullBack.
+    bool cullFront() const { return _cullFront; }
 
 private:
     std::string _name;
@@ -49,6 +51,7 @@ private:
     BlendMode _blend;
     int _renderQueue;
     bool _cullBack;
+    bool _cullFront;
 };
 
 }  // namespace engine

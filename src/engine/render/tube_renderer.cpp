@@ -56,6 +56,19 @@ void TubeRenderer::SetRadius(float radius) {
     _radius = radius;
 }
 
+void TubeRenderer::SetFirstRadius(float radius) {
+    radius = radius < 0.0f ? -1.0f : radius;
+    if (radius != _firstRadius)
+        _dirty = true;
+    _firstRadius = radius;
+}
+
+void TubeRenderer::SetUvAlongLength(bool along) {
+    if (along != _uvAlongLength)
+        _dirty = true;
+    _uvAlongLength = along;
+}
+
 void TubeRenderer::SetEdges(int edges) {
     edges = std::max(edges, 3);
     if (edges != _edges)
@@ -203,17 +216,22 @@ void TubeRenderer::Build() {
     std::vector<MeshVertex>& verts = _mesh->MutableVertices();
     verts.resize(VertexCount(n, e, caps, closed));
     MeshVertex* out = verts.data();
-    const float r = _radius;
+    const float first = _firstRadius < 0.0f ? _radius : _firstRadius;
+    const float invLength = length > 0.0f ? 1.0f / length : 0.0f;
+    // Radius and v of point i, both linear in the length run so far.
+    const float taper = (_radius - first) * invLength;
+    const float vScale = _uvAlongLength ? invLength : _uvScale;
     const float du = 1.0f / static_cast<float>(e);
     Vector3 lo = p[0], hi = p[0];
     auto emitRing = [&](size_t i) {
         lo = glm::min(lo, p[i]);
         hi = glm::max(hi, p[i]);
         const Vector3 pi = p[i], ni = N[i], bi = glm::cross(T[i], ni);
-        const float v = along[i] * _uvScale;
+        const float v = along[i] * vScale;
+        const float ri = first + taper * along[i];
         for (size_t j = 0; j < cols; ++j) {
             const Vector3 dir = ni * _circle[j].x + bi * _circle[j].y;
-            out->position = pi + dir * r;
+            out->position = pi + dir * ri;
             out->normal = dir;
             out->uv = {static_cast<float>(j) * du, v};
             ++out;
@@ -266,16 +284,18 @@ void TubeRenderer::Build() {
             const size_t i = ends[k];
             const Vector3 normal = k == 0 ? -T[i] : T[i];
             const Vector3 ni = N[i], bi = glm::cross(T[i], ni);
+            const float ri = first + taper * along[i];
             *out++ = {p[i], normal, {0.5f, 0.5f}};
             for (size_t j = 0; j < cols; ++j) {
                 const Vector2 c = _circle[j];
-                *out++ = {p[i] + (ni * c.x + bi * c.y) * r,
+                *out++ = {p[i] + (ni * c.x + bi * c.y) * ri,
                           normal,
                           {0.5f + 0.5f * c.x, 0.5f + 0.5f * c.y}};
             }
         }
     }
-    _mesh->SetBounds(lo - Vector3(r), hi + Vector3(r));
+    const float widest = std::max(_radius, first);
+    _mesh->SetBounds(lo - Vector3(widest), hi + Vector3(widest));
 
     if (n != _builtPoints || e != _builtEdges || caps != _builtCaps || closed != _builtClosed) {
         BuildIndices(n, caps, closed);

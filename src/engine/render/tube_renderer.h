@@ -29,6 +29,10 @@ public:
 
     float radius() const { return _radius; }
     void SetRadius(float radius);
+    // Radius at the first point, growing linearly along the length to `radius` at the last (a
+    // strand whose tip comes first); negative (the default) keeps the tube even.
+    float firstRadius() const { return _firstRadius; }
+    void SetFirstRadius(float radius);
     // Vertices around the tube (at least 3).
     int edges() const { return _edges; }
     void SetEdges(int edges);
@@ -38,6 +42,10 @@ public:
     // Texture v per unit of length along the tube.
     float uvScale() const { return _uvScale; }
     void SetUvScale(float scale);
+    // Texture v from 0 at the first point to 1 at the last, whatever the length, in place of
+    // uvScale per unit (shading that depends on how far along the tube a point is).
+    bool uvAlongLength() const { return _uvAlongLength; }
+    void SetUvAlongLength(bool along);
 
     // Rebuilds the mesh if anything changed since the last build; true when it did.
     bool RebuildIfDirty();
@@ -60,6 +68,8 @@ private:
     int _edges = 8;
     bool _caps = true;
     float _uvScale = 1.0f;
+    float _firstRadius = -1.0f;
+    bool _uvAlongLength = false;
 
     bool _dirty = true;
     uint64_t _rebuildCount = 0;

@@ -62,10 +62,42 @@ void main() {
 }
 )";
 
+// A sky behind everything: one triangle over the viewport, coloured by the height of the view
+// ray through each pixel (horizon colour at eye level, the zenith colour above, a darker haze
+// below).
+constexpr const char* kSkyVertex = R"(
+out vec2 v_Ndc;
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+    v_Ndc = p;
+    gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+constexpr const char* kSkyFragment = R"(
+in vec2 v_Ndc;
+uniform highp mat4 u_InvViewProj;
+uniform vec3 u_Horizon;
+uniform vec3 u_Zenith;
+out vec4 o_Color;
+void main() {
+    highp vec4 a = u_InvViewProj * vec4(v_Ndc, -1.0, 1.0);
+    highp vec4 b = u_InvViewProj * vec4(v_Ndc, 1.0, 1.0);
+    highp vec3 dir = normalize(b.xyz / b.w - a.xyz / a.w);
+    vec3 color = dir.y >= 0.0 ? mix(u_Horizon, u_Zenith, pow(dir.y, 0.6))
+                              : mix(u_Horizon, u_Horizon * 0.45, min(-dir.y * 4.0, 1.0));
+    o_Color = vec4(color, 1.0);
+}
+)";
+
+// How many samples the scene is drawn with where the context has them.
+constexpr GLint kWantedSamples = 4;
+
 struct Program {
     GLuint id = 0;
     bool ok = false;
-    GLint model = -1, viewProj = -1, normal = -1, lightDir = -1, lightColor = -1, ambient = -1;
+    GLint model = -1, viewProj = -1, normal = -1, lightDir = -1, lightColor = -1, ambient = -1,
+          cameraPos = -1;
     std::map<std::string, GLint, std::less<>> locations;
     uint64_t frameStamp = 0;  // last camera pass whose uniforms were set
 
@@ -169,6 +201,14 @@ struct GLRenderBackend::State {
 
     Program ui;
     GLuint uiVao = 0, uiVbo = 0, uiIbo = 0;
+    Program sky;
+    GLuint skyVao = 0;  // no attributes: the sky's corners come from the vertex id
+    // The multisampled target everything is drawn into, and the single-sampled one it resolves
+    // to before going to the window (GLES resolves only between identical formats).
+    GLint samples = 0;  // 0: drawing straight into the window
+    GLuint msFbo = 0, msColor = 0, msDepth = 0, resolveFbo = 0, resolveColor = 0;
+    int targetWidth = 0, targetHeight = 0;
+    bool targetFailed = false;
     // One stream buffer for all the particle quads of a camera.
     GLuint particleVao = 0, particleVbo = 0, particleIbo = 0;
 
@@ -191,6 +231,7 @@ struct GLRenderBackend::State {
         p.lightDir = glGetUniformLocation(p.id, "u_LightDir");
         p.lightColor = glGetUniformLocation(p.id, "u_LightColor");
         p.ambient = glGetUniformLocation(p.id, "u_Ambient");
+        p.cameraPos = glGetUniformLocation(p.id, "u_CameraPos");
         return p;
     }
 
@@ -252,6 +293,91 @@ struct GLRenderBackend::State {
             g.indexCount = static_cast<GLsizei>(m.indexCount());
         }
         return g;
+    }
+
+    void FreeTarget() {
+        glDeleteFramebuffers(1, &msFbo);
+        glDeleteFramebuffers(1, &resolveFbo);
+        glDeleteRenderbuffers(1, &msColor);
+        glDeleteRenderbuffers(1, &msDepth);
+        glDeleteRenderbuffers(1, &resolveColor);
+        msFbo = resolveFbo = msColor = msDepth = resolveColor = 0;
+        targetWidth = targetHeight = 0;
+    }
+
+    // The multisampled target at the frame's size, made or remade as needed; false (and
+    // drawing goes straight to the window from then on) when the context cannot have one.
+    bool BindTarget(int width, int height) {
+        if (samples <= 0 || targetFailed)
+            return false;
+        if (msFbo && targetWidth == width && targetHeight == height) {
+            glBindFramebuffer(GL_FRAMEBUFFER, msFbo);
+            return true;
+        }
+        FreeTarget();
+        glGenRenderbuffers(1, &msColor);
+        glBindRenderbuffer(GL_RENDERBUFFER, msColor);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
+        glGenRenderbuffers(1, &msDepth);
+        glBindRenderbuffer(GL_RENDERBUFFER, msDepth);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, width,
+                                         height);
+        glGenFramebuffers(1, &msFbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, msFbo);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msColor);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msDepth);
+        bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        glGenRenderbuffers(1, &resolveColor);
+        glBindRenderbuffer(GL_RENDERBUFFER, resolveColor);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+        glGenFramebuffers(1, &resolveFbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                                  resolveColor);
+        ok = ok && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        glBindRenderbuffer(GL_RENDERBUFFER, 0);
+        if (!ok) {
+            Log::Warning("no {}x multisampled target; drawing without anti-aliasing", samples);
+            FreeTarget();
+            targetFailed = true;
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            return false;
+        }
+        targetWidth = width;
+        targetHeight = height;
+        glBindFramebuffer(GL_FRAMEBUFFER, msFbo);
+        return true;
+    }
+
+    // Averages the samples, then copies the picture into the window's back buffer.
+    void ResolveTarget() {
+        const GLint w = targetWidth, h = targetHeight;
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, msFbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo);
+        glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+
+    void DrawSky(const CameraView& cam) {
+        if (!sky.ok)
+            return;
+        glDisable(GL_DEPTH_TEST);
+        glDepthMask(GL_FALSE);
+        glDisable(GL_BLEND);
+        glDisable(GL_CULL_FACE);
+        glUseProgram(sky.id);
+        const glm::mat4 inv = glm::inverse(cam.viewProjection);
+        glUniformMatrix4fv(sky.Location("u_InvViewProj"), 1, GL_FALSE, glm::value_ptr(inv));
+        glUniform3f(sky.Location("u_Horizon"), cam.background.r, cam.background.g,
+                    cam.background.b);
+        glUniform3f(sky.Location("u_Zenith"), cam.sky.r, cam.sky.g, cam.sky.b);
+        glBindVertexArray(skyVao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glEnable(GL_DEPTH_TEST);
+        glDepthMask(GL_TRUE);
     }
 
     void Evict() {
@@ -337,6 +463,17 @@ GLRenderBackend::GLRenderBackend(bool gles) : _state(std::make_unique<State>()) 
     FloatAttribute(1, 2, stride, offsetof(UIVertex, uv));
     FloatAttribute(2, 4, stride, offsetof(UIVertex, color));
 
+    s.sky.id = Link(gles, kSkyVertex, kSkyFragment, error);
+    s.sky.ok = s.sky.id != 0;
+    if (!s.sky.ok)
+        Log::Error("sky shader failed to compile; the sky is a plain colour: {}", error);
+    glGenVertexArrays(1, &s.skyVao);
+    GLint maxSamples = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    s.samples = std::min(maxSamples, kWantedSamples);
+    if (s.samples < 2)
+        s.samples = 0;
+
     CreateVertexArray(s.particleVao, s.particleVbo, s.particleIbo);
     const GLsizei pstride = sizeof(ParticleVertex);
     FloatAttribute(0, 3, pstride, offsetof(ParticleVertex, position));
@@ -365,6 +502,10 @@ GLRenderBackend::~GLRenderBackend() {
     glDeleteVertexArrays(1, &s.particleVao);
     glDeleteBuffers(1, &s.particleVbo);
     glDeleteBuffers(1, &s.particleIbo);
+    if (s.sky.id)
+        glDeleteProgram(s.sky.id);
+    glDeleteVertexArrays(1, &s.skyVao);
+    s.FreeTarget();
 }
 
 bool GLRenderBackend::Prepare(const Shader& shader) {
@@ -377,6 +518,8 @@ void GLRenderBackend::Draw(const RenderFrame& frame, RenderStats& stats) {
     s.width = frame.width;
     s.height = frame.height;
 
+    const bool multisampled =
+        frame.width > 0 && frame.height > 0 && s.BindTarget(frame.width, frame.height);
     glViewport(0, 0, frame.width, frame.height);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
@@ -397,18 +540,24 @@ void GLRenderBackend::Draw(const RenderFrame& frame, RenderStats& stats) {
         if (w <= 0 || h <= 0)
             continue;
         glViewport(x, y, w, h);
+        const Program* current = nullptr;
         if (cam.clearFlags != CameraClearFlags::Nothing) {
             glEnable(GL_SCISSOR_TEST);
             glScissor(x, y, w, h);
             glDepthMask(GL_TRUE);
             GLbitfield bits = GL_DEPTH_BUFFER_BIT;
-            if (cam.clearFlags == CameraClearFlags::SolidColor) {
+            if (cam.clearFlags == CameraClearFlags::SolidColor ||
+                cam.clearFlags == CameraClearFlags::Sky) {
                 glClearColor(cam.background.r, cam.background.g, cam.background.b,
                              cam.background.a);
                 bits |= GL_COLOR_BUFFER_BIT;
             }
             glClear(bits);
             glDisable(GL_SCISSOR_TEST);
+            if (cam.clearFlags == CameraClearFlags::Sky) {
+                s.DrawSky(cam);
+                current = nullptr;
+            }
         }
         if (!cam.particleIndices.empty()) {
             glBindVertexArray(s.particleVao);
@@ -421,7 +570,6 @@ void GLRenderBackend::Draw(const RenderFrame& frame, RenderStats& stats) {
                          static_cast<GLsizeiptr>(cam.particleIndices.size() * sizeof(uint32_t)),
                          cam.particleIndices.data(), GL_STREAM_DRAW);
         }
-        const Program* current = nullptr;
         for (const DrawCommand& d : cam.commands) {
             const Shader& shader = *d.material->shader();
             Program& p = s.ProgramFor(shader);
@@ -441,6 +589,7 @@ void GLRenderBackend::Draw(const RenderFrame& frame, RenderStats& stats) {
                 glUniform3f(p.lightColor, frame.lightColor.r, frame.lightColor.g,
                             frame.lightColor.b);
                 glUniform3f(p.ambient, frame.ambient.r, frame.ambient.g, frame.ambient.b);
+                glUniform3f(p.cameraPos, cam.position.x, cam.position.y, cam.position.z);
             }
             const bool blend = shader.blend() == BlendMode::AlphaBlend;
             if (blend) {
@@ -451,10 +600,12 @@ void GLRenderBackend::Draw(const RenderFrame& frame, RenderStats& stats) {
                 glDisable(GL_BLEND);
             }
             glDepthMask(blend ? GL_FALSE : GL_TRUE);
-            if (shader.cullBack())
+            if (shader.cullBack() || shader.cullFront()) {
                 glEnable(GL_CULL_FACE);
-            else
+                glCullFace(shader.cullFront() ? GL_FRONT : GL_BACK);
+            } else {
                 glDisable(GL_CULL_FACE);
+            }
             glUniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(d.model));
             const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(d.model)));
             glUniformMatrix3fv(p.normal, 1, GL_FALSE, glm::value_ptr(normal));
@@ -508,6 +659,8 @@ void GLRenderBackend::Draw(const RenderFrame& frame, RenderStats& stats) {
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
+    if (multisampled)
+        s.ResolveTarget();
 
     if (const GLenum err = glGetError(); err != GL_NO_ERROR && !s.glErrorLogged) {
         Log::Error("GL reported error 0x{:x} while drawing (logged once)",
