@@ -187,6 +187,7 @@ void Character::OnTriggerEnter(engine::Collider& other) {
     // A tagged object without its pick-up component is no pick-up.
     if (go.CompareTag("Collectable")) {
         if (auto* c = go.GetComponent<items::Collectable>()) {
+            ReportCollect(*c, "collectable");
             match::PoolManager::PlayPickUpBurst(*c);
             c->Destroy();
             AddScore();
@@ -206,6 +207,7 @@ void Character::OnTriggerEnter(engine::Collider& other) {
     }
     if (go.CompareTag("CollectableScissors") && !_scissorsEffect) {
         if (auto* c = go.GetComponent<items::Collectable>()) {
+            ReportCollect(*c, "scissors");
             match::PoolManager::PlayPickUpBurst(*c);
             c->Destroy();
             AddScissors();
@@ -239,6 +241,13 @@ void Character::ReportScore() const {
         for (const auto& strand : _characterHair->hairList())
             segments.push_back(strand.size());
     app::EventLog::Write("score", {{"id", _playerID}, {"score", _score}, {"segments", segments}});
+}
+
+void Character::ReportCollect(const items::Collectable& item, const char* kind) const {
+    if (!app::EventLog::isOpen())
+        return;
+    const engine::Vector3 p = item.transform().position();
+    app::EventLog::Write("collect", {{"id", _playerID}, {"kind", kind}, {"at", {p.x, p.z}}});
 }
 
 void Character::CutScore(int count) {

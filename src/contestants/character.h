@@ -23,8 +23,9 @@ class Renderer;
 }  // namespace engine
 
 namespace items {
+class Collectable;
 class Scissors;
-}
+}  // namespace items
 
 namespace ui {
 class UIArrowhead;
@@ -124,6 +125,8 @@ private:
     void SetBladesActive(bool active);
     void VibrateIfLocal(app::VibrationType type) const;
     void ReportScore() const;
+    // Logs a pick-up taken, with where it lay, so that a log shows one taken twice.
+    void ReportCollect(const items::Collectable& item, const char* kind) const;
 
     // Horizontal speed below which a body counts as standing still (units per second).
     static constexpr float kRestingSpeed = 0.01f;

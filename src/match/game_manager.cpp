@@ -97,6 +97,7 @@ void GameManager::GameStartCB() {
     if (_state != STATES::HOME)
         return;
     _state = STATES::GAME;
+    app::EventLog::Write("play");
     if (ui::UIManager::Instance())
         ui::UIManager::Instance()->GameStart();
     if (SpawnManager* spawner = SpawnManager::Instance())
