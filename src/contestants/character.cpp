@@ -186,7 +186,7 @@ void Character::OnTriggerEnter(engine::Collider& other) {
     engine::GameObject& go = other.gameObject();
     // A tagged object without its pick-up component is no pick-up.
     if (go.CompareTag("Collectable")) {
-        if (auto* c = go.GetComponent<items::Collectable>()) {
+        if (auto* c = go.GetComponent<items::Collectable>(); c && !c->collected()) {
             ReportCollect(*c, "collectable");
             match::PoolManager::PlayPickUpBurst(*c);
             c->Destroy();
@@ -206,7 +206,7 @@ void Character::OnTriggerEnter(engine::Collider& other) {
         return;
     }
     if (go.CompareTag("CollectableScissors") && !_scissorsEffect) {
-        if (auto* c = go.GetComponent<items::Collectable>()) {
+        if (auto* c = go.GetComponent<items::Collectable>(); c && !c->collected()) {
             ReportCollect(*c, "scissors");
             match::PoolManager::PlayPickUpBurst(*c);
             c->Destroy();

@@ -24,7 +24,7 @@ void Collectable::Awake() {
 
 void Collectable::Update() {
     GameManager* gm = GameManager::Instance();
-    if (gm && !_replace && glm::length(transform().position()) > gm->MapSize()) {
+    if (gm && !_replace && !_collected && glm::length(transform().position()) > gm->MapSize()) {
         _replace = true;
         engine::Tween::Scale(transform(), engine::Vector3(0.0f), 0.35f)
             .SetEase(engine::Ease::InBack)
@@ -38,6 +38,8 @@ void Collectable::Update() {
 
 void Collectable::Replace() {
     _replace = false;
+    if (_collected)
+        return;
     match::SpawnManager* spawner = match::SpawnManager::Instance();
     const engine::Vector3 p = spawner ? spawner->GetClearPosition() : engine::Vector3(0.0f);
     if (engine::Collider* c = Collider())
@@ -58,6 +60,11 @@ void Collectable::SetColor(const std::shared_ptr<engine::Texture>& texture) {
 }
 
 void Collectable::Destroy() {
+    // A body's solid capsule and its sensor report their own contacts, and a frame can run
+    // several fixed steps before the end-of-frame removal.
+    _collected = true;
+    if (engine::Collider* c = Collider())
+        c->SetEnabled(false);
     gameObject().scene().Destroy(gameObject());
 }
 

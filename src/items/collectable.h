@@ -25,14 +25,18 @@ public:
     void Update() override;
 
     void SetColor(const std::shared_ptr<engine::Texture>& texture);
-    // Removes the pick-up at the end of the frame.
+    // Takes the pick-up out of play at once (no later contact sees it) and removes it at the end
+    // of the frame.
     void Destroy();
     void Replace();
 
     bool replacing() const { return _replace; }
+    // Taken by someone: it scores nothing more, whichever collider touches it next.
+    bool collected() const { return _collected; }
 
 private:
     bool _replace = false;
+    bool _collected = false;
     engine::Collider* Collider() const;
 };
 

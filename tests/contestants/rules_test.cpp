@@ -214,5 +214,22 @@ TEST_F(RulesTest, PickUpsScoreAndGrowTheHair) {
     EXPECT_EQ(strand(0).size(), n + 5);
 }
 
+// The body's capsule and its sensor begin touching a pick-up at slightly different distances, so a
+// frame of several fixed steps can see one begin in one step and the other in the next.
+TEST_F(RulesTest, APickUpScoresOnceWhicheverColliderTouchesItLater) {
+    Build();
+    Play();
+    Place(character(0), {0, 0, -40});
+    StepFrames(5);  // running straight ahead (+z) at full speed
+    for (float d = 1.20f; d < 1.43f; d += 0.02f) {
+        SCOPED_TRACE(::testing::Message() << "pick-up " << d << " ahead");
+        const int before = character(0).Score();
+        spawner().references.CollectableTemplate.Instantiate(
+            character(0).transform().position() + engine::Vector3(0, 0, d), engine::Identity());
+        _engine->Frame(0.1f);  // five fixed steps
+        EXPECT_EQ(character(0).Score(), before + 1);
+    }
+}
+
 }  // namespace
 }  // namespace contestants
