@@ -311,6 +311,7 @@ struct CharacterHair::Abreast {
 };
 
 void CharacterHair::FollowAndRefreshTubes(std::span<CharacterHair* const> hairs) {
+    const engine::ScopedFlushDenormals flush;
     // Four characters side by side: each link waits on the one before it, so only independent
     // chains in flight keep the vector unit busy. Longest first, each chain dropping out of the
     // group as it ends.
@@ -366,6 +367,7 @@ void CharacterHair::OnDisable() {
 }
 
 void CharacterHair::PassAll(const engine::Scene& scene) {
+    const engine::ScopedFlushDenormals flush;
     const int frame = engine::Time::frameCount();
     const float dt = engine::Time::deltaTime();
     static std::vector<CharacterHair*> due;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cassert>
 
-#include "engine/core/float4.h"
 #include "engine/tween/tween_manager.h"
 
 namespace engine {
@@ -14,7 +13,6 @@ Engine* g_current = nullptr;
 Engine::Engine() : _scenes(*this), _tweens(std::make_unique<TweenManager>()) {
     _previous = g_current;
     g_current = this;
-    FlushDenormalsToZero();
     Time::Reset();
 }
 

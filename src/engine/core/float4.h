@@ -94,15 +94,38 @@ inline Float4 ReciprocalSqrt4(Float4 v) {
 }
 
 // Denormal floats cost a hundred cycles an operation on many cores, and the hair's squared
-// lengths near the floor produce them: the engine's thread treats them as zero, as 32-bit ARM
-// vector units always do.
-inline void FlushDenormalsToZero() {
+// lengths near the floor produce them. A pass that meets them treats them as zero, as 32-bit ARM
+// vector units always do, for its own duration only: the rest of the program (the math utilities'
+// smallest-float tests among it) keeps the standard arithmetic.
+class ScopedFlushDenormals {
+public:
+    ScopedFlushDenormals() {
 #if defined(__SSE__)
-    _MM_SET_FLUSH_ZERO_MODE(_MM_FLUSH_ZERO_ON);
-    _MM_SET_DENORMALS_ZERO_MODE(_MM_DENORMALS_ZERO_ON);
+        _saved = _mm_getcsr();
+        _mm_setcsr(_saved | kFlushToZero | kDenormalsAreZero);
 #elif defined(__aarch64__)
-    __builtin_aarch64_set_fpcr(__builtin_aarch64_get_fpcr() | (1u << 24));  // FZ
+        _saved = __builtin_aarch64_get_fpcr();
+        __builtin_aarch64_set_fpcr(_saved | (1u << 24));  // FZ
 #endif
-}
+    }
+    ~ScopedFlushDenormals() {
+#if defined(__SSE__)
+        _mm_setcsr(_saved);
+#elif defined(__aarch64__)
+        __builtin_aarch64_set_fpcr(_saved);
+#endif
+    }
+    ScopedFlushDenormals(const ScopedFlushDenormals&) = delete;
+    ScopedFlushDenormals& operator=(const ScopedFlushDenormals&) = delete;
+
+private:
+#if defined(__SSE__)
+    static constexpr unsigned kFlushToZero = 0x8000;       // MXCSR.FTZ
+    static constexpr unsigned kDenormalsAreZero = 0x0040;  // MXCSR.DAZ
+    unsigned _saved = 0;
+#elif defined(__aarch64__)
+    unsigned _saved = 0;
+#endif
+};
 
 }  // namespace engine

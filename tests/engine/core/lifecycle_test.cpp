@@ -236,11 +236,5 @@ TEST_F(LifecycleTest, SceneLoadHappensAtTheEndOfTheFrameAndKeepsSurvivors) {
     EXPECT_FALSE(eng().scenes().LoadScene("nowhere"));
 }
 
-TEST_F(LifecycleTest, TheEngineThreadTreatsDenormalsAsZero) {
-    volatile float tiny = 1e-20f;       // volatile: worked out at run time, in the vector unit
-    const float product = tiny * tiny;  // 1e-40 would be a denormal
-    EXPECT_EQ(product, 0.0f);
-}
-
 }  // namespace
 }  // namespace engine

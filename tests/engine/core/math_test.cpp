@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
+
+#include "engine/core/engine.h"
+#include "engine/core/float4.h"
+
 namespace engine {
 namespace {
 
@@ -36,6 +41,24 @@ TEST(LookRotation, TurnsForwardOntoTheDirection) {
     ExpectNear(LookRotation({0, 0, -2}) * Vectors::forward, {0, 0, -1});
     ExpectNear(LookRotation({0, 1, 0}) * Vectors::forward, {0, 1, 0});
     ExpectNear(LookRotation({0, 0, 0}) * Vectors::forward, Vectors::forward);
+}
+
+// Halving the smallest normal float gives a denormal, or zero where denormals are flushed.
+float HalfOfSmallestNormal() {
+    volatile float tiny = FLT_MIN;
+    return tiny * 0.5f;
+}
+
+TEST(FloatMode, DenormalsAreFlushedOnlyInsideAPassThatAsksForIt) {
+    const Engine running;  // an engine on the thread leaves the standard arithmetic alone
+    EXPECT_GT(HalfOfSmallestNormal(), 0.0f);
+    {
+        const ScopedFlushDenormals flush;
+        EXPECT_EQ(HalfOfSmallestNormal(), 0.0f);
+        { const ScopedFlushDenormals nested; }
+        EXPECT_EQ(HalfOfSmallestNormal(), 0.0f);
+    }
+    EXPECT_GT(HalfOfSmallestNormal(), 0.0f);
 }
 
 }  // namespace
