@@ -28,7 +28,7 @@ const char* ToString(VibrationType type) {
 }
 
 void VibrationUtils::Vibrate(VibrationType type) {
-    engine::Log::Info("vibration requested: {}", ToString(type));
+    engine::Log::Debug("vibration requested: {}", ToString(type));
     EventLog::Write("vibration", {{"type", ToString(type)}});
 }
 

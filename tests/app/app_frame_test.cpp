@@ -90,14 +90,15 @@ TEST_F(AppFrameTest, CustomMaxVibrationIsRateLimitedInUnscaledTime) {
     EXPECT_EQ(engine::Haptics::count() - before, 2);
 }
 
-TEST_F(AppFrameTest, GradedVibrationsAreOnlyLogged) {
+// A match requests dozens: they are debug lines, out of a normal run's log.
+TEST_F(AppFrameTest, GradedVibrationsAreOnlyLoggedAtDebugLevel) {
     const int before = engine::Haptics::count();
     engine::LogCapture log;
     for (int t = 0; t <= 6; ++t)
         VibrationUtils::Vibrate(static_cast<VibrationType>(t));
     EXPECT_EQ(engine::Haptics::count(), before);
-    EXPECT_EQ(log.Count(engine::LogLevel::Info), 7u);
-    EXPECT_EQ(log.Count(engine::LogLevel::Error), 0u);
+    EXPECT_EQ(log.Count(engine::LogLevel::Debug), 7u);
+    EXPECT_EQ(log.lines().size(), 7u);
 }
 
 TEST_F(AppFrameTest, DisabledParticlesRestartTheirWaitWhenReenabled) {

@@ -1,5 +1,5 @@
-// The diagnostic log: one line per event at information, warning or error level, to stderr and,
-// when asked, to a file. Tests capture it with LogCapture. Never throws.
+// The diagnostic log: one line per event at debug, information, warning or error level, to stderr
+// and, when asked, to a file. Tests capture it with LogCapture. Never throws.
 #pragma once
 
 #include <fmt/format.h>
@@ -10,7 +10,8 @@
 
 namespace engine {
 
-enum class LogLevel { Info, Warning, Error };
+// Debug lines (routine chatter such as vibration requests) are dropped unless asked for.
+enum class LogLevel { Debug, Info, Warning, Error };
 
 struct LogLine {
     LogLevel level;
@@ -19,6 +20,10 @@ struct LogLine {
 
 class Log {
 public:
+    template <class... Args>
+    static void Debug(fmt::format_string<Args...> f, Args&&... args) {
+        Write(LogLevel::Debug, fmt::format(f, std::forward<Args>(args)...));
+    }
     template <class... Args>
     static void Info(fmt::format_string<Args...> f, Args&&... args) {
         Write(LogLevel::Info, fmt::format(f, std::forward<Args>(args)...));
