@@ -34,6 +34,8 @@ std::string HelpText() {
            "  --allow-http        let the portrait service use plain http (local testing)\n"
            "  --autopilot         the bots' logic plays the local player; a headless run\n"
            "                      stops at the game-over panel\n"
+           "  --test-keys         Ctrl dies, Shift takes the scissors, Cmd wins (always on in\n"
+           "                      debug builds)\n"
            "  --window WxH        window size (default 540x960)\n"
            "  --fullscreen        open full screen\n"
            "  --gles              ask for an OpenGL ES 3.0 context\n";
@@ -113,6 +115,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             o.allowHttp = true;
         } else if (a == "--autopilot") {
             o.autopilot = true;
+        } else if (a == "--test-keys") {
+            o.testKeys = true;
         } else if (a == "--fullscreen") {
             o.fullscreen = true;
         } else if (a == "--gles") {

@@ -90,6 +90,8 @@ int main(int argc, char** argv) {
     engine::Random::InitState(seed);
 
     contestants::PlayerController::autopilot = o.autopilot;
+    if (o.testKeys)
+        contestants::PlayerController::testKeys = true;
     engine::Engine eng;
     scenes::SetUpGame(eng);
     if (o.allowHttp)

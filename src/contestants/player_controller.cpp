@@ -26,12 +26,14 @@ void PlayerController::Update() {
 
     using engine::Input;
     using engine::KeyCode;
-    if (Input::GetKeyDown(KeyCode::LeftControl))
-        _character->Die();
-    if (Input::GetKeyDown(KeyCode::LeftShift))
-        _character->AddScissors();
-    if (Input::GetKeyDown(KeyCode::LeftCommand))
-        gm->GameOver(true);
+    if (testKeys) {
+        if (Input::GetKeyDown(KeyCode::LeftControl))
+            _character->Die();
+        if (Input::GetKeyDown(KeyCode::LeftShift))
+            _character->AddScissors();
+        if (Input::GetKeyDown(KeyCode::LeftCommand))
+            gm->GameOver(true);
+    }
 
     if (autopilot)
         return;  // the bot driver steers

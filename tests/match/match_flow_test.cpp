@@ -9,6 +9,7 @@
 #include "app/analytics.h"
 #include "app/player_data_template.h"
 #include "contestants/character_hair.h"
+#include "contestants/player_controller.h"
 #include "engine/data/settings_store.h"
 #include "engine/render/tube_renderer.h"
 #include "engine/ui/button.h"
@@ -234,6 +235,26 @@ TEST_F(MatchFlowTest, AfterThePlayersDeathNoLaterDeathTurnsItIntoVictory) {
         spawner().Characters()[i]->Die();
     StepSeconds(GameManager::Constants().GameOverDisplayDelay + 0.05f);
     EXPECT_EQ(uim().references.GameOverText->text(), "GAMEOVER");
+}
+
+// Ctrl is a common desktop key: it must not kill the player of a release build.
+TEST_F(MatchFlowTest, TheTestingKeysWorkOnlyWhenAllowed) {
+    const bool saved = contestants::PlayerController::testKeys;
+    for (const bool allowed : {false, true}) {
+        SCOPED_TRACE(allowed ? "test keys on" : "test keys off");
+        contestants::PlayerController::testKeys = allowed;
+        Start();
+        StartPlay();
+        auto& script = eng().GetSystem<engine::InputSystem>()->script();
+        script.KeyPress(engine::Time::frameCount() + 1, engine::KeyCode::LeftShift);
+        StepFrames(2);
+        EXPECT_EQ(player().ScissorsEffect(), allowed);
+        script.KeyPress(engine::Time::frameCount() + 1, engine::KeyCode::LeftControl);
+        StepFrames(2);
+        EXPECT_EQ(player().Died(), allowed);
+        EXPECT_EQ(gm().State() == STATES::GAMEOVER, allowed);
+    }
+    contestants::PlayerController::testKeys = saved;
 }
 
 }  // namespace
