@@ -14,6 +14,7 @@
 #include "engine/fx/particle_system.h"
 #include "engine/input/input.h"
 #include "scene_fixture.h"
+#include "temp_path.h"
 
 namespace app {
 namespace {
@@ -126,7 +127,7 @@ TEST_F(AppFrameTest, DestroyedParticlesGoAfterTheirDuration) {
 }
 
 TEST_F(AppFrameTest, EventLogWritesOneJsonObjectPerLine) {
-    const std::string path = ::testing::TempDir() + "/events.jsonl";
+    const std::string path = testing_support::TempPath("events.jsonl");
     ASSERT_TRUE(EventLog::Open(path));
     StepFrames(2);
     EventLog::Write("score", {{"id", 3}});

@@ -7,6 +7,7 @@
 #include "contestants/character_hair.h"
 #include "contestants/player_controller.h"
 #include "game_fixture.h"
+#include "temp_path.h"
 
 namespace match {
 namespace {
@@ -38,8 +39,7 @@ protected:
 };
 
 TEST_F(AutopilotTest, AMatchPlayedByTheBotsEndsAndRepeatsWithTheSeed) {
-    const std::string dir = ::testing::TempDir();
-    const std::string first = PlayToTheEnd(11, dir + "/a.jsonl");
+    const std::string first = PlayToTheEnd(11, testing_support::TempPath("a.jsonl"));
     ASSERT_EQ(gm().State(), STATES::GAMEOVER);
     EXPECT_NE(first.find("\"event\":\"match_start\""), std::string::npos);
     EXPECT_NE(first.find("\"event\":\"game_over\""), std::string::npos);
@@ -54,7 +54,7 @@ TEST_F(AutopilotTest, AMatchPlayedByTheBotsEndsAndRepeatsWithTheSeed) {
         EXPECT_EQ(static_cast<int>(strands[0].size()) - 10, 5 * c->Score()) << c->PlayerID();
     }
 
-    const std::string second = PlayToTheEnd(11, dir + "/b.jsonl");
+    const std::string second = PlayToTheEnd(11, testing_support::TempPath("b.jsonl"));
     EXPECT_EQ(first, second);
 }
 

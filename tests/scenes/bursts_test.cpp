@@ -13,6 +13,7 @@
 #include "items/collectable.h"
 #include "match/object_pool.h"
 #include "match/pool_manager.h"
+#include "temp_path.h"
 
 namespace scenes {
 namespace {
@@ -138,9 +139,8 @@ TEST_F(BurstsTest, BurstsLeaveTheMatchAndItsEventLogUnchanged) {
         text << std::ifstream(path).rdbuf();
         return text.str();
     };
-    const std::string dir = ::testing::TempDir();
-    const std::string with = play(true, dir + "/with_bursts.jsonl");
-    const std::string without = play(false, dir + "/without_bursts.jsonl");
+    const std::string with = play(true, testing_support::TempPath("with_bursts.jsonl"));
+    const std::string without = play(false, testing_support::TempPath("without_bursts.jsonl"));
     contestants::PlayerController::autopilot = false;
     EXPECT_NE(with.find("\"event\":\"score\""), std::string::npos);
     EXPECT_EQ(with, without);
