@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "contestants/character.h"
+#include "contestants/character_hair.h"
 #include "contestants/hair.h"
 #include "engine/core/layers.h"
 #include "engine/core/random.h"
@@ -113,9 +115,38 @@ engine::Vector3 BotController::CheckCollectable() {
 }
 
 void BotController::OnSpawn() {
-    const int n = engine::Random::Range(0, GameManager::Constants().EnnemySpawnScoreMax);
+    const match::Constants& c = GameManager::Constants();
+    const int n = engine::Random::Range(0, c.EnnemySpawnScoreMax);
+    // Laid straight back, a head start of up to a hundred units could lie across a rival's spot
+    // and kill it as play begins: it is coiled at the bot's own feet instead, as many pick-ups
+    // long as the score it gives.
+    CharacterHair* hair = _character->GetCharacterHair();
+    if (hair && n > 0) {
+        const engine::Vector3 centre = transform().position();
+        const float length = static_cast<float>(n * c.CollectableHairCount) * c.HairGap;
+        hair->BeginCoil(centre, HeadStartPitch(*hair, centre, length));
+    }
     for (int i = 0; i < n; ++i)
         _character->AddScore();
+    if (hair)
+        hair->EndCoil();
+}
+
+float BotController::HeadStartPitch(const CharacterHair& hair, const engine::Vector3& centre,
+                                    float length) const {
+    // The widest turns that keep the coil kHeadStartClearance away from every rival's body.
+    float room = std::numeric_limits<float>::max();
+    if (const match::SpawnManager* spawner = match::SpawnManager::Instance())
+        for (const Character* other : spawner->Characters()) {
+            if (other == _character)
+                continue;
+            const engine::Vector3 d = other->transform().position() - centre;
+            room = std::min(room, std::hypot(d.x, d.z) - kHeadStartClearance);
+        }
+    float pitch = kMaxCoilPitch;
+    while (pitch > kMinCoilPitch && hair.CoilRadius(centre, pitch, length) > room)
+        pitch = std::max(kMinCoilPitch, pitch - 0.1f);
+    return pitch;
 }
 
 }  // namespace contestants

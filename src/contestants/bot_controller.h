@@ -1,5 +1,6 @@
 // A bot's driver: walks toward a target (a chosen pick-up or a random spot), swerves from rival
-// hair seen ahead, gets unstuck, and takes a random head start once its hair exists.
+// hair seen ahead, gets unstuck, and takes a random head start, coiled at its feet, once its hair
+// exists.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +14,7 @@
 namespace contestants {
 
 class Character;
+class CharacterHair;
 
 class BotController : public engine::Component {
 public:
@@ -25,6 +27,11 @@ public:
     static constexpr float kArrivalDistance = 0.75f;
     static constexpr float kMoveThreshold = 0.01f;
     static constexpr int kStuckLimit = 10;
+    // The head start's coil: the free distance it keeps from every rival's body, and the range
+    // of spacing between its turns (the widest that fits is taken).
+    static constexpr float kHeadStartClearance = 12.0f;
+    static constexpr float kMaxCoilPitch = 1.5f;
+    static constexpr float kMinCoilPitch = 0.6f;
 
     void Awake() override;
     void Update() override;
@@ -40,6 +47,9 @@ public:
     int noMoveCount() const { return _noMoveCount; }
 
 private:
+    float HeadStartPitch(const CharacterHair& hair, const engine::Vector3& centre,
+                         float length) const;
+
     Character* _character = nullptr;
     bool _ahead = false;
     engine::Vector3 _pointToReach{0.0f};

@@ -254,6 +254,9 @@ void Character::CutScore(int count) {
     _score = std::max(0, _score - count);
     if (ui::UIManager::Instance())
         ui::UIManager::Instance()->UpdateScore();
+    // The badge tells the score as it is now, not the one before the cut.
+    if (_arrowhead)
+        _arrowhead->SetMinionCount(_score);
     ReportScore();
     if (!_isIA) {
         if (GameManager::Instance())

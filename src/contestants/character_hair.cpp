@@ -126,11 +126,61 @@ void CharacterHair::AddHair() {
         for (int n = 0; n < c.CollectableHairCount; ++n) {
             if (strand.size() < 2)
                 break;
+            if (_coil.on && k < kStrandCount) {
+                CreateSegment(NextCoilPoint(k), k);
+                continue;
+            }
             const engine::Vector3 last = ChainPoint(k, strand.size() - 1);
             const engine::Vector3 prev = ChainPoint(k, strand.size() - 2);
             CreateSegment(last + engine::Normalized(last - prev) * c.HairGap, k);
         }
     }
+}
+
+void CharacterHair::BeginCoil(const engine::Vector3& centre, float pitch) {
+    _coil.on = true;
+    _coil.centre = {centre.x, 0.0f, centre.z};
+    _coil.radiusPerRadian = std::max(pitch, 0.0f) / (2.0f * glm::pi<float>());
+    for (int k = 0; k < kStrandCount && k < static_cast<int>(_hairList.size()); ++k) {
+        const auto& strand = _hairList[static_cast<size_t>(k)];
+        const engine::Vector3 tip =
+            strand.empty() ? _coil.centre : ChainPoint(k, strand.size() - 1);
+        const engine::Vector3 d = tip - _coil.centre;
+        // Side by side across the turns, in the order the strands lie across the head.
+        _coil.radius[k] = std::max(1.0f, std::hypot(d.x, d.z)) + StrandOffset(k).x;
+        _coil.angle[k] = std::atan2(d.z, d.x);
+    }
+}
+
+engine::Vector3 CharacterHair::NextCoilPoint(int k) {
+    // One segment gap further along the spiral r = r0 + b * angle.
+    const float gap = GameManager::Constants().HairGap;
+    float& r = _coil.radius[k];
+    float& a = _coil.angle[k];
+    const float b = _coil.radiusPerRadian;
+    const float step = gap / std::sqrt(r * r + b * b);
+    a += step;
+    r += b * step;
+    return _coil.centre + engine::Vector3(r * std::cos(a), 0.0f, r * std::sin(a));
+}
+
+float CharacterHair::TipDistance(const engine::Vector3& centre) const {
+    float farthest = 0.0f;
+    for (int k = 0; k < static_cast<int>(_hairList.size()); ++k) {
+        const auto& strand = _hairList[static_cast<size_t>(k)];
+        if (!strand.empty()) {
+            const engine::Vector3 d = ChainPoint(k, strand.size() - 1) - centre;
+            farthest = std::max(farthest, std::hypot(d.x, d.z));
+        }
+    }
+    return farthest;
+}
+
+float CharacterHair::CoilRadius(const engine::Vector3& centre, float pitch, float length) const {
+    // The spiral's turns cover the ring between its inner and outer radius: area = length * pitch.
+    const float inner = std::max(1.0f, TipDistance(centre)) + StrandOffset(1).x;
+    return std::sqrt(inner * inner +
+                     std::max(length, 0.0f) * std::max(pitch, 0.0f) / glm::pi<float>());
 }
 
 void CharacterHair::Update() {

@@ -40,8 +40,17 @@ public:
     // before its own moves its head, so the result is the same as one pass each.
     void Update() override;
 
-    // Lengthens every strand by CollectableHairCount segments, straight out of its tip.
+    // Lengthens every strand by CollectableHairCount segments, straight out of its tip (or along
+    // the coil while one is set).
     void AddHair();
+    // While set, growth winds each strand round `centre` in a flat spiral whose turns lie `pitch`
+    // apart, instead of running straight on: a bot's head start lies coiled at its own feet, where
+    // its own hair harms nobody, rather than across the arena.
+    void BeginCoil(const engine::Vector3& centre, float pitch);
+    void EndCoil() { _coil.on = false; }
+    // The distance from the farthest tip to `centre` once `length` more of every strand is
+    // coiled round it with `pitch` between turns (what BeginCoil would lay).
+    float CoilRadius(const engine::Vector3& centre, float pitch, float length) const;
     // Colours every tube through a per-renderer override.
     void SetColor(const engine::Color& color);
     // Cuts all four strands at the touched segment (keeping at least ScissorsCutIndexMax).
@@ -92,6 +101,18 @@ private:
     CharacterModel* _characterModel = nullptr;
     bool _built = false;
     int _passFrame = -1;  // frame whose pass already ran
+
+    // The coil that growth follows while on: each strand's polar place about the centre.
+    struct Coil {
+        bool on = false;
+        engine::Vector3 centre{0.0f};
+        float radiusPerRadian = 0.0f;
+        float angle[kStrandCount] = {};
+        float radius[kStrandCount] = {};
+    };
+    Coil _coil;
+    engine::Vector3 NextCoilPoint(int k);
+    float TipDistance(const engine::Vector3& centre) const;
 
     // The chain itself, row i holding segment i of every strand: the four strands are
     // independent and equally long, so the follow pass pulls all four along in one sweep of

@@ -65,22 +65,28 @@ void SpawnManager::SpawnPlayers() {
     const Constants& c = GameManager::Constants();
     std::vector<Skins::SkinDatas> looks = references.Skins.SkinColors;
     utils::FisherYatesRandom::Fisher_Yates_CardDeck_Shuffle(looks);
-    const Skins::SkinDatas* forced = nullptr;
-    for (const auto& look : looks)
-        if (look.ForceColor)
-            forced = &look;
     if (looks.empty() || references.Skins.Models.empty()) {
         engine::Log::Error("the look catalogue needs at least one look and one body model");
         return;
     }
+    // The forced look is the player's, and goes to the front of the deck: bots draw from the
+    // rest, so none wears the player's look while there are looks enough for everyone.
+    for (size_t i = looks.size(); i-- > 0;)
+        if (looks[i].ForceColor) {
+            std::swap(looks[0], looks[i]);
+            break;
+        }
 
     for (int playerID = 0; playerID < c.PlayerCount; ++playerID) {
         engine::Vector3 p;
         bool placed = false;
-        for (int attempt = 0; attempt < 50 && !placed; ++attempt) {
-            p = GetRandomPosition();
-            placed = SpotIsFree(p, 10.0f);
-        }
+        // Roomy spots first, so that no one starts within a couple of seconds' run of a rival's
+        // head start; a crowded arena falls back to the tight spacing.
+        for (const float radius : {kRoomySpotRadius, kSpotRadius})
+            for (int attempt = 0; attempt < 50 && !placed; ++attempt) {
+                p = GetRandomPosition();
+                placed = SpotIsFree(p, radius);
+            }
         // The rest of the game needs a local player, so it is placed even on a crowded floor.
         if (!placed && playerID != 0)
             continue;
@@ -92,15 +98,8 @@ void SpawnManager::SpawnPlayers() {
             return;
         }
         // More contestants than looks wear the looks again rather than fail.
-        const Skins::SkinDatas* look = &looks[static_cast<size_t>(playerID) % looks.size()];
-        std::string name;
-        if (playerID == 0) {
-            name = "Player";
-            if (forced)
-                look = forced;
-        } else {
-            name = BotNames::GetRandomName();
-        }
+        const Skins::SkinDatas& look = looks[static_cast<size_t>(playerID) % looks.size()];
+        const std::string name = playerID == 0 ? std::string("Player") : BotNames::GetRandomName();
         ui::OffScreenIndicator* indicator = nullptr;
         if (references.OffScreenIndicatorTemplate) {
             engine::GameObject& ind = references.OffScreenIndicatorTemplate.Instantiate(
@@ -115,7 +114,7 @@ void SpawnManager::SpawnPlayers() {
             modelObject.GetComponent<contestants::CharacterModel>();
         if (!model)
             model = &modelObject.AddComponent<contestants::CharacterModel>();
-        character->Init(playerID, playerID != 0, *look, name, p, *model, indicator);
+        character->Init(playerID, playerID != 0, look, name, p, *model, indicator);
         _playerList.push_back(character);
         // Bodies placed so far must block the next spots at once.
         engine::Physics::SyncTransforms();

@@ -58,6 +58,11 @@ public:
     void SpawnPlayers();
     void SpawnCollectable(bool init);
 
+    // Free room round a contestant's spot: first sought roomy (several seconds' run from every
+    // other body and its coiled head start), then as tight as the arena allows.
+    static constexpr float kRoomySpotRadius = 40.0f;
+    static constexpr float kSpotRadius = 10.0f;
+
 private:
     static inline SpawnManager* _instance = nullptr;
 
