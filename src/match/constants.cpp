@@ -3,10 +3,10 @@
 #include <fmt/format.h>
 
 #include <cmath>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <variant>
+
+#include "engine/data/data_file.h"
 
 namespace match {
 namespace {
@@ -17,52 +17,58 @@ struct Field {
     const char* heading;
     const char* name;
     Member member;
+    // The values a field may take, both ends included (each component of a vector). They keep a
+    // typo from eating memory or time: see docs/data.md for why each bound is where it is.
+    double lo;
+    double hi;
 };
 
 // Declaration order, under the headings of the tuning file.
 const Field kFields[] = {
-    {"Hair", "HairInitSize", &Constants::HairInitSize},
-    {"Hair", "HairGap", &Constants::HairGap},
-    {"Hair", "HairDownDir", &Constants::HairDownDir},
-    {"Map", "MapSize", &Constants::MapSize},
-    {"Map", "MapSizeDecrementBySec", &Constants::MapSizeDecrementBySec},
-    {"Map", "MapSizeMin", &Constants::MapSizeMin},
-    {"Map", "MapCornerCount", &Constants::MapCornerCount},
-    {"Spawn", "PlayerCount", &Constants::PlayerCount},
-    {"Character Move", "BaseRotationSpeed", &Constants::BaseRotationSpeed},
-    {"Character Move", "BaseSpeed", &Constants::BaseSpeed},
-    {"Collectable", "CollectableInitCount", &Constants::CollectableInitCount},
-    {"Collectable", "CollectableMaxCount", &Constants::CollectableMaxCount},
-    {"Collectable", "CollectableSpawnTime", &Constants::CollectableSpawnTime},
-    {"Collectable", "CollectableHairCount", &Constants::CollectableHairCount},
-    {"Collectable", "CollectableDieForce", &Constants::CollectableDieForce},
-    {"Collectable", "CollectableDieDrag", &Constants::CollectableDieDrag},
-    {"CollectableScissors", "ScissorsRotationSpeed", &Constants::ScissorsRotationSpeed},
-    {"CollectableScissors", "ScissorsSpawnCoeff", &Constants::ScissorsSpawnCoeff},
-    {"CollectableScissors", "ScissorsCollectCoeff", &Constants::ScissorsCollectCoeff},
-    {"CollectableScissors", "ScissorsSpeedMuliplier", &Constants::ScissorsSpeedMuliplier},
-    {"CollectableScissors", "ScissorsEffectDuration", &Constants::ScissorsEffectDuration},
-    {"CollectableScissors", "ScissorsEffectStopAlertTime", &Constants::ScissorsEffectStopAlertTime},
-    {"CollectableScissors", "ScissorsCutAnimSpeed", &Constants::ScissorsCutAnimSpeed},
-    {"CollectableScissors", "ScissorsCutIndexMax", &Constants::ScissorsCutIndexMax},
-    {"Ennemy", "EnnemySpawnScoreMax", &Constants::EnnemySpawnScoreMax},
-    {"Ennemy", "IACheckAheadTimeMin", &Constants::IACheckAheadTimeMin},
-    {"Ennemy", "IACheckAheadTimeMax", &Constants::IACheckAheadTimeMax},
-    {"Ennemy", "IACheckTargetRandomCoeff", &Constants::IACheckTargetRandomCoeff},
-    {"Cam", "DezoomScoreMax", &Constants::DezoomScoreMax},
-    {"Cam", "CamDezoomAnimDuration", &Constants::CamDezoomAnimDuration},
-    {"Cam", "CamDezoomAnimDelay", &Constants::CamDezoomAnimDelay},
-    {"Cam", "CamDezoomDistanceMax", &Constants::CamDezoomDistanceMax},
-    {"Cam", "CamHomePosition", &Constants::CamHomePosition},
-    {"Cam", "CamHomeRotation", &Constants::CamHomeRotation},
-    {"Cam", "CamHomeAnimDuration", &Constants::CamHomeAnimDuration},
-    {"Die", "DieAnimDuration", &Constants::DieAnimDuration},
-    {"Die", "GameOverDisplayDelay", &Constants::GameOverDisplayDelay},
-    {"Die", "GameOverSuccessDisplayDelay", &Constants::GameOverSuccessDisplayDelay},
-    {"Die", "DieUpForce", &Constants::DieUpForce},
-    {"Die", "DieForwardForce", &Constants::DieForwardForce},
-    {"Die", "DieDrag", &Constants::DieDrag},
-    {"Duration", "GameTimerDuration", &Constants::GameTimerDuration},
+    {"Hair", "HairInitSize", &Constants::HairInitSize, 0.2, 20},
+    {"Hair", "HairGap", &Constants::HairGap, 0.1, 5},
+    {"Hair", "HairDownDir", &Constants::HairDownDir, -1, 1},
+    {"Map", "MapSize", &Constants::MapSize, 10, 1000},
+    {"Map", "MapSizeDecrementBySec", &Constants::MapSizeDecrementBySec, 0, 100},
+    {"Map", "MapSizeMin", &Constants::MapSizeMin, 0, 1000},
+    {"Map", "MapCornerCount", &Constants::MapCornerCount, 3, 1000},
+    {"Spawn", "PlayerCount", &Constants::PlayerCount, 2, 16},
+    {"Character Move", "BaseRotationSpeed", &Constants::BaseRotationSpeed, 0.1, 1000},
+    {"Character Move", "BaseSpeed", &Constants::BaseSpeed, 0.1, 200},
+    {"Collectable", "CollectableInitCount", &Constants::CollectableInitCount, 0, 1000},
+    {"Collectable", "CollectableMaxCount", &Constants::CollectableMaxCount, 0, 1000},
+    {"Collectable", "CollectableSpawnTime", &Constants::CollectableSpawnTime, 0.02, 600},
+    {"Collectable", "CollectableHairCount", &Constants::CollectableHairCount, 0, 20},
+    {"Collectable", "CollectableDieForce", &Constants::CollectableDieForce, 0, 100},
+    {"Collectable", "CollectableDieDrag", &Constants::CollectableDieDrag, 0, 100},
+    {"CollectableScissors", "ScissorsRotationSpeed", &Constants::ScissorsRotationSpeed, -3600,
+     3600},
+    {"CollectableScissors", "ScissorsSpawnCoeff", &Constants::ScissorsSpawnCoeff, 0, 1},
+    {"CollectableScissors", "ScissorsCollectCoeff", &Constants::ScissorsCollectCoeff, 0, 1},
+    {"CollectableScissors", "ScissorsSpeedMuliplier", &Constants::ScissorsSpeedMuliplier, 0.1, 10},
+    {"CollectableScissors", "ScissorsEffectDuration", &Constants::ScissorsEffectDuration, 0, 600},
+    {"CollectableScissors", "ScissorsEffectStopAlertTime", &Constants::ScissorsEffectStopAlertTime,
+     0, 600},
+    {"CollectableScissors", "ScissorsCutAnimSpeed", &Constants::ScissorsCutAnimSpeed, 0, 1000},
+    {"CollectableScissors", "ScissorsCutIndexMax", &Constants::ScissorsCutIndexMax, 2, 1000},
+    {"Ennemy", "EnnemySpawnScoreMax", &Constants::EnnemySpawnScoreMax, 1, 100},
+    {"Ennemy", "IACheckAheadTimeMin", &Constants::IACheckAheadTimeMin, 0.02, 60},
+    {"Ennemy", "IACheckAheadTimeMax", &Constants::IACheckAheadTimeMax, 0.02, 60},
+    {"Ennemy", "IACheckTargetRandomCoeff", &Constants::IACheckTargetRandomCoeff, 0, 1},
+    {"Cam", "DezoomScoreMax", &Constants::DezoomScoreMax, 1, 100000},
+    {"Cam", "CamDezoomAnimDuration", &Constants::CamDezoomAnimDuration, 0, 60},
+    {"Cam", "CamDezoomAnimDelay", &Constants::CamDezoomAnimDelay, 0, 60},
+    {"Cam", "CamDezoomDistanceMax", &Constants::CamDezoomDistanceMax, 0, 1000},
+    {"Cam", "CamHomePosition", &Constants::CamHomePosition, -10000, 10000},
+    {"Cam", "CamHomeRotation", &Constants::CamHomeRotation, -10000, 10000},
+    {"Cam", "CamHomeAnimDuration", &Constants::CamHomeAnimDuration, 0, 60},
+    {"Die", "DieAnimDuration", &Constants::DieAnimDuration, 0, 60},
+    {"Die", "GameOverDisplayDelay", &Constants::GameOverDisplayDelay, 0, 60},
+    {"Die", "GameOverSuccessDisplayDelay", &Constants::GameOverSuccessDisplayDelay, 0, 60},
+    {"Die", "DieUpForce", &Constants::DieUpForce, 0, 1000},
+    {"Die", "DieForwardForce", &Constants::DieForwardForce, 0, 1000},
+    {"Die", "DieDrag", &Constants::DieDrag, 0, 100},
+    {"Duration", "GameTimerDuration", &Constants::GameTimerDuration, 0, 3600},
 };
 
 const Field* FindField(const std::string& heading, const std::string& name) {
@@ -79,61 +85,69 @@ bool KnownHeading(const std::string& heading) {
     return false;
 }
 
-// Stores `value` into the field; an empty string on success, else what was expected.
+// "1e-08", "2000000000": a value as the message shows it.
+std::string Shown(double v) {
+    return fmt::format("{}", v);
+}
+
+std::string OutOfRange(const Field& f, double value) {
+    return fmt::format("{}.{} is {}, outside its range {} to {}", f.heading, f.name, Shown(value),
+                       Shown(f.lo), Shown(f.hi));
+}
+
+// A number narrowed to float, then checked; an empty string when it fits.
+std::string CheckFloat(const Field& f, const nlohmann::json& value, float& out) {
+    const double d = value.get<double>();
+    out = static_cast<float>(d);
+    // 1e39 is a finite double but no finite float; NaN fails both comparisons.
+    if (!std::isfinite(out) ||
+        !(out >= static_cast<float>(f.lo) && out <= static_cast<float>(f.hi)))
+        return OutOfRange(f, d);
+    return "";
+}
+
+// Stores `value` into the field; an empty string on success, else the message after the file.
 std::string Assign(Constants& c, const Field& f, const nlohmann::json& value) {
+    const std::string at = fmt::format("{}.{}", f.heading, f.name);
     return std::visit(
         [&](auto member) -> std::string {
             using T = std::remove_reference_t<decltype(c.*member)>;
             if constexpr (std::is_same_v<T, float>) {
                 if (!value.is_number())
-                    return "a number";
-                const double d = value.get<double>();
-                if (!std::isfinite(d))
-                    return "a finite number";
-                c.*member = static_cast<float>(d);
+                    return at + " must be a number";
+                return CheckFloat(f, value, c.*member);
             } else if constexpr (std::is_same_v<T, int>) {
                 if (!value.is_number_integer())
-                    return "an integer";
+                    return at + " must be an integer";
+                // Unsigned beyond int64 first, so that no huge value wraps around to a small one.
+                if (value.is_number_unsigned() &&
+                    value.get<uint64_t>() > static_cast<uint64_t>(f.hi))
+                    return OutOfRange(f, static_cast<double>(value.get<uint64_t>()));
                 const auto i = value.get<int64_t>();
-                if (i < INT32_MIN || i > INT32_MAX)
-                    return "an integer in range";
+                if (i < f.lo || i > f.hi)
+                    return OutOfRange(f, static_cast<double>(i));
                 c.*member = static_cast<int>(i);
             } else {
                 if (!value.is_array() || value.size() != 3 || !value[0].is_number() ||
                     !value[1].is_number() || !value[2].is_number())
-                    return "an array of three numbers";
-                c.*member = engine::Vector3(value[0].get<float>(), value[1].get<float>(),
-                                            value[2].get<float>());
+                    return at + " must be an array of three numbers";
+                engine::Vector3 v;
+                for (int k = 0; k < 3; ++k)
+                    if (std::string bad = CheckFloat(f, value[k], v[k]); !bad.empty())
+                        return bad;
+                c.*member = v;
             }
             return "";
         },
         f.member);
 }
 
-// Values the game cannot run with, named by field.
+// Rules between fields, named by field.
 std::string Validate(const Constants& c) {
-    if (c.HairGap <= 0.0f)
-        return "Hair.HairGap: must be greater than 0";
     if (c.HairInitSize <= c.HairGap)
         return "Hair.HairInitSize: must be greater than Hair.HairGap";
-    if (c.MapSize <= 0.0f)
-        return "Map.MapSize: must be greater than 0";
-    if (c.MapSizeMin < 0.0f)
-        return "Map.MapSizeMin: must not be negative";
-    if (c.MapCornerCount < 3)
-        return "Map.MapCornerCount: must be at least 3";
-    if (c.PlayerCount < 1)
-        return "Spawn.PlayerCount: must be at least 1";
-    if (c.CollectableHairCount < 0)
-        return "Collectable.CollectableHairCount: must not be negative";
-    if (c.EnnemySpawnScoreMax < 1)
-        return "Ennemy.EnnemySpawnScoreMax: must be at least 1";
     if (c.IACheckAheadTimeMin > c.IACheckAheadTimeMax)
         return "Ennemy.IACheckAheadTimeMin: must not exceed IACheckAheadTimeMax";
-    if (c.DezoomScoreMax < 1)
-        return "Cam.DezoomScoreMax: must be at least 1";
-    if (c.ScissorsCutIndexMax < 0)
-        return "CollectableScissors.ScissorsCutIndexMax: must not be negative";
     return "";
 }
 
@@ -166,9 +180,9 @@ ConstantsResult ParseConstants(const std::string& text, const std::string& sourc
                 r.error = fmt::format("{}: unknown field {}.{}", source, heading, name);
                 return r;
             }
-            const std::string expected = Assign(r.constants, *f, value);
-            if (!expected.empty()) {
-                r.error = fmt::format("{}: {}.{} must be {}", source, heading, name, expected);
+            const std::string wrong = Assign(r.constants, *f, value);
+            if (!wrong.empty()) {
+                r.error = fmt::format("{}: {}", source, wrong);
                 return r;
             }
         }
@@ -180,15 +194,22 @@ ConstantsResult ParseConstants(const std::string& text, const std::string& sourc
 }
 
 ConstantsResult LoadConstants(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    std::string text;
+    if (std::string error = engine::ReadDataFile(path, text); !error.empty()) {
         ConstantsResult r;
-        r.error = fmt::format("{}: cannot be read", path);
+        r.error = std::move(error);
         return r;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return ParseConstants(text.str(), path);
+    return ParseConstants(text, path);
+}
+
+std::vector<ConstantsRange> ConstantsRanges() {
+    std::vector<ConstantsRange> out;
+    for (const Field& f : kFields) {
+        const int kind = static_cast<int>(f.member.index());
+        out.push_back({f.heading, f.name, kind == 0 ? 'f' : kind == 1 ? 'i' : 'v', f.lo, f.hi});
+    }
+    return out;
 }
 
 }  // namespace match

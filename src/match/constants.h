@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/core/math.h"
 
@@ -70,11 +71,22 @@ struct ConstantsResult {
     bool ok() const { return error.empty(); }
 };
 
-// Reads a tuning file: an object of headings, each an object of fields. A missing file, bad JSON,
-// an unknown heading or field, a wrong type or a value that cannot work is an error naming the
-// file and the field.
+// Reads a tuning file: an object of headings, each an object of fields. A missing file, one that
+// is not a regular file or is over a megabyte, bad JSON, an unknown heading or field, a wrong
+// type, or a value outside its field's range (checked after narrowing to the field's type) is an
+// error of one line naming the file, the field, the value and the range.
 ConstantsResult LoadConstants(const std::string& path);
 // The same from text already read; `source` names it in messages.
 ConstantsResult ParseConstants(const std::string& text, const std::string& source);
+
+// A field's range, both ends included: kind 'f' float, 'i' int, 'v' each component of a vector.
+struct ConstantsRange {
+    const char* heading;
+    const char* name;
+    char kind;
+    double lo;
+    double hi;
+};
+std::vector<ConstantsRange> ConstantsRanges();
 
 }  // namespace match

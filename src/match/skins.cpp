@@ -2,10 +2,9 @@
 
 #include <fmt/format.h>
 
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
+#include "engine/data/data_file.h"
 #include "engine/render/texture_patterns.h"
 
 namespace match {
@@ -65,6 +64,9 @@ SkinsResult ParseSkins(const std::string& text, const std::string& source,
         return fail("models must be an array");
 
     const json& looks = doc["looks"];
+    if (looks.size() > kMaxLooks)
+        return fail(
+            fmt::format("looks holds {} looks, more than the {} allowed", looks.size(), kMaxLooks));
     for (size_t i = 0; i < looks.size(); ++i) {
         const json& look = looks[i];
         const std::string at = fmt::format("looks[{}]", i);
@@ -83,6 +85,9 @@ SkinsResult ParseSkins(const std::string& text, const std::string& source,
         if (!look.contains("textures") || !look["textures"].is_array() || look["textures"].empty())
             return fail(at + ".textures must be a non-empty array");
         const json& textures = look["textures"];
+        if (textures.size() > kMaxTexturesPerLook)
+            return fail(fmt::format("{}.textures holds {} textures, more than the {} allowed", at,
+                                    textures.size(), kMaxTexturesPerLook));
         for (size_t t = 0; t < textures.size(); ++t) {
             const json& tex = textures[t];
             const std::string tat = fmt::format("{}.textures[{}]", at, t);
@@ -110,6 +115,9 @@ SkinsResult ParseSkins(const std::string& text, const std::string& source,
                                 r.skins.SkinColors.size(), minLooks));
 
     const json& modelNames = doc["models"];
+    if (modelNames.size() > kMaxModels)
+        return fail(fmt::format("models names {} models, more than the {} allowed",
+                                modelNames.size(), kMaxModels));
     for (size_t i = 0; i < modelNames.size(); ++i) {
         if (!modelNames[i].is_string())
             return fail(fmt::format("models[{}] must be a name", i));
@@ -125,15 +133,13 @@ SkinsResult ParseSkins(const std::string& text, const std::string& source,
 }
 
 SkinsResult LoadSkins(const std::string& path, const ModelResolver& models, int minLooks) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    std::string text;
+    if (std::string error = engine::ReadDataFile(path, text); !error.empty()) {
         SkinsResult r;
-        r.error = fmt::format("{}: cannot be read", path);
+        r.error = std::move(error);
         return r;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return ParseSkins(text.str(), path, models, minLooks);
+    return ParseSkins(text, path, models, minLooks);
 }
 
 }  // namespace match

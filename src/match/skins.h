@@ -36,7 +36,13 @@ struct SkinsResult {
 
 // Reads a catalogue: {"looks": [{"color": "#RRGGBB", "force": false, "textures": [{"pattern":
 // "stripes", "base": "#RRGGBB", "accent": "#RRGGBB"}]}], "models": ["name", ...]}.
-// At least `minLooks` looks, every look with a texture, and at least one known model.
+// From `minLooks` to kMaxLooks looks, each with 1 to kMaxTexturesPerLook textures, and 1 to
+// kMaxModels known models; colours are always in range by their form. The caps bound the
+// textures made at start-up (each 64 x 64).
+constexpr size_t kMaxLooks = 64;
+constexpr size_t kMaxTexturesPerLook = 8;
+constexpr size_t kMaxModels = 16;
+
 SkinsResult LoadSkins(const std::string& path, const ModelResolver& models, int minLooks);
 SkinsResult ParseSkins(const std::string& text, const std::string& source,
                        const ModelResolver& models, int minLooks);

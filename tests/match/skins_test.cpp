@@ -37,6 +37,42 @@ TEST(Skins, ColoursAndTexturesComeFromTheFile) {
     EXPECT_EQ(look.Textures[0]->GetPixel(3, 3), engine::Color(0, 1, 0, 1));
 }
 
+// `n` copies of `item`, comma-separated.
+std::string Repeat(const std::string& item, size_t n) {
+    std::string out;
+    for (size_t i = 0; i < n; ++i)
+        out += (i ? ", " : "") + item;
+    return out;
+}
+
+TEST(Skins, TheCountsAreBoundedAtBothEnds) {
+    const std::string texture = R"({"pattern": "solid", "base": "#000000"})";
+    const auto look = [&](size_t textures) {
+        return R"({"color": "#000000", "textures": [)" + Repeat(texture, textures) + "]}";
+    };
+    const auto catalogue = [&](size_t looks, size_t textures, size_t models) {
+        return R"({"looks": [)" + Repeat(look(textures), looks) + R"(], "models": [)" +
+               Repeat(R"("Round")", models) + "]}";
+    };
+    const struct {
+        size_t looks, textures, models;
+        const char* error;  // nullptr: loads
+    } cases[] = {
+        {kMaxLooks, kMaxTexturesPerLook, kMaxModels, nullptr},
+        {1, 1, 1, nullptr},
+        {kMaxLooks + 1, 1, 1, "s.json: looks holds 65 looks, more than the 64 allowed"},
+        {1, kMaxTexturesPerLook + 1, 1,
+         "s.json: looks[0].textures holds 9 textures, more than the 8 allowed"},
+        {1, 1, kMaxModels + 1, "s.json: models names 17 models, more than the 16 allowed"},
+    };
+    for (const auto& c : cases) {
+        const SkinsResult r =
+            ParseSkins(catalogue(c.looks, c.textures, c.models), "s.json", Known, 1);
+        EXPECT_EQ(r.error, c.error ? c.error : "")
+            << c.looks << " " << c.textures << " " << c.models;
+    }
+}
+
 TEST(Skins, BadContentNamesTheFileAndField) {
     const std::string tex = R"("textures": [{"pattern": "solid", "base": "#000000"}])";
     const struct {

@@ -13,6 +13,19 @@ Scene::Scene(Engine& engine, std::string name, int buildIndex)
     : _engine(&engine), _name(std::move(name)), _buildIndex(buildIndex) {}
 
 Scene::~Scene() {
+    // Nothing starts or updates again, so the lists go first: taking each of a hundred thousand
+    // components out of them one by one would be quadratic.
+    for (auto* list : {&_fixedUpdaters, &_updaters, &_lateUpdaters, &_startQueue}) {
+        for (Component* c : *list) {
+            if (!c)
+                continue;
+            c->_updateIndex = Component::kNotListed;
+            c->_inFixedList = 0;
+            c->_inLateList = 0;
+            c->_startQueued = 0;
+        }
+        list->clear();
+    }
     // Tear down root by root so that OnDestroy still sees a consistent scene.
     for (GameObject* root : GetRootGameObjects())
         DestroyObjectNow(*root);

@@ -2,9 +2,9 @@
 
 #include <fmt/format.h>
 
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
+
+#include "engine/data/data_file.h"
 
 namespace engine {
 
@@ -70,15 +70,13 @@ ServiceAddressResult ParseServiceAddress(std::string_view text, const std::strin
 }
 
 ServiceAddressResult LoadServiceAddress(const std::string& path, const std::string& name) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    std::string text;
+    if (std::string error = ReadDataFile(path, text); !error.empty()) {
         ServiceAddressResult r;
-        r.error = fmt::format("{}: cannot read the file", path);
+        r.error = std::move(error);
         return r;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return ParseServiceAddress(text.str(), path, name);
+    return ParseServiceAddress(text, path, name);
 }
 
 }  // namespace engine

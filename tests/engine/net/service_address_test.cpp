@@ -64,7 +64,7 @@ TEST(ServiceAddress, NamesTheFileAndFieldOfABadSetting) {
         }
     }
     const ServiceAddressResult missing = LoadServiceAddress("no/such/services.json", "portraits");
-    EXPECT_EQ(missing.error, "no/such/services.json: cannot read the file");
+    EXPECT_EQ(missing.error.rfind("no/such/services.json: cannot be read", 0), 0u) << missing.error;
 }
 
 }  // namespace
