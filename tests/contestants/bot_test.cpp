@@ -62,17 +62,20 @@ TEST_F(BotTest, RivalHairAheadGivesAnEvasiveTargetAlongTheHitNormal) {
     Play();
     StepFrames(3);
     Freeze(1);
-    RivalHairAhead(2.0f);
+    engine::Vector3 seen{0.0f};  // where the hair lay when the bot last looked
     for (int i = 0; i < 10 && !bot().ahead(); ++i) {
         RivalHairAhead(2.0f);
+        seen = strand(0).back()->transform().position();
         StepFrames(1);
     }
     ASSERT_TRUE(bot().ahead());
     EXPECT_EQ(bot().pointToReach().y, 0.0f);
     const engine::Vector3 p = character(1).transform().position();
-    EXPECT_NEAR(
-        glm::length(engine::Vector3(bot().pointToReach().x - p.x, 0, bot().pointToReach().z - p.z)),
-        6.0f, 0.5f);
+    const engine::Vector3 away = bot().pointToReach() - p;
+    EXPECT_NEAR(glm::length(engine::Vector3(away.x, 0, away.z)), 6.0f, 0.5f);
+    // Away from the hair it saw ahead, never into it.
+    const engine::Vector3 hair = seen - p;
+    EXPECT_LT(away.x * hair.x + away.z * hair.z, 0.0f);
 }
 
 TEST_F(BotTest, OwnHairAndAllHairUnderTheScissorsAreNotAvoided) {

@@ -3,6 +3,7 @@
 #include "arena_fixture.h"
 #include "engine/anim/animator.h"
 #include "engine/physics/sphere_collider.h"
+#include "engine/time/time.h"
 #include "items/scissors.h"
 
 namespace contestants {
@@ -228,6 +229,110 @@ TEST_F(RulesTest, APickUpScoresOnceWhicheverColliderTouchesItLater) {
             character(0).transform().position() + engine::Vector3(0, 0, d), engine::Identity());
         _engine->Frame(0.1f);  // five fixed steps
         EXPECT_EQ(character(0).Score(), before + 1);
+    }
+}
+
+TEST_F(RulesTest, ThePowerMultipliesTheSpeedAndNothingElseDoes) {
+    constants.ScissorsSpeedMuliplier = 1.5f;
+    constants.BaseSpeed = 8.0f;
+    Build();
+    Play();
+    Place(character(0), {0, 0, -30});
+    const struct {
+        bool powered;
+        float speed;
+    } cases[] = {{false, 8.0f}, {true, 12.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.powered ? "powered" : "plain");
+        if (c.powered)
+            character(0).AddScissors();
+        StepFrames(3);
+        const engine::Vector3 v = character(0).Rigid()->velocity();
+        EXPECT_NEAR(std::hypot(v.x, v.z), c.speed, 1e-3f);
+    }
+}
+
+// Each frame turns the fraction deltaTime * BaseRotationSpeed of the way (all of it from 1 on),
+// by a normalised linear blend of the two rotations.
+TEST_F(RulesTest, TurningTakesTheTunedShareOfTheWayEachFrame) {
+    const struct {
+        float rate;
+        float yawAfterOneFrame;  // degrees, turning from +z to +x
+    } cases[] = {{3.0f, 8.333f}, {15.0f, 45.0f}, {30.0f, 90.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "rate " << c.rate);
+        constants.BaseRotationSpeed = c.rate;
+        Build();
+        Play();
+        StepFrames(1);  // deltaTime is one frame from here on
+        character(0).Rotator()->SetRotation(engine::Identity());
+        character(0).Translate({1, 0, 0});
+        const engine::Vector3 f = character(0).Rotator()->forward();
+        EXPECT_NEAR(glm::degrees(std::atan2(f.x, f.z)), c.yawAfterOneFrame, 0.05f);
+    }
+}
+
+TEST_F(RulesTest, TheRimHoldsBodiesJustInsideItAndLeavesTheRestAlone) {
+    Build();
+    Play();
+    Hold(0);
+    const float limit = gm().MapSize() - 0.5f;
+    const struct {
+        engine::Vector3 at;
+        float expected;  // distance from the centre after a step
+    } cases[] = {{{0, 0, 20}, 20.0f}, {{limit + 10.0f, 0, 0}, limit}, {{-60, 0, -90}, limit}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.at.x << "," << c.at.z);
+        Place(character(0), c.at);
+        StepFrames(2);
+        EXPECT_NEAR(glm::length(character(0).transform().position()), c.expected, 0.05f);
+    }
+}
+
+TEST_F(RulesTest, ACutNeverTakesTheScoreBelowZeroAndTheDeadScoreNothing) {
+    Build();
+    Play();
+    const struct { int score, cut, left; } cases[] = {{10, 4, 6}, {3, 3, 0}, {3, 5, 0}};
+    for (const auto& c : cases) {
+        character(0).SetScore(c.score);
+        character(0).CutScore(c.cut);
+        EXPECT_EQ(character(0).Score(), c.left) << c.score << " - " << c.cut;
+    }
+    character(1).SetScore(4);
+    const size_t hairBefore = strand(1).size();
+    character(1).Die();
+    character(1).AddScore();
+    EXPECT_EQ(character(1).Score(), 4);
+    EXPECT_EQ(strand(1).size(), hairBefore);
+}
+
+// The blades cut living rivals' hair only.
+TEST_F(RulesTest, BladesCutOnlyTheHairOfALivingRival) {
+    constants.PlayerCount = 3;
+    Build();
+    Play();
+    items::Scissors& blades = *character(0).references.Scissors;
+    character(2).Die();
+    engine::GameObject& stranger = scene().CreateGameObject("stranger");
+    stranger.SetTag("Hair");  // tagged as hair but no segment
+    auto& strangerCollider = stranger.AddComponent<engine::SphereCollider>();
+    const struct {
+        const char* what;
+        engine::Collider* other;
+        int owner;  // whose strands must shrink, or -1
+    } cases[] = {
+        {"own hair", strand(0)[6]->GetComponent<engine::Collider>(), -1},
+        {"a dead rival's hair", strand(2)[6]->GetComponent<engine::Collider>(), -1},
+        {"no segment", &strangerCollider, -1},
+        {"a living rival's hair", strand(1)[6]->GetComponent<engine::Collider>(), 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NE(c.other, nullptr);
+        const size_t before[] = {strand(0).size(), strand(1).size(), strand(2).size()};
+        blades.OnTriggerEnter(*c.other);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(strand(i).size() < before[i], i == c.owner) << "character " << i;
     }
 }
 

@@ -59,12 +59,14 @@ TEST_F(FairStartTest, HeadStartsLieCoiledClearOfEveryRivalAndKeepTheirLength) {
     }
 }
 
-TEST_F(FairStartTest, NoBotWearsThePlayersLook) {
+// The catalogue's forced look is the player's, and nobody else's.
+TEST_F(FairStartTest, ThePlayerWearsTheForcedLookAndNoBotWearsIt) {
     for (uint32_t seed = 1; seed <= 30; ++seed) {
         SCOPED_TRACE(::testing::Message() << "seed " << seed);
         Start(seed);
         StepFrames(1);
         const Character& p = player();
+        EXPECT_TRUE(p.SkinData().ForceColor);
         for (const Character* bot : spawner().Characters())
             if (bot != &p) {
                 EXPECT_NE(bot->SkinData().Color, p.SkinData().Color) << bot->PlayerID();

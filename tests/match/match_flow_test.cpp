@@ -11,6 +11,7 @@
 #include "contestants/character_hair.h"
 #include "contestants/player_controller.h"
 #include "engine/data/settings_store.h"
+#include "engine/render/camera.h"
 #include "engine/render/tube_renderer.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
@@ -255,6 +256,37 @@ TEST_F(MatchFlowTest, TheTestingKeysWorkOnlyWhenAllowed) {
         EXPECT_EQ(gm().State() == STATES::GAMEOVER, allowed);
     }
     contestants::PlayerController::testKeys = saved;
+}
+
+// The death comes first, then the count of the living: dying with one rival left is no victory.
+TEST_F(MatchFlowTest, ThePlayerDyingWithOneRivalLeftIsADefeat) {
+    StartPlay();
+    const auto& all = spawner().Characters();
+    for (size_t i = 2; i < all.size(); ++i)
+        all[i]->Die();
+    ASSERT_EQ(gm().State(), STATES::GAME);
+    player().Die();
+    StepSeconds(GameManager::Constants().GameOverDisplayDelay + 0.05f);
+    EXPECT_EQ(uim().references.GameOverText->text(), "GAMEOVER");
+}
+
+// The camera backs away (toward local -z) as the score grows, only after its delay, and each
+// new score starts the wait again.
+TEST_F(MatchFlowTest, TheCameraPullsBackAfterItsDelayInProportionToTheScore) {
+    const Constants& c = GameManager::Constants();
+    StartPlay();
+    engine::Transform& cam = engine::Camera::main()->transform();
+    ASSERT_FLOAT_EQ(cam.localPosition().z, 0.0f);
+    for (int i = 0; i < c.DezoomScoreMax / 2; ++i)
+        player().AddScore();
+    StepSeconds(c.CamDezoomAnimDelay - 0.1f);
+    EXPECT_FLOAT_EQ(cam.localPosition().z, 0.0f) << "still waiting";
+    player().AddScore();  // a new score: the wait starts over
+    StepSeconds(c.CamDezoomAnimDelay - 0.1f);
+    EXPECT_FLOAT_EQ(cam.localPosition().z, 0.0f) << "waiting again";
+    StepSeconds(0.1f + c.CamDezoomAnimDuration + 0.1f);
+    const float t = static_cast<float>(player().Score()) / static_cast<float>(c.DezoomScoreMax);
+    EXPECT_NEAR(cam.localPosition().z, -c.CamDezoomDistanceMax * t, 1e-3f);
 }
 
 }  // namespace
