@@ -160,8 +160,11 @@ void Character::FixedUpdate() {
 }
 
 void Character::LateUpdate() {
+    // The tag's point sits over the head and the floating name, so the tag never covers the
+    // body; whether the character is in view is judged at that point too.
     if (_offScreenIndicator)
-        _offScreenIndicator->transform().SetPosition(transform().position());
+        _offScreenIndicator->transform().SetPosition(transform().position() +
+                                                     engine::Vector3(0.0f, kTagHeight, 0.0f));
 }
 
 void Character::GameStart() {

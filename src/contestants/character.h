@@ -40,6 +40,9 @@ class Hair;
 
 class Character : public engine::Component {
 public:
+    // Height over the feet of the point the tag (name, badge) is drawn at.
+    static constexpr float kTagHeight = 3.5f;
+
     enum class STATES { GROUND = 0 };
 
     struct EditorReferences {

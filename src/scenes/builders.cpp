@@ -4,6 +4,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/shader.h"
 #include "engine/ui/image.h"
+#include "engine/ui/shadow.h"
 #include "engine/ui/text.h"
 
 namespace scenes {
@@ -65,6 +66,13 @@ engine::Text& AddText(engine::GameObject& go, const std::string& text, int fontS
     t.SetAlignment(alignment);
     t.SetRaycastTarget(false);
     return t;
+}
+
+engine::Outline& AddTextOutline(engine::GameObject& go, float distance) {
+    auto& outline = go.AddComponent<engine::Outline>();
+    outline.SetEffectColor(kTextOutline);
+    outline.SetEffectDistance({distance, -distance});
+    return outline;
 }
 
 }  // namespace scenes

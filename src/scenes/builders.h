@@ -13,6 +13,7 @@
 #include "engine/ui/text_anchor.h"
 
 namespace engine {
+class Outline;
 class Image;
 class Text;
 class Button;
@@ -47,5 +48,10 @@ engine::Image& AddImage(engine::GameObject& go, const engine::Color& color,
 engine::Text& AddText(engine::GameObject& go, const std::string& text, int fontSize,
                       const engine::Color& color,
                       engine::TextAnchor alignment = engine::TextAnchor::MiddleCenter);
+// The near-black edge of light texts drawn straight over the arena.
+inline constexpr engine::Color kTextOutline{0.04f, 0.04f, 0.07f, 0.92f};
+// A dark outline `distance` units wide round the text (or image) on `go`, so that it reads on
+// the floor, on hair and on any look's colour.
+engine::Outline& AddTextOutline(engine::GameObject& go, float distance = 4.0f);
 
 }  // namespace scenes

@@ -122,10 +122,13 @@ void BuildScreens(engine::Scene& scene, ui::UIManager& uim) {
     GameObject& home = UiFill(root, "Home");
     GameObject& title = UiChild(home, "Title", {0.5f, 0.78f}, {0, 0}, {1000, 200});
     AddText(title, "TANGLE ARENA", 110, Color::white());
+    AddTextOutline(title, 5.0f);
     GameObject& best = UiChild(home, "Best", {0.5f, 0.68f}, {0, 0}, {900, 90});
     r.HomeBestText = &AddText(best, "", 64, kAccent);
+    AddTextOutline(best);
     GameObject& tap = UiChild(home, "Tap", {0.5f, 0.2f}, {0, 0}, {900, 90});
     AddText(tap, "Tap to play", 60, Color::white());
+    AddTextOutline(tap);
     r.Home = &home;
 
     // In game: the live ranking at the top left and the joystick over the lower screen.
@@ -135,13 +138,16 @@ void BuildScreens(engine::Scene& scene, ui::UIManager& uim) {
     auto makeRow = [&](const std::string& name, float y) {
         GameObject& row = UiChild(rankingRoot, name, {0.0f, 1.0f}, {60, y}, {520, 64}, {0, 1});
         GameObject& content = UiChild(row, "Content", {0.0f, 0.5f}, {0, 0}, {520, 64}, {0, 0.5f});
-        engine::Image& bg = AddImage(content, Color(0, 0, 0, 0.39215687f));
-        GameObject& label = UiChild(content, "Text", {0.0f, 0.5f}, {24, 0}, {480, 64}, {0, 0.5f});
+        engine::Image& bg = AddImage(content, ui::UIRealTimeRankingDefault::testBGBot);
+        GameObject& swatch = UiChild(content, "Swatch", {0.0f, 0.5f}, {12, 0}, {36, 44}, {0, 0.5f});
+        engine::Image& swatchImage = AddImage(swatch, Color::clear());
+        GameObject& label = UiChild(content, "Text", {0.0f, 0.5f}, {64, 0}, {448, 64}, {0, 0.5f});
         engine::Text& text = AddText(label, "", 38, Color::white(), engine::TextAnchor::MiddleLeft);
         auto& element = row.AddComponent<ui::UIRealTimeRankingElement>();
         element.contentTransform = &engine::RectTransformOf(content);
         element.scoreText = &text;
         element.backgroundImage = &bg;
+        element.swatchImage = &swatchImage;
         element.gameRatio = 1.0f;
         return &element;
     };
@@ -152,6 +158,7 @@ void BuildScreens(engine::Scene& scene, ui::UIManager& uim) {
     r.Ranking = &ranking;
     GameObject& timer = UiChild(game, "Timer", {0.5f, 1.0f}, {0, -60}, {300, 80});
     r.TimerText = &AddText(timer, "", 56, Color::white());
+    AddTextOutline(timer);
     GameObject& bar = UiChild(game, "ScissorsBg", {0.5f, 0.9f}, {0, 0}, {420, 28});
     r.ScissorsBg = &AddImage(bar, Color(0, 0, 0, 0));
     GameObject& progress = UiChild(bar, "ScissorsProgess", {0.5f, 0.5f}, {0, 0}, {420, 28});

@@ -24,6 +24,8 @@
 #include "engine/render/text_mesh.h"
 #include "engine/render/tube_renderer.h"
 #include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/shadow.h"
 #include "engine/ui/text.h"
 #include "items/collectable.h"
 #include "items/scissors.h"
@@ -361,74 +363,105 @@ engine::Prefab DeathBurstTemplate() {
 
 namespace {
 
-// A rounded badge: a filled rectangle with its corners cut, drawn in code.
-std::shared_ptr<engine::Sprite> BadgeSprite(int width) {
-    auto tex = std::make_shared<engine::Texture>(width, 40, "Badge");
+// Sizes of the tag at full scale (a 1920-pixel-high screen, score 1000): at the smallest scale on
+// a 960-pixel-high screen the name's capitals and the count's digits are still 15 pixels high.
+constexpr float kTagBadgeHeight = 64.0f;
+constexpr int kTagNameFont = 58;
+constexpr int kTagCountFont = 60;
+
+// A rounded badge (a pill) drawn in code, its edge anti-aliased.
+std::shared_ptr<engine::Sprite> BadgeSprite(int width, int height) {
+    auto tex = std::make_shared<engine::Texture>(width, height, "Badge");
     tex->Fill(Color::clear());
-    const float r = 18.0f;
-    for (int y = 0; y < tex->height(); ++y)
-        for (int x = 0; x < tex->width(); ++x) {
-            const float cx = std::clamp(static_cast<float>(x), r, width - 1 - r);
-            const float cy = std::clamp(static_cast<float>(y), r, 39 - r);
-            const float dx = x - cx, dy = y - cy;
-            if (dx * dx + dy * dy <= r * r)
-                tex->SetPixel(x, y, Color::white());
+    const float r = height / 2.0f - 1.0f;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const float px = x + 0.5f, py = y + 0.5f;
+            const float cx = std::clamp(px, r + 1.0f, width - 1.0f - r);
+            const float cy = std::clamp(py, r + 1.0f, height - 1.0f - r);
+            const float d = std::sqrt((px - cx) * (px - cx) + (py - cy) * (py - cy));
+            const float cover = std::clamp(r + 0.5f - d, 0.0f, 1.0f);
+            if (cover > 0.0f)
+                tex->SetPixel(x, y, Color(1.0f, 1.0f, 1.0f, cover));
         }
     return engine::Sprite::FromTexture(tex, "Badge");
 }
 
-// A triangle pointing right, for the edge arrow and the marker.
+// A triangle pointing right, for the edge arrow and the marker, its edges anti-aliased.
 std::shared_ptr<engine::Sprite> ArrowSprite() {
-    auto tex = std::make_shared<engine::Texture>(48, 48, "Arrow");
+    constexpr int kSize = 64;
+    auto tex = std::make_shared<engine::Texture>(kSize, kSize, "Arrow");
     tex->Fill(Color::clear());
-    for (int y = 0; y < 48; ++y)
-        for (int x = 0; x < 48; ++x) {
-            const float half = 24.0f * (1.0f - x / 48.0f);
-            if (std::abs(y - 23.5f) <= half)
-                tex->SetPixel(x, y, Color::white());
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+            const float px = x + 0.5f, py = y + 0.5f - kSize / 2.0f;
+            const float half = kSize / 2.0f * (1.0f - px / kSize);
+            // Distance to the slanted edges, along the normal (slope 1/2).
+            const float inside = (half - std::abs(py)) * 0.894f;
+            const float cover = std::clamp(std::min(inside, px) + 0.5f, 0.0f, 1.0f);
+            if (cover > 0.0f)
+                tex->SetPixel(x, y, Color(1.0f, 1.0f, 1.0f, cover));
         }
     return engine::Sprite::FromTexture(tex, "Arrow");
+}
+
+// White text with a dark outline, so it reads on the floor, on hair and on any look's colour.
+engine::Text& AddTagText(GameObject& go, int fontSize) {
+    engine::Text& text = AddText(go, "", fontSize, Color::white());
+    AddTextOutline(go);
+    return text;
 }
 
 }  // namespace
 
 engine::Prefab UiArrowheadTemplate() {
     return engine::Prefab("Arrowhead", [](GameObject& root) {
-        engine::RectTransformOf(root).SetSizeDelta({240, 120});
-        auto single = BadgeSprite(46), dbl = BadgeSprite(58), triple = BadgeSprite(74),
-             quad = BadgeSprite(88);
+        using ui::UIArrowhead;
+        engine::RectTransformOf(root).SetSizeDelta({600, 200});
+        auto single = BadgeSprite(114, kTagBadgeHeight), dbl = BadgeSprite(145, kTagBadgeHeight),
+             triple = BadgeSprite(183, kTagBadgeHeight), quad = BadgeSprite(221, kTagBadgeHeight);
         auto arrow = ArrowSprite();
 
-        // First child: the marker shown over a contestant in view.
-        GameObject& inside = UiChild(root, "Inside", {0.5f, 0.5f}, {0, 0}, {240, 120});
+        // First child: the marker over a contestant in view. Its origin is the point above the
+        // head: a small arrow points down at it, the badge and the name stack above.
+        GameObject& inside = UiChild(root, "Inside", {0.5f, 0.5f}, {0, 0}, {600, 200});
         engine::Image& insideImage = AddImage(inside, Color::clear());
-        GameObject& insideArrow = UiChild(inside, "Arrow", {0.5f, 0.5f}, {0, -10}, {36, 36});
+        GameObject& insideArrow = UiChild(inside, "Arrow", {0.5f, 0.5f}, {0, 16}, {32, 32});
         engine::Image& insideArrowImage = AddImage(insideArrow, Color::white());
         insideArrowImage.SetSprite(arrow);
         engine::RectTransformOf(insideArrow).SetLocalEulerAngles({0, 0, -90});
-        GameObject& name = UiChild(inside, "Name", {0.5f, 0.5f}, {0, 64}, {320, 40});
-        engine::Text& nameText = AddText(name, "", 28, Color::white());
         GameObject& badge =
-            UiChild(inside, "CountBackground", {0.5f, 0.5f}, {0, 26}, {113.85f, 40});
+            UiChild(inside, "CountBackground", {0.5f, 0.5f}, {0, 38 + kTagBadgeHeight / 2.0f},
+                    {UIArrowhead::kSingleDigitWidth, kTagBadgeHeight});
         engine::Image& badgeImage = AddImage(badge, Color::white());
         badgeImage.SetSprite(single);
-        GameObject& count = UiChild(badge, "Count", {0.5f, 0.5f}, {0, 0}, {200, 40});
-        engine::Text& countText = AddText(count, "0", 26, Color::white());
-        GameObject& rank = UiChild(inside, "Rank", {0.5f, 0.5f}, {-70, 26}, {30, 30});
+        GameObject& count = UiChild(badge, "Count", {0.5f, 0.5f}, {0, 0}, {260, kTagBadgeHeight});
+        engine::Text& countText = AddTagText(count, kTagCountFont);
+        countText.SetText("0");
+        GameObject& name =
+            UiChild(inside, "Name", {0.5f, 0.5f}, {0, 38 + kTagBadgeHeight + 8 + 36}, {700, 72});
+        engine::Text& nameText = AddTagText(name, kTagNameFont);
+        GameObject& rank =
+            UiChild(inside, "Rank", {0.5f, 0.5f}, {-100, 38 + kTagBadgeHeight / 2.0f}, {30, 30});
         engine::Image& rankImage = AddImage(rank, Color::clear());
 
-        // Second child: the arrow at the screen edge for a contestant out of view.
-        GameObject& outside = UiChild(root, "Outside", {0.5f, 0.5f}, {0, 0}, {90, 90});
+        // Second child: the arrow at the screen edge for a contestant out of view. The part
+        // turns toward the contestant; the badge turns back upright and the arrow stands clear
+        // of it (UIArrowhead::OnPointerTurned).
+        GameObject& outside = UiChild(root, "Outside", {0.5f, 0.5f}, {0, 0}, {120, 120});
         engine::Image& outsideImage = AddImage(outside, Color::clear());
-        GameObject& outsideArrow = UiChild(outside, "Arrow", {0.5f, 0.5f}, {36, 0}, {40, 40});
-        engine::Image& outsideArrowImage = AddImage(outsideArrow, Color::white());
-        outsideArrowImage.SetSprite(arrow);
-        GameObject& outsideBadge =
-            UiChild(outside, "CountBackground", {0.5f, 0.5f}, {0, 0}, {113.85f, 40});
+        GameObject& outsideBadge = UiChild(outside, "CountBackground", {0.5f, 0.5f}, {0, 0},
+                                           {UIArrowhead::kSingleDigitWidth, kTagBadgeHeight});
         engine::Image& outsideBadgeImage = AddImage(outsideBadge, Color::white());
         outsideBadgeImage.SetSprite(single);
-        GameObject& outsideCount = UiChild(outsideBadge, "Count", {0.5f, 0.5f}, {0, 0}, {200, 40});
-        engine::Text& outsideCountText = AddText(outsideCount, "0", 26, Color::white());
+        GameObject& outsideCount =
+            UiChild(outsideBadge, "Count", {0.5f, 0.5f}, {0, 0}, {260, kTagBadgeHeight});
+        engine::Text& outsideCountText = AddTagText(outsideCount, kTagCountFont);
+        outsideCountText.SetText("0");
+        GameObject& outsideArrow = UiChild(outside, "Arrow", {0.5f, 0.5f}, {0, 0}, {48, 48});
+        engine::Image& outsideArrowImage = AddImage(outsideArrow, Color::white());
+        outsideArrowImage.SetSprite(arrow);
+        AddTextOutline(outsideArrow, 2.0f);
         outside.SetActive(false);
 
         auto& tag = root.AddComponent<ui::UIArrowhead>();
@@ -447,6 +480,7 @@ engine::Prefab UiArrowheadTemplate() {
         r.DoubleDigitSprite = dbl;
         r.TripleDigitSprite = triple;
         r.QuadrupleDigitSprite = quad;
+        tag.OnPointerTurned(0.0f);
         (void)insideImage;
         (void)outsideImage;
     });

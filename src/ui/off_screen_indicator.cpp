@@ -1,5 +1,6 @@
 #include "ui/off_screen_indicator.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/log.h"
@@ -10,6 +11,9 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "match/game_manager.h"
+#include "ui/ui_arrowhead.h"
+#include "ui/ui_manager.h"
+#include "ui/ui_real_time_ranking.h"
 
 namespace ui {
 
@@ -138,6 +142,38 @@ engine::Vector2 OffScreenIndicator::ComputePointerPosition(bool behind) const {
     return -0.5f / m < -0.5f ? Vector2(-0.5f, -0.5f * m) : Vector2(-0.5f / m, -0.5f);
 }
 
+UIArrowhead* OffScreenIndicator::PointerTag() const {
+    engine::Transform* parent = pointer ? pointer->transform().parent() : nullptr;
+    return parent ? parent->gameObject().GetComponent<UIArrowhead>() : nullptr;
+}
+
+engine::Vector2 OffScreenIndicator::KeepTagInsideScreen(Vector2 q) const {
+    const UIArrowhead* tag = PointerTag();
+    if (!tag)
+        return q;
+    // The whole part, grown with the score, must fit between the screen's edges, whatever the
+    // paddings leave.
+    const Vector2 extent = tag->OutsideHalfExtent() * Vector2(pointer->transform().localScale()) *
+                           pointerCanvasScaleFactor();
+    const Vector2 room = glm::max(screen / 2.0f - extent, Vector2(0.0f));
+    q = glm::clamp(q, -room, room);
+
+    // Nor may it lie under the live ranking, where neither could be read: it slides down the
+    // edge to just below the ranking.
+    const UIManager* uim = UIManager::Instance();
+    const UIRealTimeRanking* ranking = uim ? uim->references.Ranking : nullptr;
+    if (!ranking || !ranking->gameObject().activeInHierarchy())
+        return q;
+    const auto corners = engine::RectTransformOf(ranking->gameObject()).GetWorldCorners();
+    const Vector2 low(std::min(corners[0].x, corners[2].x), std::min(corners[0].y, corners[2].y));
+    const Vector2 high(std::max(corners[0].x, corners[2].x), std::max(corners[0].y, corners[2].y));
+    const Vector2 centre = screen / 2.0f + q;
+    if (centre.x + extent.x > low.x && centre.x - extent.x < high.x &&
+        centre.y + extent.y > low.y && centre.y - extent.y < high.y)
+        q.y = std::max(low.y - extent.y - screen.y / 2.0f, -room.y);
+    return q;
+}
+
 void OffScreenIndicator::LateUpdate() {
     if (!cam)
         cam = engine::Camera::main();
@@ -198,9 +234,13 @@ void OffScreenIndicator::LateUpdate() {
 
     pointer->transform().SetLocalRotation(
         engine::AngleAxis(rot + offsetRotation, engine::Vector3(0.0f, 0.0f, 1.0f)));
+    // The badge turns back upright with every turn of the arrow, kept position or not.
+    if (UIArrowhead* arrowhead = PointerTag())
+        arrowhead->OnPointerTurned(rot + offsetRotation);
     // On the screen's centre lines the edge point is undefined: keep last frame's arrow.
     if (!std::isfinite(q.x) || !std::isfinite(q.y))
         return;
+    q = KeepTagInsideScreen(q);
     pointer->transform().SetLocalPosition(Vector3(q, 0.0f) * pointerCanvasScaleFactor());
     if (!pointer->gameObject().activeSelf()) {
         MoveUnder(tag, IndicatorCanvas(false));

@@ -17,6 +17,8 @@ class Texture;
 
 namespace ui {
 
+class UIArrowhead;
+
 class OffScreenIndicator : public engine::Component {
 public:
     enum mode_enum { SCREEN = 1, DISC = 2 };
@@ -77,6 +79,11 @@ private:
     bool ScalerSupported();
     // The tag: the parent of `target`, or of `pointer` when there is no marker.
     engine::Transform* Tag() const;
+    // The tag behind `pointer`, when it is one.
+    UIArrowhead* PointerTag() const;
+    // The edge point `q` (pixels from the screen centre) moved just far enough that a tag's
+    // whole edge part is on the screen and clear of the live ranking; unchanged without a tag.
+    engine::Vector2 KeepTagInsideScreen(engine::Vector2 q) const;
 };
 
 }  // namespace ui

@@ -8,6 +8,7 @@
 
 #include "engine/core/color.h"
 #include "engine/core/component.h"
+#include "engine/core/math.h"
 #include "engine/render/sprite.h"
 
 namespace engine {
@@ -57,11 +58,26 @@ public:
 
     void Awake() override;
 
+    // The smallest share of the base scale a tag is drawn at: the tag grows from half size at
+    // 0 to full size at 1000, but below this share its texts would be too small to read.
+    static constexpr float kScaleFloor = 0.75f;
+    // Room between the edge arrow and the badge it points away from, in the tag's units.
+    static constexpr float kArrowGap = 6.0f;
+
     void SetPlayerName(std::string n);
-    // Colours the arrows, the name and both badges; the counts and the rank image keep theirs.
+    // Colours the arrows and both badges; the name and the counts stay white (outlined) so they
+    // read on any look, and the rank image keeps its colour.
     void SetColor(engine::Color color);
-    // Shows `count`, sizes the tag by it (half size at 0, full from 1000) and picks the badge.
+    // Shows `count`, sizes the tag by it (growing from half size at 0 to full from 1000, never
+    // below kScaleFloor) and picks the badge.
     void SetMinionCount(int count);
+
+    // The edge arrow part was turned by `degrees` about the screen normal: the badge turns back
+    // so its count stays upright, and the arrow moves out so its tip clears the badge.
+    void OnPointerTurned(float degrees);
+    // Half the width and height, on the screen, of the edge arrow part as last turned, in the
+    // part's own (unscaled) units.
+    engine::Vector2 OutsideHalfExtent() const;
 
     float initScale() const { return _initScale; }
 
@@ -69,6 +85,8 @@ private:
     engine::Camera* _mainCamera = nullptr;
     // The tag's base scale: screen height in pixels / 1920.
     float _initScale = 1.0f;
+    // The edge arrow part's last turn, degrees.
+    float _pointerTurn = 0.0f;
 };
 
 }  // namespace ui

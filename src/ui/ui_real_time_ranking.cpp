@@ -33,6 +33,7 @@ namespace {
 void ShowRow(UIRealTimeRankingElement& row, const UIRealTimeRanking::GameRank& rank,
              float offsetPercent) {
     row.SetColor(rank.textColor, rank.backgroundColor);
+    row.SetSwatch(rank.swatchColor);
     if (row.scoreText)
         row.scoreText->SetText(rank.content);
     row.SetOffset(offsetPercent);

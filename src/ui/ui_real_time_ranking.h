@@ -25,6 +25,8 @@ public:
         std::string content;
         engine::Color textColor;
         engine::Color backgroundColor;
+        // The contestant's own colour, shown as a swatch beside the text.
+        engine::Color swatchColor = engine::Color::clear();
         bool isLocalPlayer = false;
     };
 

@@ -1,11 +1,36 @@
 #include "ui/ui_real_time_ranking_default.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "contestants/character.h"
 #include "match/game_manager.h"
 
 namespace ui {
+
+namespace {
+
+float Linear(float channel) {
+    const float c = std::clamp(channel, 0.0f, 1.0f);
+    return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
+}
+
+float Luminance(const engine::Color& c) {
+    return 0.2126f * Linear(c.r) + 0.7152f * Linear(c.g) + 0.0722f * Linear(c.b);
+}
+
+}  // namespace
+
+engine::Color UIRealTimeRankingDefault::RowShade(engine::Color color) {
+    color.a = 1.0f;
+    for (int k = 0; k < 64 && Luminance(color) > kMaxRowLuminance; ++k) {
+        color.r *= 0.9f;
+        color.g *= 0.9f;
+        color.b *= 0.9f;
+    }
+    return color;
+}
 
 std::vector<UIRealTimeRanking::GameRank> UIRealTimeRankingDefault::ConvertToRanking(
     const std::vector<contestants::Character*>& characters) {
@@ -20,13 +45,9 @@ std::vector<UIRealTimeRanking::GameRank> UIRealTimeRankingDefault::ConvertToRank
         r.points = c.Score();
         r.content = std::to_string(c.Score()) + " - " + c.Pseudo();
         r.isLocalPlayer = c.PlayerID() == localID;
-        if (r.isLocalPlayer) {
-            r.textColor = engine::Color::white();
-            r.backgroundColor = c.Color();
-        } else {
-            r.textColor = c.Color();
-            r.backgroundColor = testBGBot;
-        }
+        r.textColor = engine::Color::white();
+        r.swatchColor = c.Color();
+        r.backgroundColor = r.isLocalPlayer ? RowShade(c.Color()) : testBGBot;
     }
     return ranks;
 }

@@ -1,5 +1,7 @@
-// The ranking's standard rows: "score - name", the local player's row in white on its own colour,
-// every other row in the contestant's colour on a translucent black. Reads contestants only.
+// The ranking's standard rows: "score - name" in white, with a swatch of the contestant's colour.
+// Every other row sits on a near-opaque dark plate; the local player's on its own colour darkened
+// until white reads on it at 4.5:1 or more, so it stands out and stays legible on any look.
+// Reads contestants only.
 #pragma once
 
 #include "ui/ui_real_time_ranking.h"
@@ -8,8 +10,16 @@ namespace ui {
 
 class UIRealTimeRankingDefault : public UIRealTimeRanking {
 public:
-    // Background of every row that is not the local player's: black at alpha 100/255.
-    static constexpr engine::Color testBGBot{0.0f, 0.0f, 0.0f, 0.39215687f};
+    // Background of every row that is not the local player's: dark enough under white text
+    // whatever the floor shows through.
+    static constexpr engine::Color testBGBot{0.05f, 0.06f, 0.09f, 0.9f};
+    // The most light a row's background may give off (relative luminance): white on it keeps a
+    // contrast of (1 + 0.05) / (0.14 + 0.05) = 5.5:1.
+    static constexpr float kMaxRowLuminance = 0.14f;
+
+    // `color` darkened, hue kept, until its relative luminance is at most kMaxRowLuminance;
+    // opaque.
+    static engine::Color RowShade(engine::Color color);
 
     std::vector<GameRank> ConvertToRanking(
         const std::vector<contestants::Character*>& characters) override;

@@ -15,6 +15,11 @@ void UIRealTimeRankingElement::SetColor(const engine::Color& textColor,
         backgroundImage->SetColor(bgColor);
 }
 
+void UIRealTimeRankingElement::SetSwatch(const engine::Color& color) {
+    if (swatchImage)
+        swatchImage->SetColor(color);
+}
+
 void UIRealTimeRankingElement::SetText(const std::string& str) {
     if (scoreText)
         scoreText->SetText(str);

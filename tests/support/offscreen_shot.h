@@ -20,7 +20,8 @@ namespace testing_support {
 
 // Renders `frames` frames offscreen and returns the last picture; null without a GL context.
 // The file name takes the process id, so that test runs side by side never share a picture.
-inline std::shared_ptr<engine::Texture> Shoot(engine::Engine& eng, int frames, const char* file) {
+inline std::shared_ptr<engine::Texture> Shoot(engine::Engine& eng, int frames, const char* file,
+                                              const engine::platform::WindowOptions& window = {}) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     const std::string path =
         (std::filesystem::temp_directory_path() / (std::to_string(getpid()) + "_" + file)).string();
@@ -28,7 +29,7 @@ inline std::shared_ptr<engine::Texture> Shoot(engine::Engine& eng, int frames, c
     run.frames = frames;
     run.pace = false;
     run.screenshotPath = path;
-    const engine::RenderResult r = engine::platform::RunWindowLoop(eng, {}, run);
+    const engine::RenderResult r = engine::platform::RunWindowLoop(eng, window, run);
     unsetenv("SDL_VIDEODRIVER");
     if (!r)
         return nullptr;

@@ -50,12 +50,15 @@ TEST_F(PresentationInMatchTest, EveryTagShowsOnePartOnTheMatchingCanvas) {
         EXPECT_EQ(tag->references.InsideNameText->text(), c->Pseudo());
     }
 
-    // The camera follows the player, so its marker is up and sits over it on the screen.
+    // The camera follows the player, so its marker is up and sits over its head on the screen.
     UIArrowhead* own = player().Arrowhead();
     ASSERT_TRUE(own->references.InsideScreenObject->activeSelf());
     const engine::Camera* cam = engine::Camera::main();
     ASSERT_NE(cam, nullptr);
-    const engine::Vector3 screenPoint = cam->WorldToScreenPoint(player().transform().position());
+    const engine::Vector3 feet = player().transform().position();
+    const engine::Vector3 screenPoint =
+        cam->WorldToScreenPoint(feet + engine::Vector3(0.0f, Character::kTagHeight, 0.0f));
+    EXPECT_GT(screenPoint.y, cam->WorldToScreenPoint(feet).y + 20.0f);
     const engine::Vector3 marker = own->references.InsideScreenObject->transform().position();
     EXPECT_NEAR(marker.x, screenPoint.x, 0.5f);
     EXPECT_NEAR(marker.y, screenPoint.y, 0.5f);

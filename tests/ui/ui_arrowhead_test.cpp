@@ -85,14 +85,17 @@ TEST_F(ArrowheadTest, CountPicksTheBadgeShapeAndWidthByDigits) {
     }
 }
 
-TEST_F(ArrowheadTest, CountGrowsTheTagFromHalfToFullSize) {
+// The tag grows from half size at 0 to full size at 1000, but never below the floor that keeps
+// its texts readable (three quarters: a score of 500).
+TEST_F(ArrowheadTest, CountGrowsTheTagFromItsFloorToFullSize) {
     struct Case {
         int screenHeight, count;
         float scale;
     };
     const Case cases[] = {
-        {1920, 0, 0.5f},   {1920, 500, 0.75f}, {1920, 1000, 1.0f}, {1920, 4000, 1.0f},
-        {1920, -20, 0.5f}, {960, 500, 0.375f}, {3840, 1000, 2.0f},
+        {1920, 0, 0.75f},   {1920, 300, 0.75f}, {1920, 500, 0.75f}, {1920, 800, 0.9f},
+        {1920, 1000, 1.0f}, {1920, 4000, 1.0f}, {1920, -20, 0.75f}, {960, 0, 0.375f},
+        {960, 500, 0.375f}, {3840, 1000, 2.0f},
     };
     for (const Case& c : cases) {
         engine::Screen::SetSize(1080, c.screenHeight);
@@ -101,12 +104,13 @@ TEST_F(ArrowheadTest, CountGrowsTheTagFromHalfToFullSize) {
         tag.SetMinionCount(c.count);
         for (GameObject* part :
              {tag.references.InsideScreenObject, tag.references.OutsideScreenObject})
-            EXPECT_EQ(part->transform().localScale(), engine::Vector3(c.scale))
+            EXPECT_NEAR(part->transform().localScale().x, c.scale, 1e-6f)
                 << c.screenHeight << " / " << c.count;
     }
 }
 
-TEST_F(ArrowheadTest, ColourGoesToArrowsNameAndBadgesOnly) {
+// The look's colour goes to the arrows and badges; the name and counts stay white so they read.
+TEST_F(ArrowheadTest, ColourGoesToArrowsAndBadgesOnly) {
     UIArrowhead& tag = MakeTag();
     const auto& r = tag.references;
     const Color look(0.9f, 0.3f, 0.1f, 1.0f);
@@ -114,12 +118,12 @@ TEST_F(ArrowheadTest, ColourGoesToArrowsNameAndBadgesOnly) {
     tag.SetPlayerName("Bob");
 
     for (engine::Graphic* g : {static_cast<engine::Graphic*>(r.InsideArrowImage),
-                               static_cast<engine::Graphic*>(r.InsideNameText),
                                static_cast<engine::Graphic*>(r.InsideCountBackground),
                                static_cast<engine::Graphic*>(r.OutsideArrowImage),
                                static_cast<engine::Graphic*>(r.OutsideCountBackground)})
         EXPECT_EQ(g->color(), look) << g->gameObject().name();
-    for (engine::Graphic* g : {static_cast<engine::Graphic*>(r.InsideMinionCount),
+    for (engine::Graphic* g : {static_cast<engine::Graphic*>(r.InsideNameText),
+                               static_cast<engine::Graphic*>(r.InsideMinionCount),
                                static_cast<engine::Graphic*>(r.OutsideMinionCount),
                                static_cast<engine::Graphic*>(r.RankImage)})
         EXPECT_EQ(g->color(), Color::white()) << g->gameObject().name();

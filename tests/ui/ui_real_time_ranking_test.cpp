@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -145,8 +147,8 @@ TEST_F(RankingTest, LeaderWithNoPointsPutsEveryRowAtTheNearEnd) {
     }
 }
 
-TEST_F(RankingTest, RowsReadScoreAndNameInTheContestantsColours) {
-    const Color red(1, 0, 0, 1), green(0, 1, 0, 1);
+TEST_F(RankingTest, RowsReadScoreAndNameInWhiteWithTheContestantsColourBeside) {
+    const Color red(1, 0, 0, 1), green(0, 1, 0, 1), yellow(1, 0.9f, 0.2f, 1);
     auto& converter =
         scene().CreateGameObject("Converter").AddComponent<UIRealTimeRankingDefault>();
     const auto ranks = converter.ConvertToRanking(
@@ -156,19 +158,35 @@ TEST_F(RankingTest, RowsReadScoreAndNameInTheContestantsColours) {
     EXPECT_EQ(ranks[0].content, "7 - Bob");
     EXPECT_EQ(ranks[0].points, 7);
     EXPECT_FALSE(ranks[0].isLocalPlayer);
-    EXPECT_EQ(ranks[0].textColor, red);
+    EXPECT_EQ(ranks[0].textColor, Color::white());
+    EXPECT_EQ(ranks[0].swatchColor, red);
     EXPECT_EQ(ranks[0].backgroundColor, UIRealTimeRankingDefault::testBGBot);
-    EXPECT_FLOAT_EQ(UIRealTimeRankingDefault::testBGBot.a, 100.0f / 255.0f);
 
+    // The local player's row: its own colour, darkened (hue kept) until white reads on it.
     EXPECT_EQ(ranks[1].content, "12 - Player");
     EXPECT_TRUE(ranks[1].isLocalPlayer);
     EXPECT_EQ(ranks[1].textColor, Color::white());
-    EXPECT_EQ(ranks[1].backgroundColor, green);
+    EXPECT_EQ(ranks[1].swatchColor, green);
+    EXPECT_EQ(ranks[1].backgroundColor, UIRealTimeRankingDefault::RowShade(green));
+    for (const Color look : {red, green, yellow, Color::white(), Color(0.1f, 0.1f, 0.4f, 1)}) {
+        const Color shade = UIRealTimeRankingDefault::RowShade(look);
+        EXPECT_EQ(shade.a, 1.0f);
+        EXPECT_LE(shade.r, look.r);
+        const float lin = 0.2126f * std::pow(shade.r, 2.2f) + 0.7152f * std::pow(shade.g, 2.2f) +
+                          0.0722f * std::pow(shade.b, 2.2f);
+        EXPECT_GE(1.05f / (lin + 0.05f), 4.5f);
+    }
+    // A dark look is left as it is.
+    EXPECT_EQ(UIRealTimeRankingDefault::RowShade(Color(0.1f, 0.1f, 0.4f, 1)),
+              Color(0.1f, 0.1f, 0.4f, 1));
 
-    // The rows take both colours.
+    // The rows take all three colours.
     ListedRanking& ranking = MakeRanking(2);
+    ranking.rankingElements[0]->swatchImage =
+        &scene().CreateGameObject("Swatch").AddComponent<engine::Image>();
     ranking.UpdateRanking({&MakeContestant(4, "Cid", 9, red)});
-    EXPECT_EQ(ranking.rankingElements[0]->scoreText->color(), red);
+    EXPECT_EQ(ranking.rankingElements[0]->scoreText->color(), Color::white());
+    EXPECT_EQ(ranking.rankingElements[0]->swatchImage->color(), red);
     EXPECT_EQ(ranking.rankingElements[0]->backgroundImage->color(),
               UIRealTimeRankingDefault::testBGBot);
 }

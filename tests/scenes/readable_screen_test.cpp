@@ -1,0 +1,340 @@
+// The screen read on real pixels: tags tall enough and outlined, HUD texts in contrast with what
+// is behind them, edge arrows whole on the screen with their counts upright, at phone and
+// desktop sizes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "contestants/character.h"
+#include "contestants/player_controller.h"
+#include "engine/core/engine.h"
+#include "engine/core/random.h"
+#include "engine/core/scene.h"
+#include "engine/data/settings_store.h"
+#include "engine/input/input.h"
+#include "engine/input/screen.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/render/camera.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "match/game_manager.h"
+#include "match/spawn_manager.h"
+#include "offscreen_shot.h"
+#include "scenes/game_setup.h"
+#include "ui/ui_arrowhead.h"
+#include "ui/ui_manager.h"
+#include "ui/ui_real_time_ranking.h"
+#include "ui/ui_real_time_ranking_element.h"
+
+namespace scenes {
+namespace {
+
+using engine::Color;
+using engine::Vector2;
+using engine::Vector3;
+using testing_support::At;
+using testing_support::Shoot;
+
+float Linear(float c) {
+    return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
+}
+float Luminance(const Color& c) {
+    return 0.2126f * Linear(c.r) + 0.7152f * Linear(c.g) + 0.0722f * Linear(c.b);
+}
+float Contrast(float a, float b) {
+    return (std::max(a, b) + 0.05f) / (std::min(a, b) + 0.05f);
+}
+// White letters, their anti-aliased edges included; neither the floor, nor a look, nor the dark
+// outline passes.
+bool IsWhite(const Color& c) {
+    return std::min({c.r, c.g, c.b}) > 0.7f;
+}
+
+// A rectangle's screen box (pixels), rotation included, clipped to nothing.
+struct Box {
+    float x0, y0, x1, y1;
+};
+Box ScreenBox(const engine::Component& c) {
+    const auto corners = engine::RectTransformOf(c.gameObject()).GetWorldCorners();
+    Box b{1e9f, 1e9f, -1e9f, -1e9f};
+    for (const Vector3& p : corners) {
+        b.x0 = std::min(b.x0, p.x);
+        b.y0 = std::min(b.y0, p.y);
+        b.x1 = std::max(b.x1, p.x);
+        b.y1 = std::max(b.y1, p.y);
+    }
+    return b;
+}
+
+// The white ink of a box as a mask (rows from the bottom), and its height in rows.
+struct Ink {
+    int w = 0, h = 0;
+    std::vector<bool> on;
+    int top = -1, bottom = -1, left = -1, right = -1;
+    bool At(int x, int y) const { return on[static_cast<size_t>(y * w + x)]; }
+    int height() const { return top < 0 ? 0 : top - bottom + 1; }
+};
+Ink InkOf(const engine::Texture& image, Box b) {
+    Ink ink;
+    const int x0 = std::max(0, static_cast<int>(b.x0)), y0 = std::max(0, static_cast<int>(b.y0));
+    const int x1 = std::min(image.width() - 1, static_cast<int>(b.x1));
+    const int y1 = std::min(image.height() - 1, static_cast<int>(b.y1));
+    ink.w = std::max(0, x1 - x0 + 1);
+    ink.h = std::max(0, y1 - y0 + 1);
+    ink.on.assign(static_cast<size_t>(ink.w * ink.h), false);
+    for (int y = 0; y < ink.h; ++y)
+        for (int x = 0; x < ink.w; ++x) {
+            if (!IsWhite(At(image, {float(x0 + x), float(y0 + y)})))
+                continue;
+            ink.on[static_cast<size_t>(y * ink.w + x)] = true;
+            if (ink.bottom < 0)
+                ink.bottom = y;
+            ink.top = y;
+            ink.left = ink.left < 0 ? x : std::min(ink.left, x);
+            ink.right = std::max(ink.right, x);
+        }
+    return ink;
+}
+
+// How far apart two inks are in shape: each ink box cut into a 4 x 4 grid, the share of each
+// cell that is inked, summed absolute differences (0 for the same picture). `flip` turns b a half
+// turn first. Coarse enough that a pixel's shift of small letters hardly counts; a half turn does.
+float Distance(const Ink& a, const Ink& b, bool flip) {
+    constexpr int kCells = 4;
+    auto grid = [](const Ink& ink, bool turn) {
+        std::vector<float> cells(kCells * kCells, 0.0f), area(kCells * kCells, 0.0f);
+        const int w = ink.right - ink.left + 1, h = ink.top - ink.bottom + 1;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const int gx = x * kCells / w, gy = y * kCells / h;
+                const size_t cell = static_cast<size_t>(
+                    turn ? (kCells - 1 - gy) * kCells + (kCells - 1 - gx) : gy * kCells + gx);
+                area[cell] += 1.0f;
+                cells[cell] += ink.At(ink.left + x, ink.bottom + y) ? 1.0f : 0.0f;
+            }
+        for (size_t k = 0; k < cells.size(); ++k)
+            cells[k] = area[k] > 0.0f ? cells[k] / area[k] : 0.0f;
+        return cells;
+    };
+    if (a.height() == 0 || b.height() == 0)
+        return 1e9f;
+    const std::vector<float> ga = grid(a, false), gb = grid(b, flip);
+    float d = 0.0f;
+    for (size_t k = 0; k < ga.size(); ++k)
+        d += std::abs(ga[k] - gb[k]);
+    return d;
+}
+
+class ReadableScreenTest : public ::testing::TestWithParam<engine::platform::WindowSize> {
+protected:
+    void SetUp() override {
+        engine::SettingsStore::Instance().DeleteAll();
+        engine::Input::Reset();
+        engine::Screen::Reset();
+        engine::Screen::SetSize(GetParam().width, GetParam().height);
+        contestants::PlayerController::autopilot = true;
+        _engine = std::make_unique<engine::Engine>();
+        engine::Random::InitState(21);
+        SetUpGame(*_engine);
+        _engine->scenes().LoadSceneNow("main");
+        // Into play: the autopilot taps and the camera swings.
+        for (int i = 0; i < 200 && gm().State() != match::GameManager::STATES::GAME; ++i)
+            _engine->Frame(1.0f / 30.0f);
+    }
+    void TearDown() override {
+        contestants::PlayerController::autopilot = false;
+        _engine.reset();
+        engine::Input::Reset();
+        engine::Screen::Reset();
+    }
+
+    match::GameManager& gm() { return *match::GameManager::Instance(); }
+    const std::vector<contestants::Character*>& field() {
+        return match::SpawnManager::Instance()->Characters();
+    }
+    std::shared_ptr<engine::Texture> Picture(const char* file) {
+        engine::platform::WindowOptions window;
+        window.width = GetParam().width;
+        window.height = GetParam().height;
+        window.highDpi = false;
+        return Shoot(*_engine, 2, file, window);
+    }
+    // Puts a character `distance` units from the player along a camera direction on the floor.
+    void Place(contestants::Character& c, Vector3 direction, float distance) {
+        direction.y = 0.0f;
+        const Vector3 p =
+            gm().Player()->transform().position() + glm::normalize(direction) * distance;
+        c.transform().SetPosition(p);
+        if (auto* body = c.GetComponent<engine::Rigidbody>())
+            body->SetPosition(p);
+    }
+    float ScreenScale() const { return static_cast<float>(GetParam().height) / 960.0f; }
+
+    std::unique_ptr<engine::Engine> _engine;
+};
+
+TEST_P(ReadableScreenTest, TagsAreTallOutlinedAndAboveTheHead) {
+    ASSERT_EQ(gm().State(), match::GameManager::STATES::GAME);
+    contestants::Character& player = *gm().Player();
+    const auto image = Picture("ta_tags.png");
+    if (!image)
+        GTEST_SKIP() << "no GL context offscreen";
+    ui::UIArrowhead& tag = *player.Arrowhead();
+    ASSERT_TRUE(tag.references.InsideScreenObject->activeSelf());
+
+    // The name's and the count's white ink are at least 14 pixels high on a 960-pixel-high
+    // screen, and grow with it; the count's digits have no descenders, so they measure the
+    // letters' own height.
+    const float floor = 14.0f * ScreenScale();
+    const Ink name = InkOf(*image, ScreenBox(*tag.references.InsideNameText));
+    const Ink count = InkOf(*image, ScreenBox(*tag.references.InsideCountBackground));
+    EXPECT_GE(name.height(), floor);
+    EXPECT_GE(count.height(), floor);
+
+    // A dark edge round the white letters: within the outline's width below the count's lowest
+    // row of ink.
+    const Box countBox = ScreenBox(*tag.references.InsideCountBackground);
+    const float edge = 4.0f * tag.references.InsideScreenObject->transform().localScale().x + 2.0f;
+    int dark = 0, tested = 0;
+    for (int x = count.left; count.height() > 0 && x <= count.right; ++x) {
+        if (!count.At(x, count.bottom))
+            continue;
+        ++tested;
+        bool found = false;
+        for (float d = 1.0f; d <= edge; d += 1.0f)
+            found |= Luminance(At(*image, {std::floor(countBox.x0) + x,
+                                           std::floor(countBox.y0) + count.bottom - d})) < 0.15f;
+        dark += found;
+    }
+    EXPECT_GT(tested, 0);
+    EXPECT_GE(dark * 2, tested);
+
+    // The whole marker sits above the head: its badge's bottom is over the top of the body.
+    const engine::Camera& cam = *engine::Camera::main();
+    const float headTop =
+        cam.WorldToScreenPoint(player.transform().position() + Vector3(0.0f, 2.6f, 0.0f)).y;
+    EXPECT_GT(ScreenBox(*tag.references.InsideCountBackground).y0, headTop);
+}
+
+TEST_P(ReadableScreenTest, HudTextsStandOutFromWhatIsBehindThem) {
+    const auto image = Picture("ta_hud.png");
+    if (!image)
+        GTEST_SKIP() << "no GL context offscreen";
+    ui::UIRealTimeRanking& ranking = *ui::UIManager::Instance()->references.Ranking;
+    std::vector<ui::UIRealTimeRankingElement*> rows = ranking.rankingElements;
+    rows.push_back(ranking.localPlayerElement);
+    int measured = 0;
+    for (ui::UIRealTimeRankingElement* row : rows) {
+        if (!row->gameObject().activeInHierarchy() || row->scoreText->text().empty())
+            continue;
+        const Box text = ScreenBox(*row->scoreText);
+        const Box plate = ScreenBox(*row->backgroundImage);
+        const Ink ink = InkOf(*image, text);
+        ASSERT_GT(ink.height(), 0) << row->scoreText->text();
+        // The letters' colour: the brightest ink; the plate's: the brightest of a column past
+        // the end of the text and a line between the rows of letters and the plate's edge.
+        float letters = 0.0f, behind = 0.0f;
+        for (int y = ink.bottom; y <= ink.top; ++y)
+            for (int x = ink.left; x <= ink.right; ++x)
+                if (ink.At(x, y))
+                    letters = std::max(letters, Luminance(At(*image, {text.x0 + x, text.y0 + y})));
+        const float clearX = std::min(plate.x1 - 4.0f, text.x0 + ink.right + 12.0f);
+        for (float y = plate.y0 + 2.0f; y < plate.y1 - 2.0f; y += 1.0f)
+            behind = std::max(behind, Luminance(At(*image, {clearX, y})));
+        for (float x = plate.x0 + 2.0f; x < plate.x1 - 2.0f; x += 1.0f)
+            behind = std::max(behind, Luminance(At(*image, {x, plate.y0 + 2.0f})));
+        EXPECT_GE(Contrast(letters, behind), 4.5f) << row->scoreText->text();
+        ++measured;
+    }
+    EXPECT_GE(measured, 2);
+}
+
+TEST_P(ReadableScreenTest, EdgeArrowsAreWholeOnScreenWithTheirCountsUpright) {
+    ASSERT_EQ(gm().State(), match::GameManager::STATES::GAME);
+    // Rivals far to the left, far to the right and far ahead, each tag showing 17, and the
+    // player's own (upright) marker showing 17 to compare against.
+    const engine::Transform& camT = engine::Camera::main()->transform();
+    const Vector3 ways[] = {-camT.right(), camT.right(), camT.forward()};
+    size_t k = 0;
+    for (contestants::Character* c : field()) {
+        c->Arrowhead()->SetMinionCount(17);
+        if (c->IsIA() && !c->Died() && k < std::size(ways))
+            Place(*c, ways[k++], 150.0f);
+    }
+    ASSERT_EQ(k, std::size(ways));
+    const auto image = Picture("ta_arrows.png");
+    if (!image)
+        GTEST_SKIP() << "no GL context offscreen";
+    const float W = static_cast<float>(image->width()), H = static_cast<float>(image->height());
+
+    ui::UIArrowhead& own = *gm().Player()->Arrowhead();
+    ASSERT_TRUE(own.references.InsideScreenObject->activeSelf());
+    const Ink upright = InkOf(*image, ScreenBox(*own.references.InsideCountBackground));
+    ASSERT_GT(upright.height(), 0);
+
+    int arrows = 0;
+    for (contestants::Character* c : field()) {
+        const ui::UIArrowhead& tag = *c->Arrowhead();
+        if (!c->IsIA() || !tag.references.OutsideScreenObject->activeInHierarchy())
+            continue;
+        ++arrows;
+        SCOPED_TRACE(c->Pseudo());
+        // Every piece of the pill, the arrow's tip included, is inside the screen.
+        for (const engine::Component* part :
+             {static_cast<const engine::Component*>(tag.references.OutsideCountBackground),
+              static_cast<const engine::Component*>(tag.references.OutsideArrowImage)}) {
+            const Box b = ScreenBox(*part);
+            EXPECT_GE(b.x0, -0.5f);
+            EXPECT_GE(b.y0, -0.5f);
+            EXPECT_LE(b.x1, W + 0.5f);
+            EXPECT_LE(b.y1, H + 0.5f);
+        }
+        // On the pixels: the badge's look colour at both of its ends; the arrow stands clear of
+        // the badge.
+        const Box badge = ScreenBox(*tag.references.OutsideCountBackground);
+        const float midY = (badge.y0 + badge.y1) / 2.0f;
+        const float inset = (badge.y1 - badge.y0) / 2.0f;
+        const Color look = c->Color();
+        for (const float x : {badge.x0 + inset, badge.x1 - inset}) {
+            const Color px = At(*image, {x, midY + (badge.y1 - badge.y0) * 0.3f});
+            EXPECT_NEAR(px.r, look.r, 0.2f);
+            EXPECT_NEAR(px.g, look.g, 0.2f);
+            EXPECT_NEAR(px.b, look.b, 0.2f);
+        }
+        const Box arrow = ScreenBox(*tag.references.OutsideArrowImage);
+        const Vector2 arrowMid{(arrow.x0 + arrow.x1) / 2, (arrow.y0 + arrow.y1) / 2};
+        const Vector2 badgeMid{(badge.x0 + badge.x1) / 2, midY};
+        // Along the arrow's way, its centre lies past the badge's reach.
+        const Vector2 way = arrowMid - badgeMid;
+        const float reach = std::abs(way.x) > 1e-3f || std::abs(way.y) > 1e-3f
+                                ? std::abs((badge.x1 - badge.x0) / 2 * way.x / glm::length(way)) +
+                                      std::abs((badge.y1 - badge.y0) / 2 * way.y / glm::length(way))
+                                : 0.0f;
+        EXPECT_GT(glm::length(way), reach) << "arrow under its badge";
+        // The count reads as the upright marker's does, far closer than turned upside down.
+        const Ink count = InkOf(*image, badge);
+        ASSERT_GT(count.height(), 0);
+        const float straight = Distance(upright, count, false);
+        const float flipped = Distance(upright, count, true);
+        EXPECT_LT(straight + 0.4f, flipped);
+    }
+    EXPECT_GE(arrows, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ReadableScreenTest,
+                         ::testing::Values(engine::platform::WindowSize{360, 640},
+                                           engine::platform::WindowSize{540, 960},
+                                           engine::platform::WindowSize{1080, 1920},
+                                           engine::platform::WindowSize{1920, 1080}),
+                         [](const ::testing::TestParamInfo<engine::platform::WindowSize>& info) {
+                             return std::to_string(info.param.width) + "x" +
+                                    std::to_string(info.param.height);
+                         });
+
+}  // namespace
+}  // namespace scenes
