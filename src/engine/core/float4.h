@@ -1,5 +1,6 @@
-// Four floats worked side by side in the target's vector unit (SSE on desktops, NEON on phones)
-// through the compiler's vector extensions, for the few loops where that pays (the hair).
+// Four floats worked side by side in the target's vector unit (SSE on desktops, NEON on phones,
+// SIMD128 in the browser) through the compiler's vector extensions, for the few loops where that
+// pays (the hair).
 // Plain per-lane code stands in where neither unit is there. Never allocates.
 #pragma once
 
@@ -10,6 +11,8 @@
 #include <xmmintrin.h>
 #elif defined(__ARM_NEON)
 #include <arm_neon.h>
+#elif defined(__wasm_simd128__)
+#include <wasm_simd128.h>
 #endif
 
 namespace engine {
@@ -55,6 +58,8 @@ inline Int4 FloorToInt4(Float4 v) {
 inline bool AllLanes4(Mask4 m) {
 #if defined(__SSE__)
     return _mm_movemask_ps(reinterpret_cast<__m128>(m)) == 0xF;
+#elif defined(__wasm_simd128__)
+    return wasm_i32x4_all_true(reinterpret_cast<v128_t>(m));
 #else
     return m[0] && m[1] && m[2] && m[3];
 #endif
@@ -85,6 +90,10 @@ inline Float4 ReciprocalSqrt4(Float4 v) {
     e = vmulq_f32(e, vrsqrtsq_f32(vmulq_f32(x, e), e));
     e = vmulq_f32(e, vrsqrtsq_f32(vmulq_f32(x, e), e));
     return reinterpret_cast<Float4>(e);
+#elif defined(__wasm_simd128__)
+    // WebAssembly has no estimate: a square root and a division, both exact.
+    const v128_t x = reinterpret_cast<v128_t>(v);
+    return reinterpret_cast<Float4>(wasm_f32x4_div(wasm_f32x4_splat(1.0f), wasm_f32x4_sqrt(x)));
 #else
     Float4 r;
     for (int i = 0; i < 4; ++i)

@@ -206,6 +206,14 @@ void SettingsStore::SetBusyTimeout(int milliseconds) {
         sqlite3_busy_timeout(_db, _busyTimeoutMs);
 }
 
+bool SettingsStore::IsOpen() const {
+    return _db != nullptr;
+}
+
+bool SettingsStore::IsWritable() const {
+    return _db != nullptr && !_readOnly;
+}
+
 void SettingsStore::Close() {
     CloseDatabase();
     _path.clear();

@@ -52,7 +52,7 @@ public:
     // Back to an empty memory-only store.
     void Close();
     // True when the store is backed by a file.
-    bool IsOpen() const { return _db != nullptr; }
+    bool IsOpen() const;
     // The file's path; empty when memory-only.
     const std::string& path() const { return _path; }
 
@@ -77,7 +77,7 @@ public:
     // value is on disk (false for a memory-only or read-only store).
     bool Save();
     // True when changes reach the file: open and not read-only.
-    bool IsWritable() const { return _db != nullptr && !_readOnly; }
+    bool IsWritable() const;
     // True while changes wait for the disk or another process's lock.
     bool HasPending() const { return !_unsaved.empty() || _unsavedClear; }
 

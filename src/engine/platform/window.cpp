@@ -1,10 +1,14 @@
 #include "engine/platform/window.h"
 
 #include <SDL2/SDL.h>
-#include <epoxy/gl.h>
+#include "engine/render/gl/gl_api.h"
 
 #include <cstdlib>
 #include <cstring>
+
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+#endif
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -153,9 +157,24 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, RenderResult&
         return nullptr;
     }
 
-    impl->gles = options.gles;
+    WindowOptions opened = options;
+#if defined(__EMSCRIPTEN__)
+    // A page has WebGL 2 (GLES 3.0) only, and its canvas fills the page: the window starts at the
+    // page's size in CSS pixels and follows it (SDL resizes a resizable canvas with the page, at
+    // the device's pixel ratio when high-DPI is allowed).
+    opened.gles = true;
+    opened.resizable = true;
+    opened.highDpi = true;
+    opened.width = EM_ASM_INT({ return window.innerWidth | 0; });
+    opened.height = EM_ASM_INT({ return window.innerHeight | 0; });
+    if (opened.width <= 0 || opened.height <= 0) {
+        opened.width = options.width;
+        opened.height = options.height;
+    }
+#endif
+    impl->gles = opened.gles;
     SDL_GL_ResetAttributes();
-    if (options.gles) {
+    if (opened.gles) {
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
@@ -172,14 +191,14 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, RenderResult&
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
 
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN;
-    if (options.resizable)
+    if (opened.resizable)
         flags |= SDL_WINDOW_RESIZABLE;
-    if (options.highDpi)
+    if (opened.highDpi)
         flags |= SDL_WINDOW_ALLOW_HIGHDPI;
-    if (options.fullscreen)
+    if (opened.fullscreen)
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    impl->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                    SDL_WINDOWPOS_CENTERED, options.width, options.height, flags);
+    impl->window = SDL_CreateWindow(opened.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                    SDL_WINDOWPOS_CENTERED, opened.width, opened.height, flags);
     if (!impl->window) {
         result = RenderResult::Error(std::string("cannot open a window: ") + SDL_GetError());
         return nullptr;
@@ -187,14 +206,13 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, RenderResult&
     impl->context = SDL_GL_CreateContext(impl->window);
     if (!impl->context) {
         result = RenderResult::Error(
-            std::string("cannot create an ") +
-            (options.gles ? "OpenGL ES 3.0" : "OpenGL 3.3 core") + " context (" + SDL_GetError() +
-            "); " +
-            (options.gles ? "try without --gles" : "try --gles, or update the graphics driver"));
+            std::string("cannot create an ") + (opened.gles ? "OpenGL ES 3.0" : "OpenGL 3.3 core") +
+            " context (" + SDL_GetError() + "); " +
+            (opened.gles ? "try without --gles" : "try --gles, or update the graphics driver"));
         return nullptr;
     }
     SDL_GL_MakeCurrent(impl->window, impl->context);
-    SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);  // unsupported is fine: the loop paces
+    SDL_GL_SetSwapInterval(opened.vsync ? 1 : 0);  // unsupported is fine: the loop paces
     const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     impl->description = std::string(version ? version : "?") + " | " + (renderer ? renderer : "?");
@@ -251,9 +269,26 @@ void Window::PollEvents(Engine& engine, PlatformEventSink* sink) {
                     case SDL_WINDOWEVENT_MINIMIZED:
                         w.minimized = true;
                         break;
+#if defined(__EMSCRIPTEN__)
+                    // The page's tab went out of sight (visibilitychange) or came back. The
+                    // browser runs no frame while it is hidden, so both may arrive in one poll:
+                    // the pause is raised as soon as the hiding is seen.
+                    case SDL_WINDOWEVENT_HIDDEN:
+                        w.background = true;
+                        if (!w.paused) {
+                            w.paused = true;
+                            engine.RaiseApplicationPause(true);
+                        }
+                        break;
+                    case SDL_WINDOWEVENT_SHOWN:
+                        w.background = false;
+                        break;
+#endif
                     case SDL_WINDOWEVENT_RESTORED:
                     case SDL_WINDOWEVENT_MAXIMIZED:
+#if !defined(__EMSCRIPTEN__)
                     case SDL_WINDOWEVENT_SHOWN:
+#endif
                         w.minimized = false;
                         break;
                     default:

@@ -2,6 +2,10 @@
 
 #include <SDL2/SDL.h>
 
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+#endif
+
 #include "engine/core/engine.h"
 #include "engine/platform/canvas_rendering.h"
 #include "engine/platform/input_bridge.h"
@@ -11,6 +15,19 @@
 #include "engine/render/screenshot.h"
 
 namespace engine::platform {
+
+#if defined(__EMSCRIPTEN__)
+namespace {
+// For the page's tests and figures: frames run, when the first one was, the CPU they took.
+// clang-format off
+EM_JS(void, PageFrameDone, (int frames, double cpuMs), {
+    window.taFrames = frames;
+    if (frames === 1) window.taFirstFrame = performance.now();
+    window.taFrameCpuMs = (window.taFrameCpuMs || 0) + cpuMs;
+});
+// clang-format on
+}  // namespace
+#endif
 
 RenderResult RunWindowLoop(Engine& engine, const WindowOptions& options, const RunOptions& run) {
     if (!run.screenshotPath.empty() && run.frames <= 0)
@@ -30,9 +47,61 @@ RenderResult RunWindowLoop(Engine& engine, const WindowOptions& options, const R
     if (run.drawCanvases && !renderer->hasUIProviders())
         InstallCanvasRendering(*renderer);
     InstallFontMetrics();
+
+#if defined(__EMSCRIPTEN__)
+    // The page's loop: the browser calls back once per display refresh, and a frame runs when the
+    // requested frame time has passed. While the tab is hidden the browser calls nothing, so the
+    // game stands still; the first frame back steps one frame time, not the time away.
+    struct PageLoop {
+        Engine* engine;
+        std::unique_ptr<Window> window;
+        RenderSystem* renderer;
+        std::unique_ptr<RenderBackend> previous;
+        bool wasRendering;
+        InputBridge bridge;
+        PlatformEventSink* sink;
+        RunOptions run;
+        double last = -1.0;
+        int frames = 0;
+    };
+    auto* page = new PageLoop{
+        &engine, std::move(window), renderer, std::move(previous), wasRendering, {}, nullptr, run};
+    page->sink = run.sink ? run.sink : &page->bridge;
+    const auto step = [](void* arg) {
+        PageLoop& p = *static_cast<PageLoop*>(arg);
+        const double now = emscripten_get_now() / 1000.0;
+        const double target = 1.0 / p.engine->targetFrameRate();
+        p.window->PollEvents(*p.engine, p.sink);
+        const bool done = p.window->closeRequested() || p.engine->quitRequested() ||
+                          (p.run.frames > 0 && p.frames >= p.run.frames);
+        if (done) {
+            emscripten_cancel_main_loop();
+            p.engine->RaiseApplicationQuit();
+            p.engine->SetRendering(p.wasRendering);
+            p.renderer->SetBackend(std::move(p.previous));
+            delete &p;
+            return;
+        }
+        // A refresh a little early still counts, so 30 fps on a 60 Hz display takes every other.
+        const double since = now - p.last;
+        if (p.last >= 0.0 && since < target - 0.004)
+            return;
+        const bool resumed = p.last < 0.0 || since > 0.5 || !p.run.pace;
+        const float dt = static_cast<float>(resumed ? target : since);
+        p.last = now;
+        p.engine->SetRendering(true);
+        const double began = emscripten_get_now();
+        p.engine->Frame(dt);
+        ++p.frames;
+        p.window->Present();
+        PageFrameDone(p.frames, emscripten_get_now() - began);
+    };
+    result = RenderResult::Ok();
+    emscripten_set_main_loop_arg(step, page, 0, 1);
+    return result;  // not reached: the browser owns the loop from here
+#else
     InputBridge bridge;
     PlatformEventSink* sink = run.sink ? run.sink : &bridge;
-
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
     auto now = [&] { return static_cast<double>(SDL_GetPerformanceCounter()) / frequency; };
     double last = now();
@@ -66,6 +135,7 @@ RenderResult RunWindowLoop(Engine& engine, const WindowOptions& options, const R
             }
         }
     }
+#endif
     engine.RaiseApplicationQuit();
     engine.SetRendering(wasRendering);
     // GL objects go while the context still exists.

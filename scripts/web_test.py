@@ -1,0 +1,340 @@
+#!/usr/bin/python3
+"""The browser build's checks (run by `scripts/web --test`).
+
+1. Node plays seeds headless with --autopilot; every event line but the closing summary must equal
+   the desktop build's for the same seed.
+2. Headless Chromium loads the page from a local server: the home screen is compared with the
+   desktop's offscreen picture, a tap starts a match, swipes steer, --autopilot reaches the game
+   over, and a reload keeps the best score. Figures (sizes, time to the first frame, frame rate)
+   are printed.
+
+Prints "N passed, N failed" at the end and exits non-zero on any failure.
+"""
+
+import argparse
+import base64
+import gzip
+import http.server
+import json
+import os
+import shutil
+import socketserver
+import struct
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import urllib.request
+import zlib
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+RESULTS = {"passed": 0, "failed": 0}
+
+
+def check(ok, what, detail=""):
+    RESULTS["passed" if ok else "failed"] += 1
+    print(("ok   " if ok else "FAIL ") + what + (": " + detail if detail else ""), flush=True)
+    return ok
+
+
+# --- PNG reading (8-bit RGB or RGBA, not interlaced: what the game and Chromium write) ---------
+
+
+def read_png(data):
+    assert data[:8] == b"\x89PNG\r\n\x1a\n", "not a PNG"
+    at, idat, width, height, channels = 8, b"", 0, 0, 0
+    while at < len(data):
+        (length,) = struct.unpack(">I", data[at : at + 4])
+        kind = data[at + 4 : at + 8]
+        body = data[at + 8 : at + 8 + length]
+        at += 12 + length
+        if kind == b"IHDR":
+            width, height, depth, colour, _, _, interlace = struct.unpack(">IIBBBBB", body)
+            assert depth == 8 and interlace == 0 and colour in (2, 6), "unsupported PNG"
+            channels = 3 if colour == 2 else 4
+        elif kind == b"IDAT":
+            idat += body
+        elif kind == b"IEND":
+            break
+    raw = zlib.decompress(idat)
+    stride = width * channels
+    out = bytearray(height * width * 3)
+    prev = bytearray(stride)
+    for y in range(height):
+        f = raw[y * (stride + 1)]
+        line = bytearray(raw[y * (stride + 1) + 1 : (y + 1) * (stride + 1)])
+        for i in range(stride):
+            a = line[i - channels] if i >= channels else 0
+            b = prev[i]
+            c = prev[i - channels] if i >= channels else 0
+            if f == 1:
+                line[i] = (line[i] + a) & 255
+            elif f == 2:
+                line[i] = (line[i] + b) & 255
+            elif f == 3:
+                line[i] = (line[i] + (a + b) // 2) & 255
+            elif f == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        for x in range(width):
+            out[(y * width + x) * 3 : (y * width + x) * 3 + 3] = line[x * channels : x * channels + 3]
+        prev = line
+    return width, height, out
+
+
+def differing_share(a, b, fuzz=0.02):
+    """Share of pixels whose largest channel difference is above `fuzz` of full scale."""
+    (wa, ha, pa), (wb, hb, pb) = a, b
+    if (wa, ha) != (wb, hb):
+        return 1.0
+    limit = int(fuzz * 255)
+    bad = 0
+    for i in range(0, len(pa), 3):
+        if (abs(pa[i] - pb[i]) > limit or abs(pa[i + 1] - pb[i + 1]) > limit
+                or abs(pa[i + 2] - pb[i + 2]) > limit):
+            bad += 1
+    return bad / (wa * ha)
+
+
+def distinct_colours(img):
+    _, _, p = img
+    return len({bytes(p[i : i + 3]) for i in range(0, len(p), 3 * 97)})
+
+
+# --- Node against the desktop ------------------------------------------------------------------
+
+
+def events_of(path):
+    with open(path) as f:
+        return [line for line in f if '"event":"summary"' not in line]
+
+
+def node_runs(build, native, seeds, work):
+    node_js = os.path.join(build, "src", "tangle-arena.js")
+    first_diff = {}
+    node_wall = native_wall = 0.0
+    for seed in seeds:
+        paths = {}
+        for name, cmd in (
+            ("native", [native]),
+            ("wasm", ["node", "--no-experimental-fetch", node_js]),
+        ):
+            out = os.path.join(work, f"{name}-{seed}.jsonl")
+            data = os.path.join(work, f"data-{name}")
+            start = time.monotonic()
+            subprocess.run(cmd + ["--headless", "--autopilot", "--seed", str(seed), "--events",
+                                  out, "--data-dir", data, "--assets", os.path.join(ROOT, "assets")],
+                           check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                           env=dict(os.environ, NODE_PATH="/usr/share/nodejs"))
+            if name == "native":
+                native_wall += time.monotonic() - start
+            else:
+                node_wall += time.monotonic() - start
+            paths[name] = out
+        a, b = events_of(paths["native"]), events_of(paths["wasm"])
+        if a != b:
+            n = next((i for i, (x, y) in enumerate(zip(a, b)) if x != y), min(len(a), len(b)))
+            line = (a if n < len(a) else b)[n]
+            first_diff[seed] = (n, json.loads(line).get("frame"))
+        check(a == b and len(a) > 2, f"seed {seed}: wasm event log equals the desktop's",
+              "" if a == b else f"first differing event {first_diff[seed][0]} at frame "
+              f"{first_diff[seed][1]}")
+    print(f"figure: headless matches, seeds {seeds[0]}..{seeds[-1]}: native {native_wall:.2f} s, "
+          f"node wasm {node_wall:.2f} s (ratio {node_wall / max(native_wall, 1e-9):.2f})")
+    return first_diff
+
+
+# --- Headless Chromium -------------------------------------------------------------------------
+
+
+class DevTools:
+    def __init__(self, url):
+        import websocket  # Debian's python3-websocket
+
+        self.ws = websocket.create_connection(url, timeout=60, suppress_origin=True)
+        self.next = 0
+
+    def call(self, method, **params):
+        self.next += 1
+        self.ws.send(json.dumps({"id": self.next, "method": method, "params": params}))
+        while True:
+            msg = json.loads(self.ws.recv())
+            if msg.get("id") == self.next:
+                if "error" in msg:
+                    raise RuntimeError(f"{method}: {msg['error']}")
+                return msg.get("result", {})
+
+    def eval(self, expression):
+        r = self.call("Runtime.evaluate", expression=expression, returnByValue=True,
+                      awaitPromise=True)
+        return r.get("result", {}).get("value")
+
+    def wait(self, expression, timeout):
+        end = time.monotonic() + timeout
+        while time.monotonic() < end:
+            value = self.eval(expression)
+            if value:
+                return value
+            time.sleep(0.1)
+        return None
+
+    def screenshot(self):
+        return base64.b64decode(self.call("Page.captureScreenshot", format="png")["data"])
+
+    def touch(self, kind, x, y):
+        points = [] if kind == "touchEnd" else [{"x": x, "y": y, "id": 1}]
+        self.call("Input.dispatchTouchEvent", type=kind, touchPoints=points)
+
+    def swipe(self, x0, y0, x1, y1, steps=8):
+        self.touch("touchStart", x0, y0)
+        for i in range(1, steps + 1):
+            self.touch("touchMove", x0 + (x1 - x0) * i / steps, y0 + (y1 - y0) * i / steps)
+            time.sleep(0.03)
+        self.touch("touchEnd", x1, y1)
+
+
+class QuietHandler(http.server.SimpleHTTPRequestHandler):
+    extensions_map = dict(http.server.SimpleHTTPRequestHandler.extensions_map,
+                          **{".wasm": "application/wasm", ".js": "text/javascript"})
+
+    def log_message(self, *args):
+        pass
+
+
+def serve(folder):
+    handler = lambda *a, **k: QuietHandler(*a, directory=folder, **k)  # noqa: E731
+    server = socketserver.ThreadingTCPServer(("127.0.0.1", 0), handler)
+    server.daemon_threads = True
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    return server
+
+
+def open_browser(work, width, height):
+    profile = os.path.join(work, "chromium-profile")
+    proc = subprocess.Popen(
+        ["chromium", "--headless=new", "--no-sandbox", "--use-angle=swiftshader",
+         "--enable-unsafe-swiftshader", "--no-first-run", "--disable-gpu-sandbox",
+         "--remote-debugging-port=0", "--remote-debugging-address=127.0.0.1",
+         f"--user-data-dir={profile}", f"--window-size={width},{height}", "about:blank"],
+        stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+    port = None
+    end = time.monotonic() + 60
+    while time.monotonic() < end and port is None:
+        line = proc.stderr.readline()
+        if "DevTools listening on ws://" in line:
+            port = int(line.split("ws://127.0.0.1:")[1].split("/")[0])
+    if port is None:
+        proc.kill()
+        raise RuntimeError("chromium did not start")
+    threading.Thread(target=lambda: proc.stderr.read(), daemon=True).start()
+    targets = json.load(urllib.request.urlopen(f"http://127.0.0.1:{port}/json/list"))
+    page = next(t for t in targets if t["type"] == "page")
+    return proc, DevTools(page["webSocketDebuggerUrl"])
+
+
+def desktop_picture(native, work, width, height, frames):
+    path = os.path.join(work, "desktop-home.png")
+    subprocess.run([native, "--window", f"{width}x{height}", "--frames", str(frames), "--screenshot",
+                    path, "--data-dir", os.path.join(work, "data-shot"), "--seed", "1"],
+                   check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                   env=dict(os.environ, SDL_VIDEODRIVER="offscreen"))
+    with open(path, "rb") as f:
+        return read_png(f.read())
+
+
+def browser_runs(build, native, work):
+    page_dir = os.path.join(build, "page")
+    for name in ("game.wasm", "game.js", "game.data"):
+        with open(os.path.join(page_dir, name), "rb") as f:
+            raw = f.read()
+        print(f"figure: {name} {len(raw) / 1e6:.2f} MB raw, {len(gzip.compress(raw, 9)) / 1e6:.2f} "
+              "MB gzipped")
+    width, height, frames = 540, 960, 45
+    server = serve(page_dir)
+    base = f"http://127.0.0.1:{server.server_address[1]}/index.html"
+    proc, dt = open_browser(work, width, height)
+    try:
+        dt.call("Page.enable")
+        dt.call("Runtime.enable")
+        # 1. The home screen, stopped after a fixed number of frames, against the desktop's.
+        dt.call("Page.navigate", url=f"{base}?arg=--frames&arg={frames}&arg=--seed&arg=1")
+        first = dt.wait("window.taFirstFrame", 60)
+        check(bool(first), "the page draws a first frame",
+              f"{first:.0f} ms after navigation" if first else "none within 60 s")
+        stopped = dt.wait(f"(window.taFrames || 0) >= {frames} && !window.taAborted", 60)
+        time.sleep(0.3)
+        shot = read_png(dt.screenshot())
+        with open(os.path.join(work, "page-home.png"), "wb") as f:
+            f.write(dt.screenshot())
+        desk = desktop_picture(native, work, width, height, frames)
+        share = differing_share(shot, desk)
+        check(bool(stopped) and share < 0.01, "the home screen matches the desktop picture",
+              f"{share * 100:.2f} % of pixels differ by more than 2 %")
+
+        # 2. Play: a tap starts a match, swipes steer, the autopilot plays it to the game over.
+        dt.call("Page.navigate", url=f"{base}?arg=--autopilot&arg=--seed&arg=3&arg=--events&arg=/ev")
+        dt.wait("(window.taFrames || 0) > 20", 60)
+        dt.touch("touchStart", width / 2, height * 0.6)
+        time.sleep(0.05)
+        dt.touch("touchEnd", width / 2, height * 0.6)
+        started = dt.wait("(() => { try { return FS.readFile('/ev', {encoding: 'utf8'})"
+                          ".includes('match_start'); } catch (e) { return false; } })()", 30)
+        check(bool(started), "a tap starts a match")
+        for i in range(4):
+            dt.swipe(width / 2, height * 0.7, width * (0.2 if i % 2 else 0.8), height * 0.5)
+        frames_before = dt.eval("window.taFrames")
+        cpu_before = dt.eval("window.taFrameCpuMs")
+        t0 = time.monotonic()
+        time.sleep(3.0)
+        fps = (dt.eval("window.taFrames") - frames_before) / (time.monotonic() - t0)
+        cpu = (dt.eval("window.taFrameCpuMs") - cpu_before) / max(1, fps * 3.0)
+        print(f"figure: play in headless Chromium: {fps:.1f} frames a second, {cpu:.2f} ms of CPU "
+              "a frame (game code)")
+        play = read_png(dt.screenshot())
+        with open(os.path.join(work, "page-play.png"), "wb") as f:
+            f.write(dt.screenshot())
+        check(distinct_colours(play) > 20 and differing_share(play, shot) > 0.05,
+              "play is drawn (the arena, not the home screen)")
+        over = dt.wait("(() => { try { return FS.readFile('/ev', {encoding: 'utf8'})"
+                       ".includes('analytics_game_finished'); } catch (e) { return false; } })()",
+                       240)
+        check(bool(over), "the autopilot reaches the game over")
+        best = dt.eval("localStorage.getItem('tangle-arena/settings.db') || ''")
+        # 3. A reload keeps the best score.
+        dt.call("Page.navigate", url=f"{base}?arg=--frames&arg=5")
+        dt.wait("(window.taFrames || 0) >= 5", 60)
+        kept = dt.eval("localStorage.getItem('tangle-arena/settings.db') || ''")
+        check(bool(best) and best.count("\n") > 1 and kept == best,
+              "the settings and best score survive a reload")
+    finally:
+        proc.kill()
+        proc.wait()
+        server.shutdown()
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--build", required=True)
+    ap.add_argument("--native", required=True, help="the desktop build folder")
+    ap.add_argument("--seeds", type=int, default=20)
+    ap.add_argument("--no-browser", action="store_true")
+    args = ap.parse_args()
+    native = os.path.join(args.native, "src", "tangle-arena")
+    work = tempfile.mkdtemp(prefix="ta-web-test-")
+    try:
+        node_runs(args.build, native, list(range(1, args.seeds + 1)), work)
+        if not args.no_browser:
+            browser_runs(args.build, native, work)
+    finally:
+        if os.environ.get("TA_KEEP_WEB_TEST"):
+            print("kept", work)
+        else:
+            shutil.rmtree(work, ignore_errors=True)
+    print(f"{RESULTS['passed']} passed, {RESULTS['failed']} failed")
+    return 1 if RESULTS["failed"] else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
