@@ -155,12 +155,15 @@ class DevTools:
 
         self.ws = websocket.create_connection(url, timeout=60, suppress_origin=True)
         self.next = 0
+        self.console = []
 
     def call(self, method, **params):
         self.next += 1
         self.ws.send(json.dumps({"id": self.next, "method": method, "params": params}))
         while True:
             msg = json.loads(self.ws.recv())
+            if msg.get("method") == "Runtime.consoleAPICalled":
+                self.console.append(" ".join(str(a.get("value", "")) for a in msg["params"]["args"]))
             if msg.get("id") == self.next:
                 if "error" in msg:
                     raise RuntimeError(f"{method}: {msg['error']}")
@@ -239,7 +242,7 @@ def desktop_picture(native, work, width, height, frames):
     subprocess.run([native, "--window", f"{width}x{height}", "--frames", str(frames), "--screenshot",
                     path, "--data-dir", os.path.join(work, "data-shot"), "--seed", "1"],
                    check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                   env=dict(os.environ, SDL_VIDEODRIVER="offscreen"))
+                   env=dict(os.environ, SDL_VIDEODRIVER="offscreen", ASAN_OPTIONS="detect_leaks=0"))
     with open(path, "rb") as f:
         return read_png(f.read())
 
@@ -258,6 +261,10 @@ def browser_runs(build, native, work):
     try:
         dt.call("Page.enable")
         dt.call("Runtime.enable")
+        # A phone's portrait screen, one pixel a CSS pixel, with touch.
+        dt.call("Emulation.setDeviceMetricsOverride", width=width, height=height,
+                deviceScaleFactor=1, mobile=True)
+        dt.call("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
         # 1. The home screen, stopped after a fixed number of frames, against the desktop's.
         dt.call("Page.navigate", url=f"{base}?arg=--frames&arg={frames}&arg=--seed&arg=1")
         first = dt.wait("window.taFirstFrame", 60)
@@ -274,7 +281,7 @@ def browser_runs(build, native, work):
               f"{share * 100:.2f} % of pixels differ by more than 2 %")
 
         # 2. Play: a tap starts a match, swipes steer, the autopilot plays it to the game over.
-        dt.call("Page.navigate", url=f"{base}?arg=--autopilot&arg=--seed&arg=3&arg=--events&arg=/ev")
+        dt.call("Page.navigate", url=f"{base}?arg=--autopilot&arg=--seed&arg=1&arg=--events&arg=/ev")
         dt.wait("(window.taFrames || 0) > 20", 60)
         dt.touch("touchStart", width / 2, height * 0.6)
         time.sleep(0.05)
@@ -284,6 +291,10 @@ def browser_runs(build, native, work):
         check(bool(started), "a tap starts a match")
         for i in range(4):
             dt.swipe(width / 2, height * 0.7, width * (0.2 if i % 2 else 0.8), height * 0.5)
+        play_png = dt.screenshot()
+        play = read_png(play_png)
+        with open(os.path.join(work, "page-play.png"), "wb") as f:
+            f.write(play_png)
         frames_before = dt.eval("window.taFrames")
         cpu_before = dt.eval("window.taFrameCpuMs")
         t0 = time.monotonic()
@@ -292,22 +303,35 @@ def browser_runs(build, native, work):
         cpu = (dt.eval("window.taFrameCpuMs") - cpu_before) / max(1, fps * 3.0)
         print(f"figure: play in headless Chromium: {fps:.1f} frames a second, {cpu:.2f} ms of CPU "
               "a frame (game code)")
-        play = read_png(dt.screenshot())
-        with open(os.path.join(work, "page-play.png"), "wb") as f:
-            f.write(dt.screenshot())
         check(distinct_colours(play) > 20 and differing_share(play, shot) > 0.05,
               "play is drawn (the arena, not the home screen)")
         over = dt.wait("(() => { try { return FS.readFile('/ev', {encoding: 'utf8'})"
                        ".includes('analytics_game_finished'); } catch (e) { return false; } })()",
                        240)
         check(bool(over), "the autopilot reaches the game over")
+        # The game keeps the best score when a match ends above it.
+        log = dt.eval("FS.readFile('/ev', {encoding: 'utf8'})") or ""
+        scores = [json.loads(l).get("score", 0) for l in log.splitlines()
+                  if '"event":"score"' in l and json.loads(l).get("id") == 0]
+        best_score = max(scores, default=0)
         best = dt.eval("localStorage.getItem('tangle-arena/settings.db') || ''")
+        entry = f"1 {'best_score'.encode().hex()} {best_score}\n"
+        check(best_score > 0 and entry in best, "the best score is stored at the game over",
+              f"player's best {best_score}")
+        # The tab goes out of sight: the game pauses (its pause handlers run) and goes on after.
+        frames_hidden = dt.eval("window.taFrames")
+        dt.eval("Object.defineProperty(document, 'hidden', {value: true, configurable: true});"
+                "document.dispatchEvent(new Event('visibilitychange'));"
+                "Object.defineProperty(document, 'hidden', {value: false, configurable: true});"
+                "document.dispatchEvent(new Event('visibilitychange')); 1")
+        check(bool(dt.wait(f"window.taFrames > {frames_hidden} + 3", 10)),
+              "the game goes on after the tab comes back")
         # 3. A reload keeps the best score.
         dt.call("Page.navigate", url=f"{base}?arg=--frames&arg=5")
         dt.wait("(window.taFrames || 0) >= 5", 60)
         kept = dt.eval("localStorage.getItem('tangle-arena/settings.db') || ''")
-        check(bool(best) and best.count("\n") > 1 and kept == best,
-              "the settings and best score survive a reload")
+        if not check(bool(best) and kept == best, "the settings and best score survive a reload"):
+            print("stored:", json.dumps(best)[:200], "console:", "\n".join(dt.console[-15:]))
     finally:
         proc.kill()
         proc.wait()

@@ -72,9 +72,12 @@ RenderResult RunWindowLoop(Engine& engine, const WindowOptions& options, const R
         const double now = emscripten_get_now() / 1000.0;
         const double target = 1.0 / p.engine->targetFrameRate();
         p.window->PollEvents(*p.engine, p.sink);
-        const bool done = p.window->closeRequested() || p.engine->quitRequested() ||
-                          (p.run.frames > 0 && p.frames >= p.run.frames);
-        if (done) {
+        // After the frames asked for, the page keeps its last picture (the window stays).
+        if (p.run.frames > 0 && p.frames >= p.run.frames) {
+            emscripten_cancel_main_loop();
+            return;
+        }
+        if (p.window->closeRequested() || p.engine->quitRequested()) {
             emscripten_cancel_main_loop();
             p.engine->RaiseApplicationQuit();
             p.engine->SetRendering(p.wasRendering);
