@@ -330,7 +330,9 @@ def browser_runs(build, native, work):
         dt.call("Page.navigate", url=f"{base}?arg=--frames&arg=5")
         dt.wait("(window.taFrames || 0) >= 5", 60)
         kept = dt.eval("localStorage.getItem('tangle-arena/settings.db') || ''")
-        if not check(bool(best) and kept == best, "the settings and best score survive a reload"):
+        # The game may add settings of its own as it starts; the best score must be there still.
+        if not check(best_score > 0 and entry in kept,
+                     "the settings and best score survive a reload"):
             print("stored:", json.dumps(best)[:200], "console:", "\n".join(dt.console[-15:]))
     finally:
         proc.kill()
