@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "fuzz_finding.h"
+
 namespace app {
 namespace {
 
@@ -21,12 +23,24 @@ TEST(CommandLine, BadInputGivesOneLineNamingIt) {
         std::vector<std::string> args;
         const char* mention;
     } cases[] = {
-        {{"--bogus"}, "--bogus"},           {{"--frames", "0"}, "--frames"},
-        {{"--frames", "-3"}, "--frames"},   {{"--frames", "ten"}, "ten"},
-        {{"--frames", "5x"}, "5x"},         {{"--frames", "99999999999"}, "--frames"},
-        {{"--frames"}, "--frames"},         {{"--seed", "-1"}, "--seed"},
-        {{"--data-dir", ""}, "--data-dir"}, {{"--window", "big"}, "big"},
-        {{"--window", "10x10"}, "10x10"},   {{"--events"}, "--events"},
+        {{"--bogus"}, "--bogus"},
+        {{"--frames", "0"}, "--frames"},
+        {{"--frames", "-3"}, "--frames"},
+        {{"--frames", "ten"}, "ten"},
+        {{"--frames", "5x"}, "5x"},
+        {{"--frames", "99999999999"}, "--frames"},
+        {{"--frames"}, "--frames"},
+        {{"--seed", "-1"}, "--seed"},
+        {{"--data-dir", ""}, "--data-dir"},
+        {{"--window", "big"}, "big"},
+        {{"--window", "10x10"}, "10x10"},
+        {{"--events"}, "--events"},
+        // Control characters are shown escaped, so the message stays one line.
+        {testing_support::FuzzArguments(
+             testing_support::FuzzFinding("command_line", "control-characters-in-option")),
+         "'--f\\x15am\\x0ars'"},
+        {{"--window", "1\r2x3"}, "1\\x0d2x3"},
+        {{"--frames", "\x1b[2J"}, "\\x1b[2J"},
     };
     for (const auto& c : cases) {
         const ParseResult r = ParseCommandLine(c.args);
