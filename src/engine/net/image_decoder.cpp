@@ -2,12 +2,64 @@
 
 #include <stb/stb_image.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 
 #include <fmt/format.h>
 
 namespace engine {
+
+namespace {
+
+// The JPEG decoder builds each Huffman table in arrays of 256 codes without checking the code
+// counts the file declares; a table declaring more is written past them. Tells whether some
+// table declares more than 256 codes, reading the tables as the decoder does (past the end of the
+// segment when its length is short). Markers are looked for wherever the decoder could find one:
+// it skips stray bytes between segments, and a progressive file defines tables between its scans.
+bool JpegHasOversizedHuffmanTable(std::span<const uint8_t> b) {
+    if (b.size() < 4 || b[0] != 0xFF || b[1] != 0xD8)
+        return false;
+    // The decoder reads zeros past the end of the bytes.
+    const auto at = [&](size_t i) -> size_t { return i < b.size() ? b[i] : 0; };
+    size_t pos = 2;
+    while (pos + 1 < b.size()) {
+        if (b[pos] != 0xFF) {
+            ++pos;
+            continue;
+        }
+        while (pos < b.size() && b[pos] == 0xFF)
+            ++pos;  // fill bytes
+        if (pos >= b.size())
+            return false;
+        const uint8_t marker = b[pos++];
+        if (marker == 0x00 || marker == 0x01 || marker == 0xD8 ||
+            (marker >= 0xD0 && marker <= 0xD7))
+            continue;  // a stuffed byte, or a marker without a length
+        if (marker == 0xD9)
+            return false;  // end of image
+        const size_t length = (at(pos) << 8) | at(pos + 1);
+        if (marker != 0xC4) {
+            pos += std::max<size_t>(length, 2);
+            continue;
+        }
+        long left = static_cast<long>(length) - 2;
+        size_t table = pos + 2;
+        while (left > 0) {
+            size_t codes = 0;
+            for (size_t i = 1; i <= 16; ++i)
+                codes += at(table + i);
+            if (codes > 256)
+                return true;
+            table += 17 + codes;
+            left -= static_cast<long>(17 + codes);
+        }
+        pos = table;
+    }
+    return false;
+}
+
+}  // namespace
 
 DecodedImage DecodeImage(std::span<const uint8_t> bytes, const ImageLimits& limits,
                          std::string name) {
@@ -30,6 +82,10 @@ DecodedImage DecodeImage(std::span<const uint8_t> bytes, const ImageLimits& limi
     if (width <= 0 || height <= 0 || width > limits.maxWidth || height > limits.maxHeight) {
         out.error = fmt::format("image of {}x{} pixels is larger than the {}x{} allowed", width,
                                 height, limits.maxWidth, limits.maxHeight);
+        return out;
+    }
+    if (JpegHasOversizedHuffmanTable(bytes)) {
+        out.error = "not an image (a JPEG Huffman table declares more than 256 codes)";
         return out;
     }
     int w = 0, h = 0;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/net/test_png.h"
+#include "fuzz_finding.h"
 
 namespace engine {
 namespace {
@@ -59,6 +60,11 @@ TEST(DecodeImage, RefusesWhatIsNotAPictureOrIsTooBig) {
         {"wider than allowed", png, {39, 100}, "40x20 pixels is larger than the 39x100"},
         {"taller than allowed", png, {100, 19}, "larger than"},
         {"a lying header", huge, {}, "larger than"},
+        // Would overrun the decoder's code arrays (found by the portrait fuzzer).
+        {"a JPEG Huffman table of too many codes",
+         testing_support::FuzzFinding("portrait", "jpeg-huffman-table-overflow"),
+         {},
+         "more than 256 codes"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -66,6 +72,25 @@ TEST(DecodeImage, RefusesWhatIsNotAPictureOrIsTooBig) {
         EXPECT_FALSE(image.ok());
         EXPECT_EQ(image.texture, nullptr);
         EXPECT_NE(image.error.find(c.errorHas), std::string::npos) << image.error;
+    }
+}
+
+TEST(DecodeImage, DecodesJpegsWhoseTablesAreSound) {
+    // Baseline JPEGs as an encoder writes them: the Huffman table check lets them through.
+    for (int channels : {1, 3}) {
+        SCOPED_TRACE(channels);
+        const std::vector<uint8_t> pixels = testing_support::TestPixels(16, 8, channels);
+        std::string jpeg;
+        stbi_write_jpg_to_func(
+            [](void* context, void* data, int size) {
+                static_cast<std::string*>(context)->append(static_cast<const char*>(data),
+                                                           static_cast<size_t>(size));
+            },
+            &jpeg, 16, 8, channels, pixels.data(), 90);
+        const DecodedImage image = DecodeImage(Bytes(jpeg), {});
+        ASSERT_TRUE(image.ok()) << image.error;
+        EXPECT_EQ(image.texture->width(), 16);
+        EXPECT_EQ(image.texture->height(), 8);
     }
 }
 
