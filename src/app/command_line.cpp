@@ -3,6 +3,8 @@
 #include <fmt/format.h>
 #include <charconv>
 
+#include "engine/core/printable.h"
+
 namespace app {
 namespace {
 
@@ -13,21 +15,6 @@ bool ParseNumber(const std::string& text, T& out) {
     const char* end = text.data() + text.size();
     auto [p, ec] = std::from_chars(text.data(), end, out);
     return ec == std::errc() && p == end;
-}
-
-// A value as an error message shows it: control characters escaped, so that the message stays one
-// line and cannot drive the terminal.
-std::string Shown(const std::string& text) {
-    std::string out;
-    out.reserve(text.size());
-    for (const char c : text) {
-        const auto u = static_cast<unsigned char>(c);
-        if (u < 0x20 || u == 0x7F)
-            out += fmt::format("\\x{:02x}", u);
-        else
-            out += c;
-    }
-    return out;
 }
 
 }  // namespace
@@ -81,7 +68,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
                 return r;
             int n = 0;
             if (!ParseNumber(v, n) || n <= 0) {
-                r.error = fmt::format("--frames needs a positive integer, not '{}'", Shown(v));
+                r.error = fmt::format("--frames needs a positive integer, not '{}'",
+                                      engine::Printable(v));
                 return r;
             }
             o.frames = n;
@@ -90,8 +78,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
                 return r;
             uint32_t n = 0;
             if (!ParseNumber(v, n)) {
-                r.error =
-                    fmt::format("--seed needs an integer from 0 to 4294967295, not '{}'", Shown(v));
+                r.error = fmt::format("--seed needs an integer from 0 to 4294967295, not '{}'",
+                                      engine::Printable(v));
                 return r;
             }
             o.seed = n;
@@ -144,13 +132,14 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             int w = 0, h = 0;
             if (x == std::string::npos || !ParseNumber(v.substr(0, x), w) ||
                 !ParseNumber(v.substr(x + 1), h) || w < 64 || h < 64 || w > 16384 || h > 16384) {
-                r.error = fmt::format("--window needs a size like 540x960, not '{}'", Shown(v));
+                r.error = fmt::format("--window needs a size like 540x960, not '{}'",
+                                      engine::Printable(v));
                 return r;
             }
             o.windowWidth = w;
             o.windowHeight = h;
         } else {
-            r.error = fmt::format("unknown option '{}' (see --help)", Shown(a));
+            r.error = fmt::format("unknown option '{}' (see --help)", engine::Printable(a));
             return r;
         }
     }

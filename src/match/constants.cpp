@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <variant>
 
+#include "engine/core/printable.h"
 #include "engine/data/data_file.h"
 
 namespace match {
@@ -166,7 +167,7 @@ ConstantsResult ParseConstants(const std::string& text, const std::string& sourc
     }
     for (auto& [heading, fields] : doc.items()) {
         if (!KnownHeading(heading)) {
-            r.error = fmt::format("{}: unknown heading \"{}\"", source, heading);
+            r.error = fmt::format("{}: unknown heading \"{}\"", source, engine::Printable(heading));
             return r;
         }
         if (!fields.is_object()) {
@@ -177,7 +178,8 @@ ConstantsResult ParseConstants(const std::string& text, const std::string& sourc
         for (auto& [name, value] : fields.items()) {
             const Field* f = FindField(heading, name);
             if (!f) {
-                r.error = fmt::format("{}: unknown field {}.{}", source, heading, name);
+                r.error = fmt::format("{}: unknown field {}.{}", source, heading,
+                                      engine::Printable(name));
                 return r;
             }
             const std::string wrong = Assign(r.constants, *f, value);

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/printable.h"
 #include "engine/data/data_file.h"
 #include "engine/render/texture_patterns.h"
 
@@ -57,7 +58,7 @@ SkinsResult ParseSkins(const std::string& text, const std::string& source,
         return fail("must hold an object with \"looks\" and \"models\"");
     std::string unknown;
     if (!OnlyKeys(doc, {"looks", "models"}, unknown))
-        return fail(fmt::format("unknown field \"{}\"", unknown));
+        return fail(fmt::format("unknown field \"{}\"", engine::Printable(unknown)));
     if (!doc.contains("looks") || !doc["looks"].is_array())
         return fail("looks must be an array");
     if (!doc.contains("models") || !doc["models"].is_array())
@@ -73,7 +74,7 @@ SkinsResult ParseSkins(const std::string& text, const std::string& source,
         if (!look.is_object())
             return fail(at + " must be an object");
         if (!OnlyKeys(look, {"color", "force", "textures"}, unknown))
-            return fail(fmt::format("unknown field {}.{}", at, unknown));
+            return fail(fmt::format("unknown field {}.{}", at, engine::Printable(unknown)));
         Skins::SkinDatas data;
         if (!look.contains("color") || !ParseHex(look["color"], data.Color))
             return fail(at + ".color must be \"#RRGGBB\" or \"#RRGGBBAA\"");
@@ -94,7 +95,7 @@ SkinsResult ParseSkins(const std::string& text, const std::string& source,
             if (!tex.is_object())
                 return fail(tat + " must be an object");
             if (!OnlyKeys(tex, {"pattern", "base", "accent"}, unknown))
-                return fail(fmt::format("unknown field {}.{}", tat, unknown));
+                return fail(fmt::format("unknown field {}.{}", tat, engine::Printable(unknown)));
             engine::TexturePattern pattern;
             if (!tex.contains("pattern") || !tex["pattern"].is_string() ||
                 !engine::ParseTexturePattern(tex["pattern"].get<std::string>(), pattern))
@@ -124,7 +125,8 @@ SkinsResult ParseSkins(const std::string& text, const std::string& source,
         const std::string name = modelNames[i].get<std::string>();
         engine::Prefab model = models ? models(name) : engine::Prefab();
         if (!model)
-            return fail(fmt::format("models[{}]: no body model named \"{}\"", i, name));
+            return fail(
+                fmt::format("models[{}]: no body model named \"{}\"", i, engine::Printable(name)));
         r.skins.Models.push_back(std::move(model));
     }
     if (r.skins.Models.empty())

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "fuzz_finding.h"
+
 namespace match {
 namespace {
 
@@ -33,7 +35,7 @@ TEST(Constants, TheShippedFileLoadsAndPlaysWell) {
 
 TEST(Constants, BadContentNamesTheFileAndField) {
     const struct {
-        const char* text;
+        std::string text;
         const char* mention;
     } cases[] = {
         {"not json", "not valid JSON"},
@@ -47,12 +49,16 @@ TEST(Constants, BadContentNamesTheFileAndField) {
         {R"({"Hair": {"HairInitSize": 0.5}})", "Hair.HairInitSize"},
         {R"({"Hair": {"HairGap": 0}})", "Hair.HairGap"},
         {R"({"Spawn": {"PlayerCount": 0}})", "Spawn.PlayerCount"},
+        // A name is quoted with its control characters escaped, keeping the message one line.
+        {testing_support::FuzzFinding("tuning", "newline-in-field-name"),
+         "unknown field Collectable.CollectableInitCBou\\x0at"},
     };
     for (const auto& c : cases) {
         const ConstantsResult r = ParseConstants(c.text, "t.json");
         EXPECT_FALSE(r.ok()) << c.text;
         EXPECT_NE(r.error.find("t.json"), std::string::npos) << r.error;
         EXPECT_NE(r.error.find(c.mention), std::string::npos) << r.error;
+        EXPECT_EQ(r.error.find('\n'), std::string::npos) << r.error;
     }
     EXPECT_NE(LoadConstants("/nonexistent/tuning.json").error.find("/nonexistent/tuning.json"),
               std::string::npos);

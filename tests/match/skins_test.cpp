@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "fuzz_finding.h"
+
 namespace match {
 namespace {
 
@@ -100,12 +102,17 @@ TEST(Skins, BadContentNamesTheFileAndField) {
          "at least one body model"},
         {R"({"looks": [{"color": "#000000", )" + tex + R"(}], "models": ["Blob"]})", 1,
          "models[0]"},
+        // Names are quoted with control characters escaped, keeping the message one line.
+        {testing_support::FuzzFinding("skins", "newline-in-field-name"), 1, "\\x0a"},
+        {R"({"looks": [{"color": "#000000", )" + tex + R"(}], "models": ["Bl\u001bob"]})", 1,
+         "\"Bl\\x1bob\""},
     };
     for (const auto& c : cases) {
         const SkinsResult r = ParseSkins(c.text, "s.json", Known, c.minLooks);
         EXPECT_FALSE(r.ok()) << c.text;
         EXPECT_NE(r.error.find("s.json"), std::string::npos) << r.error;
         EXPECT_NE(r.error.find(c.mention), std::string::npos) << r.error;
+        EXPECT_EQ(r.error.find('\n'), std::string::npos) << r.error;
     }
 }
 
