@@ -74,6 +74,11 @@ DecodedImage DecodeImage(std::span<const uint8_t> bytes, const ImageLimits& limi
     }
     const int length = static_cast<int>(bytes.size());
     int width = 0, height = 0, channels = 0;
+    // Before anything reads the file: even its header is read through the tables.
+    if (JpegHasOversizedHuffmanTable(bytes)) {
+        out.error = "not an image (a JPEG Huffman table declares more than 256 codes)";
+        return out;
+    }
     // Read the header first, so that a huge picture is refused before it is allocated.
     if (!stbi_info_from_memory(bytes.data(), length, &width, &height, &channels)) {
         out.error = fmt::format("not an image ({})", stbi_failure_reason());
@@ -82,10 +87,6 @@ DecodedImage DecodeImage(std::span<const uint8_t> bytes, const ImageLimits& limi
     if (width <= 0 || height <= 0 || width > limits.maxWidth || height > limits.maxHeight) {
         out.error = fmt::format("image of {}x{} pixels is larger than the {}x{} allowed", width,
                                 height, limits.maxWidth, limits.maxHeight);
-        return out;
-    }
-    if (JpegHasOversizedHuffmanTable(bytes)) {
-        out.error = "not an image (a JPEG Huffman table declares more than 256 codes)";
         return out;
     }
     int w = 0, h = 0;
