@@ -10,6 +10,7 @@
 
 #include "engine/core/log.h"
 #include "engine/render/file_bytes.h"
+#include "engine/render/truetype_check.h"
 
 #ifndef TA_SOURCE_ASSETS_DIR
 #define TA_SOURCE_ASSETS_DIR ""
@@ -26,29 +27,6 @@ constexpr int kAtlasMax = 2048;
 std::string& AssetsDirectory() {
     static std::string dir;
     return dir;
-}
-
-uint32_t ReadU32(const uint8_t* p) {
-    return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
-}
-
-// stb_truetype trusts the file's table directory; check that every table lies inside the
-// file, so a truncated or damaged font is refused instead of read out of bounds.
-bool TablesInside(const std::vector<uint8_t>& bytes) {
-    const int offset = stbtt_GetFontOffsetForIndex(bytes.data(), 0);
-    if (offset < 0 || static_cast<size_t>(offset) + 12 > bytes.size())
-        return false;
-    const uint8_t* dir = bytes.data() + offset;
-    const size_t tables = (size_t{dir[4]} << 8) | dir[5];
-    if (tables == 0 || static_cast<size_t>(offset) + 12 + tables * 16 > bytes.size())
-        return false;
-    for (size_t i = 0; i < tables; ++i) {
-        const uint8_t* rec = dir + 12 + i * 16;
-        const uint64_t start = ReadU32(rec + 8), length = ReadU32(rec + 12);
-        if (start + length > bytes.size())
-            return false;
-    }
-    return true;
 }
 
 std::vector<std::string> BundledFontCandidates() {
@@ -124,11 +102,16 @@ struct Font::Face {
     std::vector<uint8_t> bytes;
     stbtt_fontinfo info{};
     int ascent = 0, descent = 0, lineGap = 0;
+    int numGlyphs = 0;
 
     float Scale(int pixelSize) const {
         return stbtt_ScaleForMappingEmToPixels(&info, static_cast<float>(pixelSize));
     }
-    int Glyph(char32_t cp) const { return stbtt_FindGlyphIndex(&info, static_cast<int>(cp)); }
+    // A character map may name a glyph the font does not have: it is drawn as the missing glyph.
+    int Glyph(char32_t cp) const {
+        const int glyph = stbtt_FindGlyphIndex(&info, static_cast<int>(cp));
+        return glyph < numGlyphs ? glyph : 0;
+    }
     float Advance(int glyph, float scale) const {
         int advance = 0, bearing = 0;
         stbtt_GetGlyphHMetrics(&info, glyph, &advance, &bearing);
@@ -150,7 +133,7 @@ struct Font::Atlas {
     std::shared_ptr<Texture> texture;
     std::unordered_map<int, Glyph> glyphs;  // by glyph index
     int penX = 1, penY = 1, shelf = 0;
-    bool fullLogged = false;
+    bool fullLogged = false, wideLogged = false;
     std::vector<uint8_t> scratch;
 
     void Grow() {
@@ -178,13 +161,22 @@ struct Font::Atlas {
             return g;
         }
         const int width = texture->width();
+        if (g.w + 2 > width) {
+            // Wider than the atlas can ever be (a damaged font's box): drawn as nothing.
+            if (!wideLogged)
+                Log::Warning("a glyph at size {} is wider than its atlas; it is not drawn",
+                             pixelSize);
+            wideLogged = true;
+            g.w = g.h = 0;
+            return g;
+        }
         if (penX + g.w + 1 > width) {  // next shelf
             penX = 1;
             penY += shelf + 1;
             shelf = 0;
         }
         while (penY + g.h + 1 > texture->height()) {
-            if (texture->height() * 2 > kAtlasMax || g.w + 2 > width) {
+            if (texture->height() * 2 > kAtlasMax) {
                 if (!fullLogged)
                     Log::Warning("glyph atlas for size {} is full; some characters are not drawn",
                                  pixelSize);
@@ -222,21 +214,26 @@ void Font::SetAssetsDirectory(const std::string& dir) {
     AssetsDirectory() = dir;
 }
 
-std::shared_ptr<Font> Font::Parse(std::vector<uint8_t> bytes, const std::string& name) {
+std::shared_ptr<Font> Font::Parse(std::vector<uint8_t> bytes, const std::string& name,
+                                  std::string* problem) {
     auto face = std::make_unique<Face>();
     face->bytes = std::move(bytes);
-    if (face->bytes.size() < 12 || !TablesInside(face->bytes) ||
-        !stbtt_InitFont(&face->info, face->bytes.data(),
-                        stbtt_GetFontOffsetForIndex(face->bytes.data(), 0)))
+    const TrueTypeCheck check = CheckTrueType(face->bytes);
+    if (!check.ok() || !stbtt_InitFont(&face->info, face->bytes.data(), check.fontOffset)) {
+        if (problem)
+            *problem = check.ok() ? "its tables cannot be read" : check.problem;
         return nullptr;
+    }
+    face->numGlyphs = check.numGlyphs;
     stbtt_GetFontVMetrics(&face->info, &face->ascent, &face->descent, &face->lineGap);
     return std::shared_ptr<Font>(new Font(name, std::move(face)));
 }
 
 std::shared_ptr<Font> Font::FromMemory(std::vector<uint8_t> bytes, const std::string& name) {
-    auto font = Parse(std::move(bytes), name);
+    std::string problem;
+    auto font = Parse(std::move(bytes), name, &problem);
     if (!font)
-        Log::Warning("font '{}' is not a usable TrueType font", name);
+        Log::Warning("font '{}' is not a usable TrueType font: {}", name, problem);
     return font;
 }
 
@@ -276,8 +273,8 @@ std::shared_ptr<Font> Font::Load(const std::string& path) {
     std::shared_ptr<Font> f;
     if (!ReadFileBytes(path, bytes))
         Log::Warning("font '{}' could not be read; using the bundled font", path);
-    else if (!(f = Parse(std::move(bytes), path)))
-        Log::Warning("font '{}' is damaged; using the bundled font", path);
+    else if (std::string problem; !(f = Parse(std::move(bytes), path, &problem)))
+        Log::Warning("font '{}' is damaged ({}); using the bundled font", path, problem);
     if (!f)
         return Default();
     cache[path] = f;

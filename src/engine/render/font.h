@@ -81,8 +81,9 @@ private:
     struct Atlas;
 
     Font(std::string name, std::unique_ptr<Face> face);
-    // Null when the bytes are not a usable font; logs nothing.
-    static std::shared_ptr<Font> Parse(std::vector<uint8_t> bytes, const std::string& name);
+    // Null when the bytes are not a usable font, with what is wrong in `problem`; logs nothing.
+    static std::shared_ptr<Font> Parse(std::vector<uint8_t> bytes, const std::string& name,
+                                       std::string* problem = nullptr);
 
     std::string _name;
     std::unique_ptr<Face> _face;

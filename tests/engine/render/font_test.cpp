@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/log.h"
+#include "fuzz_finding.h"
 
 namespace engine {
 namespace {
@@ -157,6 +158,106 @@ TEST(Font, AMissingOrDamagedFileLogsOnceAndUsesTheBundledFont) {
     EXPECT_EQ(
         Font::FromMemory({'n', 'o', 't', ' ', 'a', ' ', 'f', 'o', 'n', 't', '!', '!'}, "junk"),
         nullptr);
+}
+
+// Big-endian fields of a font file, for damaging the bundled font in place.
+uint32_t U16(const std::vector<uint8_t>& b, size_t p) {
+    return (uint32_t{b[p]} << 8) | b[p + 1];
+}
+uint32_t U32(const std::vector<uint8_t>& b, size_t p) {
+    return (U16(b, p) << 16) | U16(b, p + 2);
+}
+void Put16(std::vector<uint8_t>& b, size_t p, uint32_t v) {
+    b[p] = static_cast<uint8_t>(v >> 8);
+    b[p + 1] = static_cast<uint8_t>(v);
+}
+size_t TableAt(const std::vector<uint8_t>& b, const char* tag) {
+    for (size_t i = 0, n = U16(b, 4); i < n; ++i)
+        if (std::equal(tag, tag + 4, b.begin() + static_cast<std::ptrdiff_t>(12 + 16 * i)))
+            return U32(b, 12 + 16 * i + 8);
+    ADD_FAILURE() << "no table " << tag;
+    return 0;
+}
+// Where glyph g's outline starts and ends in the file (the bundled font has long locations).
+std::pair<size_t, size_t> GlyphSpan(const std::vector<uint8_t>& b, size_t g) {
+    const size_t glyf = TableAt(b, "glyf"), loca = TableAt(b, "loca");
+    return {glyf + U32(b, loca + 4 * g), glyf + U32(b, loca + 4 * g + 4)};
+}
+
+TEST(Font, RefusesFilesWhoseStructuresPointOutsideThemOrLoop) {
+    const std::vector<uint8_t> sound = FontBytes();
+    ASSERT_NE(Font::FromMemory(sound, "sound"), nullptr);
+    const auto damaged = [&](auto change) {
+        std::vector<uint8_t> b = sound;
+        change(b);
+        return b;
+    };
+    const std::string finding = testing_support::FuzzFinding("font", "cmap-records-past-table");
+    const struct {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        const char* problem;
+    } cases[] = {
+        // Found by the font fuzzer: the character lookup read past the file.
+        {"encoding records past the table",
+         {finding.begin(), finding.end()},
+         "cmap: the encoding records run past the table"},
+        {"no units per em", damaged([](auto& b) { Put16(b, TableAt(b, "head") + 18, 0); }),
+         "0 units per em"},
+        {"no long metrics", damaged([](auto& b) { Put16(b, TableAt(b, "hhea") + 34, 0); }),
+         "horizontal metrics count"},
+        {"more glyphs than locations",
+         damaged([](auto& b) { Put16(b, TableAt(b, "maxp") + 4, 0xFFFF); }),
+         "too short for its glyphs"},
+        {"a character map format the reader cannot read", damaged([](auto& b) {
+             const size_t cmap = TableAt(b, "cmap");
+             for (size_t i = 0, n = U16(b, cmap + 2); i < n; ++i)
+                 Put16(b, cmap + U32(b, cmap + 4 + 8 * i + 4), 2);
+         }),
+         "format 2"},
+        {"a composite glyph that contains itself", damaged([](auto& b) {
+             size_t g = 1;
+             while (GlyphSpan(b, g).second - GlyphSpan(b, g).first < 16)
+                 ++g;
+             const size_t at = GlyphSpan(b, g).first;
+             Put16(b, at, 0xFFFF);       // one composite
+             Put16(b, at + 10, 0x0002);  // offsets as bytes, no more parts
+             Put16(b, at + 12, static_cast<uint32_t>(g));
+         }),
+         "contains itself"},
+        {"CFF outlines", damaged([](auto& b) { b[0] = 'O', b[1] = 'T', b[2] = 'T', b[3] = 'O'; }),
+         "not CFF"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        EXPECT_EQ(Font::FromMemory(c.bytes, c.name), nullptr);
+        EXPECT_TRUE(log.Contains(c.problem)) << (log.lines().empty() ? "" : log.lines()[0].text);
+    }
+}
+
+TEST(Font, AGlyphWiderThanItsAtlasIsLeftOutNotWrappedIntoOtherRows) {
+    // Every glyph box made 60000 units wide and left as tall as it was.
+    std::vector<uint8_t> b = FontBytes();
+    const size_t glyphs = U16(b, TableAt(b, "maxp") + 4);
+    for (size_t g = 0; g < glyphs; ++g) {
+        const auto [begin, end] = GlyphSpan(b, g);
+        if (end - begin >= 10) {
+            Put16(b, begin + 2, static_cast<uint16_t>(-30000));
+            Put16(b, begin + 6, 30000);
+        }
+    }
+    auto font = Font::FromMemory(b, "wide");
+    ASSERT_NE(font, nullptr);
+    LogCapture log;
+    std::vector<GlyphQuad> quads;
+    TextLayoutSettings settings;
+    settings.pixelSize = 16;
+    font->Layout("WWW", settings, quads);
+    const auto atlas = font->AtlasTexture(16);
+    for (size_t i = 3; i < atlas->pixels().size(); i += 4)
+        ASSERT_EQ(atlas->pixels()[i], 0) << "pixel " << i / 4;
+    EXPECT_EQ(log.Count(LogLevel::Warning), 1u);
 }
 
 }  // namespace
