@@ -65,6 +65,11 @@ TEST(DecodeImage, RefusesWhatIsNotAPictureOrIsTooBig) {
          testing_support::FuzzFinding("portrait", "jpeg-huffman-table-overflow"),
          {},
          "more than 256 codes"},
+        // The same before the frame header, where the size check reads it.
+        {"a JPEG Huffman table of too many codes before the frame",
+         testing_support::FuzzFinding("portrait", "jpeg-huffman-table-before-frame"),
+         {},
+         "more than 256 codes"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
