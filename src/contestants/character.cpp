@@ -24,6 +24,7 @@
 #include "items/scissors.h"
 #include "match/game_manager.h"
 #include "match/pool_manager.h"
+#include "match/spawn_manager.h"
 #include "ui/off_screen_indicator.h"
 #include "ui/ui_arrowhead.h"
 #include "ui/ui_manager.h"
@@ -270,8 +271,13 @@ void Character::CutScore(int count) {
 
 // ---- Scissors power ---------------------------------------------------------------------------
 
+float Character::ScissorsRemaining() const {
+    return _scissorsEffect ? std::max(0.0f, _scissorsEndTime - engine::Time::time()) : 0.0f;
+}
+
 void Character::AddScissors() {
     _scissorsEffect = true;
+    _scissorsEndTime = engine::Time::time() + GameManager::Constants().ScissorsEffectDuration;
     app::EventLog::Write("scissors", {{"id", _playerID}, {"on", true}});
     VibrateIfLocal(app::VibrationType::Double);
     StartCoroutine(ScissorsEffectRoutine());
@@ -312,6 +318,11 @@ void Character::Die(Character* by) {
     if (_died)
         return;
     _died = true;
+    _killerName = by ? by->Pseudo() : std::string();
+    _finishPlace = 1;
+    if (const match::SpawnManager* spawner = match::SpawnManager::Instance())
+        for (const Character* c : spawner->Characters())
+            _finishPlace += c && c != this && !c->Died() ? 1 : 0;
     app::EventLog::Write("death", {{"id", _playerID},
                                    {"by", by ? nlohmann::json(by->PlayerID()) : nlohmann::json()}});
     if (_animator)
@@ -346,6 +357,7 @@ void Character::Bye() {
 }
 
 void Character::Victory() {
+    _finishPlace = 1;
     if (_animator)
         _animator->Play("Dance");
     if (_rotator)

@@ -55,6 +55,8 @@ public:
     // Properties.
     engine::Transform* Rotator() const { return _rotator; }
     bool ScissorsEffect() const { return _scissorsEffect; }
+    // Seconds left of the scissors power (0 without it), for the power bar.
+    float ScissorsRemaining() const;
     int PlayerID() const { return _playerID; }
     bool IsIA() const { return _isIA; }
     const engine::Color& Color() const { return _color; }
@@ -62,6 +64,10 @@ public:
     void SetScore(int score) { _score = score; }
     const std::string& Pseudo() const { return _pseudo; }
     bool Died() const { return _died; }
+    // Who the character died on ("" when nobody: a fall of its own), and its place in the match:
+    // 1 for the winner, else 1 + the rivals still alive when it died; 0 while undecided.
+    const std::string& KillerName() const { return _killerName; }
+    int FinishPlace() const { return _finishPlace; }
     const match::Skins::SkinDatas& SkinData() const { return _skinDatas; }
     STATES State() const { return _state; }
     ui::UIArrowhead* Arrowhead() const { return _arrowhead; }
@@ -105,6 +111,7 @@ private:
     engine::Transform* _rotator = nullptr;
     CharacterHair* _characterHair = nullptr;
     bool _scissorsEffect = false;
+    float _scissorsEndTime = 0.0f;
     engine::Vector3 _initPosition{0.0f};
     int _playerID = 0;
     bool _isIA = false;
@@ -113,6 +120,8 @@ private:
     int _score = 0;
     std::string _pseudo;
     bool _died = false;
+    std::string _killerName;
+    int _finishPlace = 0;
     match::Skins::SkinDatas _skinDatas;
     engine::Animator* _animator = nullptr;
     int _skinTextureIndex = 0;

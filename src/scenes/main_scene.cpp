@@ -159,9 +159,10 @@ void BuildScreens(engine::Scene& scene, ui::UIManager& uim) {
     GameObject& timer = UiChild(game, "Timer", {0.5f, 1.0f}, {0, -60}, {300, 80});
     r.TimerText = &AddText(timer, "", 56, Color::white());
     AddTextOutline(timer);
-    GameObject& bar = UiChild(game, "ScissorsBg", {0.5f, 0.9f}, {0, 0}, {420, 28});
-    r.ScissorsBg = &AddImage(bar, Color(0, 0, 0, 0));
-    GameObject& progress = UiChild(bar, "ScissorsProgess", {0.5f, 0.5f}, {0, 0}, {420, 28});
+    // The scissors power bar: shown only while the player holds the power (UIManager drives it).
+    GameObject& bar = UiChild(game, "ScissorsBg", {0.5f, 0.9f}, {0, -40}, {460, 44});
+    r.ScissorsBg = &AddImage(bar, Color(0.05f, 0.06f, 0.09f, 0.9f));
+    GameObject& progress = UiChild(bar, "ScissorsProgess", {0.5f, 0.5f}, {0, 0}, {436, 24});
     r.ScissorsProgess = &AddImage(progress, Color(1, 1, 1, 0));
     GameObject& stickZone =
         UiChild(game, "JoystickZone", {0.5f, 0.0f}, {0, 0}, {1080, 1100}, {0.5f, 0});
@@ -187,8 +188,10 @@ void BuildScreens(engine::Scene& scene, ui::UIManager& uim) {
     r.GameOverScoreText = &AddText(score, "", 100, Color::white());
     GameObject& overBest = UiChild(over, "Best", {0.5f, 0.51f}, {0, 0}, {900, 80});
     r.GameOverBestText = &AddText(overBest, "", 56, Color::white());
-    GameObject& position = UiChild(over, "Position", {0.5f, 0.44f}, {0, 0}, {900, 80});
+    GameObject& position = UiChild(over, "Position", {0.5f, 0.44f}, {0, 0}, {1040, 80});
     r.GameOverPositionText = &AddText(position, "", 64, Color::white());
+    GameObject& cause = UiChild(over, "Cause", {0.5f, 0.37f}, {0, 0}, {1000, 80});
+    r.GameOverCauseText = &AddText(cause, "", 56, Color::white());
     GameObject& button = UiChild(over, "Restart", {0.5f, 0.26f}, {0, 0}, {560, 150});
     AddImage(button, kAccent, true);
     GameObject& label = UiChild(button, "Label", {0.5f, 0.5f}, {0, 0}, {560, 150});

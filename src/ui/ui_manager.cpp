@@ -2,7 +2,12 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <cmath>
+
+#include "contestants/character.h"
 #include "engine/core/log.h"
+#include "engine/time/time.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
@@ -85,9 +90,72 @@ void UIManager::GameOver(bool success, int score, int bestscore, int position) {
     Show(references.GameOver, true);
     Write(references.GameOverScoreText, fmt::format("{}m", score));
     Write(references.GameOverBestText, fmt::format("Best: {}m", bestscore));
-    Write(references.GameOverPositionText, fmt::format("#{}", position));
     Write(references.GameOverText, success ? "VICTORY!" : "GAMEOVER");
+    // The place in the match beside the rank by score, so a win never reads as a bare "#4".
+    const match::GameManager* gm = match::GameManager::Instance();
+    const contestants::Character* player = gm ? gm->Player() : nullptr;
+    const int place =
+        player && player->FinishPlace() > 0 ? player->FinishPlace() : (success ? 1 : 0);
+    if (place > 0)
+        Write(references.GameOverPositionText,
+              fmt::format("{} place \u00b7 #{} by score", Ordinal(place), position));
+    else
+        Write(references.GameOverPositionText, fmt::format("#{}", position));
+    std::string cause;
+    if (success)
+        cause = "Last one standing";
+    else if (player && !player->KillerName().empty())
+        cause = fmt::format("Out on {}'s hair", player->KillerName());
+    else
+        cause = "Out";
+    Write(references.GameOverCauseText, cause);
     Invoke("GameOverClick", &UIManager::GameOverClick, 0.75f);
+}
+
+std::string UIManager::Ordinal(int n) {
+    const int tens = n % 100;
+    const char* suffix = "th";
+    if (tens < 11 || tens > 13) {
+        switch (n % 10) {
+            case 1:
+                suffix = "st";
+                break;
+            case 2:
+                suffix = "nd";
+                break;
+            case 3:
+                suffix = "rd";
+                break;
+            default:
+                break;
+        }
+    }
+    return fmt::format("{}{}", n, suffix);
+}
+
+void UIManager::LateUpdate() {
+    engine::Image* bar = references.ScissorsProgess;
+    if (!bar)
+        return;
+    const match::GameManager* gm = match::GameManager::Instance();
+    const contestants::Character* player = gm ? gm->Player() : nullptr;
+    const float left = player && !player->Died() ? player->ScissorsRemaining() : 0.0f;
+    const bool on = left > 0.0f;
+    if (references.ScissorsBg)
+        references.ScissorsBg->SetColor(on ? _initScissorsBgColor : engine::Color::clear());
+    if (!on) {
+        bar->SetColor(engine::Color::clear());
+        return;
+    }
+    const match::Constants& c = match::GameManager::Constants();
+    const float duration = std::max(c.ScissorsEffectDuration, 1e-3f);
+    bar->SetType(engine::Image::Type::Filled);
+    bar->SetFillMethod(engine::Image::FillMethod::Horizontal);
+    bar->SetFillAmount(left / duration);
+    // The warning: four blinks a second once the blades start to flash.
+    const bool alert = left <= duration - c.ScissorsEffectStopAlertTime;
+    const bool blinkOn = std::fmod(engine::Time::time() * 8.0f, 2.0f) < 1.0f;
+    bar->SetColor(alert && blinkOn ? kPowerAlertColor : kPowerColor);
 }
 
 void UIManager::GameOverClick() {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <map>
+#include <string>
 
 #include "engine/core/color.h"
 #include "engine/core/component.h"
@@ -37,6 +38,8 @@ public:
         engine::Text* GameOverPositionText = nullptr;
         engine::Button* GameOverButton = nullptr;
         engine::Text* GameOverText = nullptr;
+        // Optional: how the match ended for the player ("Out on Name's hair").
+        engine::Text* GameOverCauseText = nullptr;
         engine::Image* ScissorsProgess = nullptr;
         engine::Image* ScissorsBg = nullptr;
         engine::GameObject* Loading = nullptr;
@@ -47,6 +50,15 @@ public:
 
     void Awake() override;
     void OnDestroy() override;
+    // Drives the scissors power bar from the local player's remaining power.
+    void LateUpdate() override;
+
+    // The bar's fill while the power is on: remaining / duration; the last
+    // (duration - ScissorsEffectStopAlertTime) seconds it blinks between these two colours.
+    static constexpr engine::Color kPowerColor{0.85f, 0.92f, 1.0f, 1.0f};
+    static constexpr engine::Color kPowerAlertColor{1.0f, 0.3f, 0.25f, 1.0f};
+    // "1st", "2nd", "3rd", "4th", "11th", "21st"...
+    static std::string Ordinal(int n);
 
     UIArrowhead* AddArrowhead(int teamID);
     void OnLoad();

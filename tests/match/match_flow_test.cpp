@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
+
 #include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <algorithm>
+#include <string>
 
 #include <cstdlib>
 #include <filesystem>
@@ -227,6 +230,50 @@ TEST_F(MatchFlowTest, ABotDeathLeavingOnlyThePlayerIsAVictoryInTheSameFrame) {
     EXPECT_TRUE(player().Died());  // the winner stops moving
     StepSeconds(GameManager::Constants().GameOverSuccessDisplayDelay + 0.05f);
     EXPECT_EQ(uim().references.GameOverText->text(), "VICTORY!");
+}
+
+// The game-over panel tells how the match ended: who the player died on and its place, beside
+// the rank by score.
+TEST_F(MatchFlowTest, GameOverTellsThePlaceAndWhoThePlayerDiedOn) {
+    struct Case {
+        const char* name;
+        int botsDeadFirst;
+        bool onHair, win;
+        const char* title;
+        const char* place;
+    };
+    const Case cases[] = {
+        {"killed on a rival's hair with all three alive", 0, true, false, "GAMEOVER", "4th place"},
+        {"killed on hair with one rival left", 2, true, false, "GAMEOVER", "2nd place"},
+        {"a fall of its own", 1, false, false, "GAMEOVER", "3rd place"},
+        {"the last one standing", 3, false, true, "VICTORY!", "1st place"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Start();
+        StartPlay();
+        const auto& all = spawner().Characters();
+        for (int i = 0; i < c.botsDeadFirst; ++i)
+            all[static_cast<size_t>(all.size() - 1 - static_cast<size_t>(i))]->Die();
+        contestants::Character* killer = all[1];
+        if (!c.win)
+            player().Die(c.onHair ? killer : nullptr);
+        StepSeconds(std::max(GameManager::Constants().GameOverDisplayDelay,
+                             GameManager::Constants().GameOverSuccessDisplayDelay) +
+                    0.05f);
+        const auto& r = uim().references;
+        ASSERT_TRUE(r.GameOver->activeSelf());
+        EXPECT_EQ(r.GameOverText->text(), c.title);
+        const std::string rank = "#" + std::to_string(gm().PlayerPosition()) + " by score";
+        EXPECT_EQ(r.GameOverPositionText->text(), std::string(c.place) + " \u00b7 " + rank);
+        const std::string cause = c.win      ? "Last one standing"
+                                  : c.onHair ? "Out on " + killer->Pseudo() + "'s hair"
+                                             : "Out";
+        EXPECT_EQ(r.GameOverCauseText->text(), cause);
+    }
+    EXPECT_EQ(ui::UIManager::Ordinal(11), "11th");
+    EXPECT_EQ(ui::UIManager::Ordinal(22), "22nd");
+    EXPECT_EQ(ui::UIManager::Ordinal(113), "113th");
 }
 
 TEST_F(MatchFlowTest, AfterThePlayersDeathNoLaterDeathTurnsItIntoVictory) {

@@ -326,6 +326,44 @@ TEST_P(ReadableScreenTest, EdgeArrowsAreWholeOnScreenWithTheirCountsUpright) {
     EXPECT_GE(arrows, 2);
 }
 
+// The power bar fills with the time the power has left: nearly full a second in, under half
+// past the middle. Without the power nothing of it is drawn.
+TEST_P(ReadableScreenTest, ThePowerBarEmptiesWithThePowersTime) {
+    const float duration = match::GameManager::Constants().ScissorsEffectDuration;
+    for (const float after : {0.0f, 1.0f, 4.5f}) {
+        SCOPED_TRACE(after);
+        // One picture a match: a fresh one for each time.
+        TearDown();
+        SetUp();
+        ASSERT_EQ(gm().State(), match::GameManager::STATES::GAME);
+        const ui::UIManager::EditorReferences& r = ui::UIManager::Instance()->references;
+        contestants::Character& player = *gm().Player();
+        if (after > 0.0f) {
+            player.AddScissors();
+            while (duration - player.ScissorsRemaining() < after)
+                _engine->Frame(1.0f / 30.0f);
+        }
+        const auto image = Picture("ta_bar.png");
+        if (!image)
+            GTEST_SKIP() << "no GL context offscreen";
+        // The share of the bar's middle row in the bar's colour (or its warning colour), against
+        // the drawn frame's remaining share, read as the frame left it.
+        const Box box = ScreenBox(*r.ScissorsProgess);
+        const float y = (box.y0 + box.y1) / 2.0f;
+        int lit = 0, all = 0;
+        for (float x = box.x0 + 0.5f; x < box.x1; x += 1.0f, ++all) {
+            const Color c = At(*image, {x, y});
+            const bool power = std::abs(c.r - ui::UIManager::kPowerColor.r) < 0.08f &&
+                               std::abs(c.b - ui::UIManager::kPowerColor.b) < 0.08f;
+            const bool alert = c.r > 0.85f && c.g < 0.45f && c.b < 0.4f;
+            lit += power || alert;
+        }
+        ASSERT_GT(all, 0);
+        const float expected = player.ScissorsRemaining() / duration;
+        EXPECT_NEAR(static_cast<float>(lit) / static_cast<float>(all), expected, 0.04f);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Sizes, ReadableScreenTest,
                          ::testing::Values(engine::platform::WindowSize{360, 640},
                                            engine::platform::WindowSize{540, 960},
