@@ -32,6 +32,7 @@
 #include "scenes/builders.h"
 #include "scenes/prefabs.h"
 #include "ui/follow_target.h"
+#include "ui/player_marker.h"
 #include "ui/ui_manager.h"
 #include "ui/ui_real_time_ranking.h"
 #include "ui/ui_real_time_ranking_default.h"
@@ -313,6 +314,14 @@ void PopulateMainScene(engine::Scene& scene) {
     engine::Canvas& onscreen = MakeCanvas(scene, "OnscreenIndicatorCanvas", 1, false);
     engine::Canvas& offscreen = MakeCanvas(scene, "OffscreenIndicatorCanvas", 2, false);
     GameObject& indicators = scene.CreateGameObject("OffScreenIndicators");
+    // "YOU" under the player's feet, on the tag canvas, so it shows exactly while tags do.
+    GameObject& you = UiChild(onscreen.gameObject(), "YouMarker", {0.5f, 0.5f}, {0, 0}, {170, 70});
+    GameObject& youPlate = UiFill(you, "Plate");
+    AddImage(youPlate, kAccent);
+    AddTextOutline(youPlate, 4.0f);
+    GameObject& youText = UiFill(you, "Text");
+    AddText(youText, "YOU", 52, kInk);
+    you.AddComponent<ui::PlayerMarker>();
 
     GameObject& managers = scene.CreateGameObject("Managers");
     auto& gm = managers.AddComponent<match::GameManager>();

@@ -59,8 +59,8 @@ bool IsWhite(const Color& c) {
 struct Box {
     float x0, y0, x1, y1;
 };
-Box ScreenBox(const engine::Component& c) {
-    const auto corners = engine::RectTransformOf(c.gameObject()).GetWorldCorners();
+Box ScreenBox(engine::GameObject& go) {
+    const auto corners = engine::RectTransformOf(go).GetWorldCorners();
     Box b{1e9f, 1e9f, -1e9f, -1e9f};
     for (const Vector3& p : corners) {
         b.x0 = std::min(b.x0, p.x);
@@ -69,6 +69,9 @@ Box ScreenBox(const engine::Component& c) {
         b.y1 = std::max(b.y1, p.y);
     }
     return b;
+}
+Box ScreenBox(const engine::Component& c) {
+    return ScreenBox(c.gameObject());
 }
 
 // The white ink of a box as a mask (rows from the bottom), and its height in rows.
@@ -362,6 +365,55 @@ TEST_P(ReadableScreenTest, ThePowerBarEmptiesWithThePowersTime) {
         const float expected = player.ScissorsRemaining() / duration;
         EXPECT_NEAR(static_cast<float>(lit) / static_cast<float>(all), expected, 0.04f);
     }
+}
+
+// "YOU" sits just under the player's feet, the same size on the screen with the camera close
+// and fully pulled back.
+TEST_P(ReadableScreenTest, TheYouMarkerSitsUnderThePlayerAtEveryCameraDistance) {
+    const float pulls[] = {0.0f, match::GameManager::Constants().CamDezoomDistanceMax};
+    float heights[2] = {0.0f, 0.0f};
+    for (int k = 0; k < 2; ++k) {
+        SCOPED_TRACE(pulls[k]);
+        TearDown();
+        SetUp();
+        ASSERT_EQ(gm().State(), match::GameManager::STATES::GAME);
+        engine::Camera& cam = *engine::Camera::main();
+        Vector3 local = cam.transform().localPosition();
+        local.z = -pulls[k];
+        cam.transform().SetLocalPosition(local);
+        const auto image = Picture("ta_you.png");
+        if (!image)
+            GTEST_SKIP() << "no GL context offscreen";
+        engine::GameObject* marker =
+            _engine->activeScene().Find("OnscreenIndicatorCanvas/YouMarker");
+        ASSERT_NE(marker, nullptr);
+        const Box box = ScreenBox(*marker);
+        const Vector3 feet = cam.WorldToScreenPoint(gm().Player()->transform().position());
+        // Just under the feet, centred on them, inside the screen.
+        EXPECT_LT(box.y1, feet.y);
+        EXPECT_GT(box.y1, feet.y - 30.0f * ScreenScale());
+        EXPECT_NEAR((box.x0 + box.x1) / 2.0f, feet.x, 1.0f);
+        EXPECT_GE(box.y0, 0.0f);
+        // On the pixels: the plate's yellow round dark letters at least 14 pixels high on a
+        // 960-pixel-high screen.
+        int plate = 0, all = 0, inkTop = -1, inkBottom = -1;
+        for (float y = box.y0 + 1.0f; y < box.y1 - 1.0f; y += 1.0f) {
+            bool ink = false;
+            for (float x = box.x0 + 1.0f; x < box.x1 - 1.0f; x += 1.0f, ++all) {
+                const Color c = At(*image, {x, y});
+                plate += c.r > 0.9f && c.g > 0.7f && c.b < 0.4f;
+                ink |= Luminance(c) < 0.05f;
+            }
+            if (ink) {
+                inkBottom = inkBottom < 0 ? static_cast<int>(y) : inkBottom;
+                inkTop = static_cast<int>(y);
+            }
+        }
+        EXPECT_GT(plate * 2, all);
+        heights[k] = static_cast<float>(inkTop - inkBottom + 1);
+        EXPECT_GE(heights[k], 14.0f * ScreenScale());
+    }
+    EXPECT_NEAR(heights[0], heights[1], 2.0f);  // a pixel of rounding either way
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, ReadableScreenTest,
