@@ -1,6 +1,7 @@
-// The tube renderer's rebuild against the cheapest way to produce the same vertex data, and the
-// draw calls of the demo scene's frame. One frame of four long-haired characters is 16 tubes of
-// 1,000 points with 8 edges each.
+// The tube renderer's rebuild against the cheapest way to produce the same vertex data, the draw
+// calls of the demo scene's frame, and the CPU side of drawing an arena of 4 and of 64
+// long-haired characters with the game's look (shadows, second passes) against the plain one.
+// One frame of four long-haired characters is 16 tubes of 1,000 points with 8 edges each.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -10,12 +11,21 @@
 #include <numbers>
 #include <vector>
 
+#include "contestants/character.h"
+#include "contestants/character_hair.h"
 #include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
 #include "engine/core/scene.h"
+#include "engine/data/settings_store.h"
+#include "engine/render/camera.h"
 #include "engine/render/demo_scene.h"
 #include "engine/render/mesh.h"
 #include "engine/render/render_system.h"
 #include "engine/render/tube_renderer.h"
+#include "match/game_manager.h"
+#include "match/spawn_manager.h"
+#include "scenes/arena_scene.h"
 
 namespace {
 
@@ -165,6 +175,81 @@ void BM_DemoSceneFrame(benchmark::State& state) {
     state.counters["triangles"] = static_cast<double>(render.lastStats().triangles);
 }
 BENCHMARK(BM_DemoSceneFrame)->Unit(benchmark::kMicrosecond);
+
+// A running arena of `characters` bots with long hair, seen from the game's camera height above
+// the first of them.
+struct DrawnArena {
+    std::unique_ptr<engine::Engine> eng;
+    engine::RenderSystem* render = nullptr;
+
+    explicit DrawnArena(int characters) {
+        engine::Log::SetQuiet(true);
+        engine::SettingsStore::Instance().DeleteAll();
+        match::Constants c;
+        c.PlayerCount = characters;
+        const float room = std::sqrt(static_cast<float>(characters) / 4.0f);
+        c.MapSize *= room;
+        c.MapSizeMin *= room;
+        eng = std::make_unique<engine::Engine>();
+        engine::Random::InitState(7);
+        scenes::SetUpArena(*eng, c);
+        eng->scenes().LoadSceneNow(0);
+        render = &eng->AddSystem<engine::RenderSystem>();
+        eng->Frame(kFrameTime);
+        for (contestants::Character* ch : match::SpawnManager::Instance()->Characters())
+            while (ch->GetCharacterHair()->hairList().at(0).size() < 200)
+                ch->AddScore();
+        match::GameManager::Instance()->GameStartCB();
+        auto& cam = eng->activeScene().CreateGameObject("Camera").AddComponent<engine::Camera>();
+        cam.gameObject().SetTag("MainCamera");
+        cam.farClipPlane = 600.0f;
+        cam.transform().SetEulerAngles({55, 0, 0});
+        for (int i = 0; i < 20; ++i)
+            Step();
+    }
+    ~DrawnArena() { engine::SettingsStore::Instance().DeleteAll(); }
+    // A frame of play without drawing, the camera following the first character.
+    void Step() {
+        eng->SetRendering(false);
+        eng->Frame(kFrameTime);
+        const auto& all = match::SpawnManager::Instance()->Characters();
+        if (!all.empty())
+            engine::Camera::main()->transform().SetPosition(all.front()->transform().position() +
+                                                            engine::Vector3(0, 24, -17));
+        engine::RenderSystem::PrepareFrame();
+    }
+    static constexpr float kFrameTime = 1.0f / 30.0f;
+};
+
+// The same frame drawn with the look and without it, in turns; "ratio" is the fastest with over
+// the fastest without (the goal is 1.5 at most). The counting backend stands in for GL.
+void BM_ArenaFrameLookOverPlain(benchmark::State& state) {
+    DrawnArena arena(static_cast<int>(state.range(0)));
+    using Clock = std::chrono::steady_clock;
+    double bestLook = 1e30, bestPlain = 1e30;
+    bool lookFirst = true;
+    for (auto _ : state) {
+        arena.Step();
+        // Each goes first in turn: the first draw after a step finds colder caches.
+        for (bool look : {lookFirst, !lookFirst}) {
+            arena.render->shadows = look;
+            const auto t0 = Clock::now();
+            arena.render->Render();
+            const double t = std::chrono::duration<double>(Clock::now() - t0).count();
+            double& best = look ? bestLook : bestPlain;
+            best = std::min(best, t);
+        }
+        lookFirst = !lookFirst;
+    }
+    arena.render->shadows = true;
+    arena.render->Render();
+    const int withLook = arena.render->lastStats().drawCalls;
+    state.counters["ratio"] = bestLook / bestPlain;
+    state.counters["look_us"] = bestLook * 1e6;
+    state.counters["plain_us"] = bestPlain * 1e6;
+    state.counters["draw_calls"] = withLook;
+}
+BENCHMARK(BM_ArenaFrameLookOverPlain)->Arg(4)->Arg(64)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -168,7 +168,7 @@ std::shared_ptr<engine::Material> HairContactShadowMaterial() {
     static const std::shared_ptr<engine::Material> material = [] {
         auto m = std::make_shared<engine::Material>(engine::Shader::Find("ContactShadow"),
                                                     "HairContactShadow");
-        m->SetColor("_ShadowColor", Color(0.02f, 0.03f, 0.05f, 0.8f));
+        m->SetColor("_ShadowColor", Color(0.02f, 0.03f, 0.05f, 0.9f));
         m->SetFloat("_FloorY", 0.0f);
         m->SetFloat("_Spread", 0.14f);
         return m;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "contestants/character.h"
@@ -77,6 +78,18 @@ int Shade(const Color& c, const std::vector<Color>& palette) {
         if (glm::distance(h, hue(palette[i])) < 0.2f)
             return static_cast<int>(i);
     return -1;
+}
+
+// Relative luminance of a picture's colour (sRGB), as contrast ratios are measured.
+float Luminance(const Color& c) {
+    auto linear = [](float v) {
+        return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f);
+    };
+    return 0.2126f * linear(c.r) + 0.7152f * linear(c.g) + 0.0722f * linear(c.b);
+}
+
+float Contrast(float a, float b) {
+    return (std::max(a, b) + 0.05f) / (std::min(a, b) + 0.05f);
 }
 
 class HairPicturesTest : public testing_support::GameFixture {
@@ -210,6 +223,81 @@ TEST_F(HairPicturesTest, EachOfTheFourStrandsIsDrawnInItsOwnPlace) {
         EXPECT_EQ(seen, expected) << "link " << j;
     }
     EXPECT_GE(sections, 5);
+}
+
+TEST_F(HairPicturesTest, StrandsTaperFromTheRootToTheTip) {
+    LayOutLongHair(10.0f, 26.0f);
+    const std::vector<Color> paints = {Color(1, 0, 0), Color(0, 0, 1), Color(1, 1, 0),
+                                       Color(1, 0, 1)};
+    player().gameObject().AddComponent<StrandPainter>().paints = paints;
+    const auto image = Shoot(eng(), 3, "ta_hair_taper.png");
+    if (!image)
+        GTEST_SKIP() << "no GL context offscreen";
+    // The width of an outer strand across the hair, in picture pixels, at link j.
+    auto width = [&](size_t j) {
+        const auto [middle, across] = Section(j);
+        engine::Vector2 a, b;
+        EXPECT_TRUE(OnPicture(middle, a));
+        EXPECT_TRUE(OnPicture(middle + across, b));
+        const float pixelsPerUnit = glm::distance(a, b);
+        int red = 0;
+        for (float t = -0.6f; t <= 0.0f; t += 0.25f / pixelsPerUnit) {
+            engine::Vector2 s;
+            EXPECT_TRUE(OnPicture(middle + across * t, s));
+            red += Shade(At(*image, s), paints) == 0;
+        }
+        return static_cast<float>(red) * 0.25f;
+    };
+    const size_t links = strands()[0].size();
+    const float root = width(3), middle = width(links / 2), tip = width(links - 2);
+    EXPECT_GT(root, 3.0f);
+    EXPECT_LT(middle, root);
+    EXPECT_LT(tip, middle);
+    EXPECT_LT(tip, root * 0.6f) << "root " << root << " px, tip " << tip << " px";
+}
+
+TEST_F(HairPicturesTest, EveryLooksHairStandsOutFromTheFloor) {
+    // Two looks at a time on the outer strands, whose outer sides lie against the floor: between
+    // the floor and a strand's middle there is an edge at least 3:1 darker than the floor (even
+    // for a look of the floor's own colour).
+    // A picture a run: a match takes one.
+    const auto looks = spawner().references.Skins.SkinColors;
+    ASSERT_FALSE(looks.empty());
+    for (size_t first = 0; first < looks.size(); first += 2) {
+        Start();
+        LayOutLongHair(10.0f, 26.0f);
+        auto& painter = player().gameObject().AddComponent<StrandPainter>();
+        const Color a = looks[first].Color, b = looks[(first + 1) % looks.size()].Color;
+        // The inner pair in grey, so that only the outer strands carry the looks.
+        painter.paints = {a, b, Color(0.5f, 0.5f, 0.5f), Color(0.5f, 0.5f, 0.5f)};
+        const auto image = Shoot(eng(), 2, "ta_hair_contrast.png");
+        if (!image)
+            GTEST_SKIP() << "no GL context offscreen";
+        const size_t links = strands()[0].size();
+        int measured = 0;
+        for (size_t j = 3; j + 2 < links; j += 3)
+            for (int side : {-1, 1}) {
+                const auto [middle, across] = Section(j);
+                if (middle.y > 0.3f)
+                    continue;  // rising to the head, off the floor
+                engine::Vector2 s, o;
+                if (!OnPicture(middle + across * (0.9f * side), o))
+                    continue;
+                const float floor = Luminance(At(*image, o));
+                // From the floor inwards to the outer strand's middle: the darkest on the way.
+                const Vector3 strand = Segment(side < 0 ? 0 : 1, j);
+                const float centre = std::abs(glm::dot(strand - middle, across));
+                float darkest = floor;
+                for (float t = 0.9f; t > centre; t -= 0.005f) {
+                    ASSERT_TRUE(OnPicture(middle + across * (t * side), s));
+                    darkest = std::min(darkest, Luminance(At(*image, s)));
+                }
+                EXPECT_GE(Contrast(floor, darkest), 3.0f)
+                    << "look " << (side < 0 ? first : (first + 1) % looks.size()) << " link " << j;
+                ++measured;
+            }
+        EXPECT_GT(measured, 10);
+    }
 }
 
 }  // namespace

@@ -16,7 +16,7 @@ public:
     // Radius on the floor, in world units, when the object stands on it (scaled with the object).
     float radius = 0.6f;
     // Darkness at the middle, 0 to 1.
-    float strength = 0.45f;
+    float strength = 0.55f;
     // Height of the floor it falls on, and the height above it at which it has faded out.
     float floorY = 0.0f;
     float fadeHeight = 4.0f;

@@ -67,7 +67,7 @@ std::shared_ptr<Texture> SoftDisc() {
             const float dx = (x + 0.5f) / kSize * 2.0f - 1.0f,
                         dy = (y + 0.5f) / kSize * 2.0f - 1.0f;
             const float d = std::clamp(std::sqrt(dx * dx + dy * dy), 0.0f, 1.0f);
-            const float t = std::clamp((d - 0.35f) / 0.65f, 0.0f, 1.0f);
+            const float t = std::clamp((d - 0.4f) / 0.6f, 0.0f, 1.0f);
             tex->SetPixel(x, y, Color(1, 1, 1, 1.0f - t * t * (3.0f - 2.0f * t)));
         }
     return tex;

@@ -202,7 +202,7 @@ void RenderSystem::BuildFrame(RenderFrame& frame) {
             }
             d.viewDepth = glm::dot(centre - eye, forward);
             view.commands.push_back(d);
-            if (r->secondPass) {
+            if (r->secondPass && shadows) {
                 d.material = r->secondPass.get();
                 d.queue = d.material->renderQueue();
                 view.commands.push_back(d);
@@ -231,7 +231,8 @@ void RenderSystem::BuildFrame(RenderFrame& frame) {
             d.viewDepth = glm::dot(centre - eye, forward);
             view.commands.push_back(d);
         }
-        AppendBlobShadows(cam, frustum, eye, forward, view);
+        if (shadows)
+            AppendBlobShadows(cam, frustum, eye, forward, view);
         std::stable_sort(view.commands.begin(), view.commands.end(),
                          [](const DrawCommand& a, const DrawCommand& b) {
                              const bool ta = Transparent(a.queue), tb = Transparent(b.queue);

@@ -33,6 +33,9 @@ public:
     bool hasUIProviders() const { return !_uiProviders.empty(); }
 
     Color ambientLight{0.35f, 0.35f, 0.4f, 1.0f};
+    // Blob shadows and renderers' second passes (outlines, contact shadows); off, the plainer
+    // and cheaper picture.
+    bool shadows = true;
 
     // Phase 8: PrepareFrame, BuildFrame, then the backend draws.
     void Render() override;

@@ -117,19 +117,17 @@ layout(location = 2) in vec2 a_Uv;
 uniform mat4 u_Model;
 uniform mat4 u_ViewProj;
 uniform mat3 u_NormalMatrix;
-uniform vec3 u_LightDir;
 uniform float _FloorY;
 uniform float _Spread;
 out float v_Core;
 void main() {
     vec3 n = normalize(u_NormalMatrix * a_Normal);
     vec4 world = u_Model * vec4(a_Position, 1.0);
-    float height = max(world.y - _FloorY, 0.0);
-    // Along the light a little, and out from the strand's sides.
-    vec2 away = -u_LightDir.xz / max(u_LightDir.y, 0.35) * height * 0.5;
+    // Straight down, so the edge it draws stays on the strand wherever the light is; out from
+    // the strand's sides by _Spread.
     vec2 side = n.xz;
     float sideLength = length(side);
-    world.xz += away + (sideLength > 0.001 ? side / sideLength : vec2(0.0)) * _Spread * sideLength;
+    world.xz += (sideLength > 0.001 ? side / sideLength : vec2(0.0)) * _Spread * sideLength;
     world.y = _FloorY + 0.01;
     v_Core = 1.0 - sideLength;
     gl_Position = u_ViewProj * world;

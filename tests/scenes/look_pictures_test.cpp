@@ -1,0 +1,159 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "contestants/character.h"
+#include "contestants/character_hair.h"
+#include "engine/core/scene.h"
+#include "engine/render/blob_shadow.h"
+#include "engine/render/camera.h"
+#include "game_fixture.h"
+#include "offscreen_shot.h"
+
+namespace scenes {
+namespace {
+
+using engine::Color;
+using engine::Vector2;
+using engine::Vector3;
+using testing_support::At;
+using testing_support::Shoot;
+
+bool IsFloor(const Color& c) {
+    return c.g > c.r + 0.1f && c.g > c.b + 0.1f;
+}
+
+float Distance(const Color& a, const Color& b) {
+    return glm::distance(Vector3(a.r, a.g, a.b), Vector3(b.r, b.g, b.b));
+}
+
+float Brightness(const Color& c) {
+    return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b;
+}
+
+// Whether `edge` is a blend of `inner` and `outer`: off both ends, close to the line between.
+bool Blend(const Color& inner, const Color& edge, const Color& outer) {
+    const Vector3 a(inner.r, inner.g, inner.b), e(edge.r, edge.g, edge.b),
+        b(outer.r, outer.g, outer.b);
+    const float d = glm::distance(a, b);
+    if (d < 0.15f)
+        return false;
+    const float t = glm::dot(e - a, b - a) / (d * d);
+    const float off = glm::distance(e, a + (b - a) * t);
+    return t > 0.12f && t < 0.88f && off < 0.25f * d;
+}
+
+// The player alone in the arena, standing, seen by the game's own camera.
+class LookPicturesTest : public testing_support::GameFixture {
+protected:
+    void StandAlone(bool shadows = true) {
+        StepFrames(1);
+        StartPlay();
+        for (contestants::Character* c : spawner().Characters()) {
+            if (c == &player())
+                continue;
+            c->GetCharacterHair()->references.Container->gameObject().SetActive(false);
+            c->gameObject().SetActive(false);
+        }
+        for (const char* name :
+             {"Collectables", "HUD", "OnscreenIndicatorCanvas", "OffscreenIndicatorCanvas"})
+            scene().Find(name)->SetActive(false);
+        if (!shadows)
+            player().GetComponent<engine::BlobShadow>()->SetEnabled(false);
+        StepFrames(5);
+    }
+
+    // The floor beside the player's feet, to the right as the camera sees it, on the picture.
+    Vector2 FloorBeside(float distance) {
+        const engine::Camera& cam = *engine::Camera::main();
+        Vector3 r = cam.transform().right();
+        r.y = 0.0f;
+        const Vector3 p = player().transform().position() + glm::normalize(r) * distance;
+        const Vector3 s = cam.WorldToScreenPoint({p.x, 0.0f, p.z});
+        return {s.x, s.y};
+    }
+};
+
+TEST_F(LookPicturesTest, ABodyDarkensTheFloorUnderIt) {
+    StandAlone(false);
+    const Vector2 at = FloorBeside(0.7f);
+    const auto bare = Shoot(eng(), 2, "ta_look_noshadow.png");
+    if (!bare)
+        GTEST_SKIP() << "no GL context offscreen";
+    Start();
+    StandAlone(true);
+    ASSERT_LT(glm::distance(FloorBeside(0.7f), at), 0.5f) << "the same place both times";
+    const auto shaded = Shoot(eng(), 2, "ta_look_shadow.png");
+    ASSERT_NE(shaded, nullptr);
+    const Color without = At(*bare, at), with = At(*shaded, at);
+    EXPECT_TRUE(IsFloor(without));
+    EXPECT_LT(Brightness(with), Brightness(without) * 0.85f);
+    // Soft: farther out it darkens less, and well away not at all.
+    const Vector2 out = FloorBeside(1.0f);
+    const float nearDark = 1.0f - Brightness(with) / Brightness(without);
+    const float farDark = 1.0f - Brightness(At(*shaded, out)) / Brightness(At(*bare, out));
+    EXPECT_LT(farDark, nearDark);
+    const Vector2 away = FloorBeside(2.5f);
+    EXPECT_LT(Distance(At(*shaded, away), At(*bare, away)), 0.02f);
+}
+
+TEST_F(LookPicturesTest, TheBodysEdgeAgainstTheFloorIsSmoothed) {
+    StandAlone();
+    const auto image = Shoot(eng(), 2, "ta_look_edges.png");
+    if (!image)
+        GTEST_SKIP() << "no GL context offscreen";
+    const engine::Camera& cam = *engine::Camera::main();
+    const Vector3 base = player().transform().position();
+    const Vector3 low = cam.WorldToScreenPoint(base + Vector3(0, 0.5f, 0));
+    const Vector3 high = cam.WorldToScreenPoint(base + Vector3(0, 1.4f, 0));
+    // Row by row up the body, from its middle out to each side: the first floor pixel, and
+    // whether one of the two pixels at the border is a blend of body and floor.
+    int edges = 0, blended = 0;
+    for (int y = static_cast<int>(std::min(low.y, high.y));
+         y <= static_cast<int>(std::max(low.y, high.y)); ++y)
+        for (int dir : {-1, 1}) {
+            const float x0 = low.x + (high.x - low.x) * (y - low.y) / (high.y - low.y);
+            int k = 0;
+            while (k < 60 && !IsFloor(At(*image, {x0 + dir * k, float(y)})))
+                ++k;
+            if (k < 4 || k >= 60)
+                continue;
+            auto px = [&](int i) { return At(*image, {x0 + dir * i, float(y)}); };
+            ++edges;
+            blended += Blend(px(k - 3), px(k - 1), px(k + 2)) || Blend(px(k - 3), px(k), px(k + 2));
+        }
+    ASSERT_GT(edges, 20);
+    // Measured: about half the rows with 4x multisampling, a sixth without.
+    EXPECT_GT(blended * 3, edges) << blended << " of " << edges << " edge rows blended";
+}
+
+TEST_F(LookPicturesTest, TheGlesPathDrawsTheSamePicture) {
+    StandAlone();
+    const auto gl = Shoot(eng(), 2, "ta_look_gl.png");
+    if (!gl)
+        GTEST_SKIP() << "no GL context offscreen";
+    Start();
+    StandAlone();
+    engine::platform::WindowOptions window;
+    window.gles = true;
+    const auto gles = Shoot(eng(), 2, "ta_look_gles.png", window);
+    if (!gles)
+        GTEST_SKIP() << "no GLES context offscreen";
+    ASSERT_EQ(gl->width(), gles->width());
+    ASSERT_EQ(gl->height(), gles->height());
+    size_t off = 0;
+    double total = 0.0;
+    for (int y = 0; y < gl->height(); ++y)
+        for (int x = 0; x < gl->width(); ++x) {
+            const float d = Distance(gl->GetPixel(x, y), gles->GetPixel(x, y));
+            total += d;
+            off += d > 0.05f;
+        }
+    const double pixels = static_cast<double>(gl->width()) * gl->height();
+    EXPECT_LT(total / pixels, 0.005);
+    EXPECT_LT(static_cast<double>(off), pixels * 0.002);
+}
+
+}  // namespace
+}  // namespace scenes
