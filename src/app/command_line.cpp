@@ -1,7 +1,9 @@
 #include "app/command_line.h"
 
 #include <fmt/format.h>
+
 #include <charconv>
+#include <cstdint>
 
 #include "engine/core/printable.h"
 
@@ -54,6 +56,11 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
                 return false;
             }
             out = args[++i];
+            // An empty value is a slip (an unset shell variable), never a choice.
+            if (out.empty()) {
+                r.error = fmt::format("option {} needs a value, not an empty one", a);
+                return false;
+            }
             return true;
         };
         std::string v;
@@ -86,10 +93,6 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         } else if (a == "--data-dir") {
             if (!value(v))
                 return r;
-            if (v.empty()) {
-                r.error = "--data-dir needs a folder";
-                return r;
-            }
             o.dataDir = v;
         } else if (a == "--scene") {
             if (!value(v))
@@ -131,9 +134,16 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             const size_t x = v.find('x');
             int w = 0, h = 0;
             if (x == std::string::npos || !ParseNumber(v.substr(0, x), w) ||
-                !ParseNumber(v.substr(x + 1), h) || w < 64 || h < 64 || w > 16384 || h > 16384) {
+                !ParseNumber(v.substr(x + 1), h) || w < kMinWindowSide || h < kMinWindowSide) {
                 r.error = fmt::format("--window needs a size like 540x960, not '{}'",
                                       engine::Printable(v));
+                return r;
+            }
+            if (w > kMaxWindowSide || h > kMaxWindowSide ||
+                int64_t{w} * h > int64_t{kMaxWindowSide} * kMaxWindowSide / 2) {
+                r.error = fmt::format(
+                    "--window {}x{} is too large: at most {} pixels a side and {} pixels in all", w,
+                    h, kMaxWindowSide, int64_t{kMaxWindowSide} * kMaxWindowSide / 2);
                 return r;
             }
             o.windowWidth = w;

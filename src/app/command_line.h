@@ -9,6 +9,11 @@
 
 namespace app {
 
+// --window's limits: past 8192 pixels a side, or half of 8192 x 8192 in all (an 8K screen), the
+// colour, depth and multisample buffers alone would take gigabytes.
+constexpr int kMinWindowSide = 64;
+constexpr int kMaxWindowSide = 8192;
+
 struct Options {
     bool help = false;
     bool version = false;

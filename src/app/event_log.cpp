@@ -1,42 +1,47 @@
 #include "app/event_log.h"
 
-#include <cstdio>
-
+#include "engine/core/output_file.h"
 #include "engine/time/time.h"
 
 namespace app {
 namespace {
-std::FILE* g_file = nullptr;
+engine::OutputFile& File() {
+    static engine::OutputFile file;
+    return file;
+}
+}  // namespace
+
+bool EventLog::Open(const std::string& path, std::string* error) {
+    File().Abandon();
+    const std::string why = File().Open(path);
+    if (error)
+        *error = why;
+    return why.empty();
 }
 
-bool EventLog::Open(const std::string& path) {
-    Close();
-    g_file = std::fopen(path.c_str(), "w");
-    return g_file != nullptr;
-}
-
-void EventLog::Close() {
-    if (g_file)
-        std::fclose(g_file);
-    g_file = nullptr;
+bool EventLog::Close(std::string* error) {
+    if (!File().isOpen())
+        return true;
+    const std::string why = File().Commit();
+    if (error)
+        *error = why;
+    return why.empty();
 }
 
 bool EventLog::isOpen() {
-    return g_file != nullptr;
+    return File().isOpen();
 }
 
 void EventLog::Write(const std::string& event, const nlohmann::json& fields) {
-    if (!g_file)
+    if (!File().isOpen())
         return;
     nlohmann::json line = {
         {"frame", engine::Time::frameCount()}, {"time", engine::Time::time()}, {"event", event}};
     if (fields.is_object())
         line.update(fields);
-    const std::string text = line.dump();
-    std::fputs(text.c_str(), g_file);
-    std::fputc('\n', g_file);
-    // A crash or a kill must not lose the lines before it.
-    std::fflush(g_file);
+    // Flushed at once: a crash or a kill must not lose the lines before it (they stay in the
+    // temporary file).
+    File().Write(line.dump() + "\n", true);
 }
 
 }  // namespace app

@@ -10,8 +10,12 @@ namespace app {
 class EventLog {
 public:
     // Starts writing to `path` (replacing it). False, with nothing open, when it cannot.
-    static bool Open(const std::string& path);
-    static void Close();
+    // Writes to a temporary file beside `path`, renamed over it by Close. False when it cannot be
+    // opened, with the reason in `error`.
+    static bool Open(const std::string& path, std::string* error = nullptr);
+    // Renames the written events over the target. False when a write or the rename failed,
+    // with one line in `error`; true when nothing was open.
+    static bool Close(std::string* error = nullptr);
     static bool isOpen();
     // Appends {"frame", "time", "event", ...fields}; does nothing when no file is open.
     static void Write(const std::string& event,

@@ -10,6 +10,7 @@
 #include "contestants/player_controller.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/core/output_file.h"
 #include "engine/core/random.h"
 #include "engine/data/settings_store.h"
 #include "engine/net/web_request_system.h"
@@ -42,9 +43,25 @@ void SaveSettings() {
         engine::Log::Warning("Some settings could not be saved before quitting.");
 }
 
+// Renames the event and log files over their targets; a write that failed turns a success into
+// exit status 1, with one line saying which file.
+int Finish(int code) {
+    bool ok = true;
+    std::string why;
+    if (!app::EventLog::Close(&why)) {
+        std::fprintf(stderr, "tangle-arena: %s\n", why.c_str());
+        ok = false;
+    }
+    if (!engine::Log::CloseFile(&why)) {
+        std::fprintf(stderr, "tangle-arena: %s\n", why.c_str());
+        ok = false;
+    }
+    return ok || code != 0 ? code : 1;
+}
+
 int Fail(const std::string& message, int code) {
     std::fprintf(stderr, "tangle-arena: %s\n", message.c_str());
-    return code;
+    return Finish(code);
 }
 
 }  // namespace
@@ -63,10 +80,16 @@ int main(int argc, char** argv) {
         std::printf("tangle-arena %s\n", kVersion);
         return 0;
     }
-    if (o.logFile && !engine::Log::SetFile(*o.logFile))
-        return Fail("cannot write the log file '" + *o.logFile + "'", 2);
-    if (o.events && !app::EventLog::Open(*o.events))
-        return Fail("cannot write the event file '" + *o.events + "'", 2);
+    // Every output is checked before anything runs, so a bad path costs no match.
+    if (o.screenshot) {
+        if (const std::string bad = engine::CheckOutputTarget(*o.screenshot); !bad.empty())
+            return Fail("--screenshot: " + bad, 2);
+    }
+    std::string why;
+    if (o.logFile && !engine::Log::SetFile(*o.logFile, &why))
+        return Fail("--log-file: " + why, 2);
+    if (o.events && !app::EventLog::Open(*o.events, &why))
+        return Fail("--events: " + why, 2);
 
     const std::string dataDir = o.dataDir.value_or(engine::DefaultDataDirectory());
     const engine::SettingsOpenResult store = engine::SettingsStore::Open(dataDir);
@@ -118,8 +141,7 @@ int main(int argc, char** argv) {
                                          {"wall_seconds", wall.count()}});
         eng.RaiseApplicationQuit();
         SaveSettings();
-        app::EventLog::Close();
-        return 0;
+        return Finish(0);
     }
     if (o.screenshot && !o.frames)
         return Fail("--screenshot needs --frames N", 2);
@@ -142,8 +164,7 @@ int main(int argc, char** argv) {
     app::EventLog::Write("summary", {{"frames", engine::Time::frameCount()},
                                      {"game_seconds", engine::Time::time()},
                                      {"wall_seconds", wall.count()}});
-    app::EventLog::Close();
     if (!result.ok)
         return Fail(result.message, 1);
-    return 0;
+    return Finish(0);
 }

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "engine/core/output_file.h"
+
 namespace engine {
 namespace {
 
 struct LogState {
-    std::FILE* file = nullptr;
+    OutputFile file;
     LogLevel minimum = LogLevel::Info;
     bool quiet = false;
     std::vector<LogCapture*> captures;
@@ -45,21 +47,29 @@ void Log::Write(LogLevel level, std::string_view text) {
     std::replace(line.begin(), line.end(), '\n', ' ');
     if (!s.quiet)
         std::fprintf(stderr, "[%s] %s\n", LevelName(level), line.c_str());
-    if (s.file) {
-        std::fprintf(s.file, "[%s] %s\n", LevelName(level), line.c_str());
-        std::fflush(s.file);
-    }
+    if (s.file.isOpen())
+        s.file.Write(std::string("[") + LevelName(level) + "] " + line + "\n", true);
 }
 
-bool Log::SetFile(const std::string& path) {
+bool Log::SetFile(const std::string& path, std::string* error) {
     LogState& s = State();
-    if (s.file)
-        std::fclose(s.file);
-    s.file = nullptr;
+    s.file.Abandon();
     if (path.empty())
         return true;
-    s.file = std::fopen(path.c_str(), "a");
-    return s.file != nullptr;
+    const std::string why = s.file.Open(path);
+    if (error)
+        *error = why;
+    return why.empty();
+}
+
+bool Log::CloseFile(std::string* error) {
+    LogState& s = State();
+    if (!s.file.isOpen())
+        return true;
+    const std::string why = s.file.Commit();
+    if (error)
+        *error = why;
+    return why.empty();
 }
 
 void Log::SetMinimumLevel(LogLevel level) {

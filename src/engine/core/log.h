@@ -39,8 +39,13 @@ public:
 
     static void Write(LogLevel level, std::string_view text);
 
-    // Also append every line to `path`; an empty path stops the file. False when it cannot open.
-    static bool SetFile(const std::string& path);
+    // Also write every line to `path`, through a temporary file beside it that CloseFile renames
+    // over it (so a run replaces the last run's log). An empty path drops the file. False when
+    // it cannot be opened, with the reason in `error`.
+    static bool SetFile(const std::string& path, std::string* error = nullptr);
+    // Renames the written log over its target. False when a write or the rename failed, with
+    // one line in `error`; true when no file was set.
+    static bool CloseFile(std::string* error = nullptr);
     // Lines below this level are dropped (stderr and file; captures still see everything).
     static void SetMinimumLevel(LogLevel level);
     // Silence stderr (the file and captures still receive lines).

@@ -3,8 +3,10 @@
 #include <SDL2/SDL.h>
 #include "engine/render/gl/gl_api.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #if defined(__EMSCRIPTEN__)
 #include <emscripten.h>
@@ -217,6 +219,21 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, RenderResult&
     const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     impl->description = std::string(version ? version : "?") + " | " + (renderer ? renderer : "?");
     impl->RefreshSize();
+    // What this context can draw into; a bigger window would render cut off or not at all.
+    GLint viewport[2] = {0, 0};
+    GLint renderbuffer = 0;
+    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, viewport);
+    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &renderbuffer);
+    const int maxW = std::min(viewport[0], renderbuffer);
+    const int maxH = std::min(viewport[1], renderbuffer);
+    if (maxW > 0 && maxH > 0 && (impl->drawableW > maxW || impl->drawableH > maxH)) {
+        result = RenderResult::Error("the window's " + std::to_string(impl->drawableW) + "x" +
+                                     std::to_string(impl->drawableH) +
+                                     " pixels are more than this OpenGL context can draw (" +
+                                     std::to_string(maxW) + "x" + std::to_string(maxH) +
+                                     "); choose a smaller --window");
+        return nullptr;
+    }
     Log::Info("window {}x{} ({}x{} pixels), {} on '{}'", impl->windowW, impl->windowH,
               impl->drawableW, impl->drawableH, impl->description, driver);
     result = RenderResult::Ok();

@@ -2,11 +2,10 @@
 
 #include <stb_image_write.h>
 
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <system_error>
+#include <string_view>
 #include <vector>
+
+#include "engine/core/output_file.h"
 
 namespace engine {
 
@@ -28,27 +27,14 @@ RenderResult WritePng(const std::string& path, int width, int height,
     std::vector<uint8_t> encoded;
     if (!stbi_write_png_to_func(Append, &encoded, width, height, 4, rgba.data(), width * 4))
         return RenderResult::Error("screenshot: PNG encoding failed");
-    // Written beside the target and renamed, so a failed write never leaves half a file.
-    const std::string temp = path + ".part";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out)
-            return RenderResult::Error("screenshot: cannot create '" + path +
-                                       "'; check that the folder exists and is writable");
-        out.write(reinterpret_cast<const char*>(encoded.data()),
-                  static_cast<std::streamsize>(encoded.size()));
-        if (!out.flush()) {
-            out.close();
-            std::remove(temp.c_str());
-            return RenderResult::Error("screenshot: writing '" + path + "' failed (disk full?)");
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(temp, path, ec);
-    if (ec) {
-        std::remove(temp.c_str());
-        return RenderResult::Error("screenshot: cannot replace '" + path + "': " + ec.message());
-    }
+    // Written beside the target and renamed, so a failed write never leaves half a file and a
+    // device or pipe given as the target is never replaced.
+    OutputFile out;
+    if (std::string why = out.Open(path); !why.empty())
+        return RenderResult::Error("screenshot: " + why);
+    out.Write(std::string_view(reinterpret_cast<const char*>(encoded.data()), encoded.size()));
+    if (std::string why = out.Commit(); !why.empty())
+        return RenderResult::Error("screenshot: " + why);
     return RenderResult::Ok();
 }
 
