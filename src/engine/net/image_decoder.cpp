@@ -8,6 +8,8 @@
 
 #include <fmt/format.h>
 
+#include "engine/core/picture_size.h"
+
 namespace engine {
 
 namespace {
@@ -79,7 +81,14 @@ DecodedImage DecodeImage(std::span<const uint8_t> bytes, const ImageLimits& limi
         out.error = "not an image (a JPEG Huffman table declares more than 256 codes)";
         return out;
     }
-    // Read the header first, so that a huge picture is refused before it is allocated.
+    // Read the header first, so that a huge picture is refused before it is allocated; the size
+    // it claims is read by us, as the decoder refuses a huge one without saying how huge.
+    if (int64_t cw = 0, ch = 0;
+        ClaimedPictureSize(bytes, cw, ch) && (cw > limits.maxWidth || ch > limits.maxHeight)) {
+        out.error = fmt::format("image of {}x{} pixels is larger than the {}x{} allowed", cw, ch,
+                                limits.maxWidth, limits.maxHeight);
+        return out;
+    }
     if (!stbi_info_from_memory(bytes.data(), length, &width, &height, &channels)) {
         out.error = fmt::format("not an image ({})", stbi_failure_reason());
         return out;

@@ -13,6 +13,10 @@ namespace engine {
 
 class TextureLoader {
 public:
+    // Larger pictures are refused from their header, before decoding: 16 M pixels is 64 MB.
+    static constexpr int kMaxTextureSide = 8192;
+    static constexpr int kMaxTexturePixels = 4096 * 4096;
+
     // The decoded file, or Texture::Missing() after one log line naming the file and the cause.
     static std::shared_ptr<Texture> Load(const std::string& path);
     // The same from bytes in memory; `name` labels the log line and the texture.

@@ -41,7 +41,7 @@ TEST(DecodeImage, RefusesWhatIsNotAPictureOrIsTooBig) {
     const std::string png = EncodePng(40, 20, 3);
     // A header that claims 5000 x 5000 pixels: refused before anything is allocated.
     std::string huge = png;
-    const uint32_t side = 5000;
+    const uint32_t side = 5000;  // past the decoder's own limit too at 30000
     const unsigned char be[4] = {
         static_cast<unsigned char>(side >> 24), static_cast<unsigned char>(side >> 16),
         static_cast<unsigned char>(side >> 8), static_cast<unsigned char>(side)};
@@ -59,7 +59,7 @@ TEST(DecodeImage, RefusesWhatIsNotAPictureOrIsTooBig) {
         {"truncated", png.substr(0, png.size() / 2), {}, "not an image"},
         {"wider than allowed", png, {39, 100}, "40x20 pixels is larger than the 39x100"},
         {"taller than allowed", png, {100, 19}, "larger than"},
-        {"a lying header", huge, {}, "larger than"},
+        {"a lying header", huge, {}, "5000x5000 pixels is larger than"},
         // Would overrun the decoder's code arrays (found by the portrait fuzzer).
         {"a JPEG Huffman table of too many codes",
          testing_support::FuzzFinding("portrait", "jpeg-huffman-table-overflow"),

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "engine/core/log.h"
 #include "engine/render/png_writer.h"
@@ -49,6 +50,58 @@ TEST(TextureLoader, DecodesJpeg) {
     EXPECT_LT(topLeft.b, 0.2f);
     EXPECT_GT(topRight.b, 0.8f);
     std::remove(path.c_str());
+}
+
+void AppendBytes(void* context, void* data, int size) {
+    auto* out = static_cast<std::vector<uint8_t>*>(context);
+    out->insert(out->end(), static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
+}
+
+TEST(TextureLoader, APictureClaimingAHugeSizeIsRefusedFromItsHeader) {
+    const auto image = Gradient(8, 8);
+    std::vector<uint8_t> png;
+    ASSERT_NE(stbi_write_png_to_func(AppendBytes, &png, 8, 8, 4, image->pixels().data(), 32), 0);
+    const auto claiming = [&](uint32_t w, uint32_t h) {
+        std::vector<uint8_t> b = png;
+        for (int i = 0; i < 4; ++i) {
+            b[16 + i] = static_cast<uint8_t>(w >> (24 - 8 * i));  // IHDR width
+            b[20 + i] = static_cast<uint8_t>(h >> (24 - 8 * i));  // IHDR height
+        }
+        return b;
+    };
+    const struct {
+        uint32_t w, h;
+        const char* logged;
+    } cases[] = {
+        {30000, 30000, "is 30000x30000 pixels, more than a texture may be"},
+        {8193, 1, "is 8193x1 pixels"},
+        {4097, 4096, "is 4097x4096 pixels"},
+        // Within the limits the decoder runs, and finds the pixels missing.
+        {4096, 4096, "could not be decoded"},
+        {8192, 2048, "could not be decoded"},
+    };
+    for (const auto& c : cases) {
+        LogCapture log;
+        EXPECT_EQ(TextureLoader::LoadFromMemory(claiming(c.w, c.h), "big.png"), Texture::Missing());
+        EXPECT_EQ(log.Count(LogLevel::Warning), 1u);
+        EXPECT_TRUE(log.Contains(c.logged)) << c.w << "x" << c.h;
+    }
+    EXPECT_EQ(TextureLoader::LoadFromMemory(png, "small.png")->width(), 8);
+
+    // A JPEG's size is in its frame header.
+    std::vector<uint8_t> jpeg;
+    ASSERT_NE(stbi_write_jpg_to_func(AppendBytes, &jpeg, 8, 8, 4, image->pixels().data(), 90), 0);
+    size_t frame = 2;
+    while (frame + 8 < jpeg.size() && !(jpeg[frame] == 0xFF && jpeg[frame + 1] == 0xC0))
+        ++frame;
+    ASSERT_LT(frame + 8, jpeg.size());
+    for (size_t at : {frame + 5, frame + 7}) {  // height, then width: 30000 each
+        jpeg[at] = 30000 >> 8;
+        jpeg[at + 1] = 30000 & 0xFF;
+    }
+    LogCapture log;
+    EXPECT_EQ(TextureLoader::LoadFromMemory(jpeg, "big.jpg"), Texture::Missing());
+    EXPECT_TRUE(log.Contains("is 30000x30000 pixels")) << log.lines().size();
 }
 
 TEST(TextureLoader, MissingOrCorruptFilesLogOnceAndGiveTheCheckerStandIn) {
