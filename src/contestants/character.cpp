@@ -22,6 +22,7 @@
 #include "engine/ui/image.h"
 #include "items/collectable.h"
 #include "items/scissors.h"
+#include "items/scoring.h"
 #include "match/game_manager.h"
 #include "match/pool_manager.h"
 #include "match/spawn_manager.h"
@@ -234,7 +235,22 @@ void Character::AddScore() {
         if (GameManager::Instance())
             GameManager::Instance()->SetCameraZoom();
         app::VibrationUtils::Vibrate(app::VibrationType::ExtraSmall);
+        ShowPopup(1, false);
     }
+}
+
+void Character::ShowPopup(int amount, bool fat) {
+    match::PoolManager* pools = match::PoolManager::Instance();
+    items::Scoring* popup = pools ? pools->GetScoring() : nullptr;
+    if (!popup)
+        return;
+    popup->transform().SetPosition(transform().position() + engine::Vector3(0.0f, 2.4f, 0.0f));
+    const engine::Color color =
+        amount < 0 ? engine::Color(1.0f, 0.35f, 0.3f, 1.0f) : engine::Color(1.0f, 1.0f, 1.0f, 1.0f);
+    if (fat)
+        popup->InitFat(amount, color);
+    else
+        popup->Init(amount, color);
 }
 
 void Character::ReportScore() const {
@@ -339,6 +355,10 @@ void Character::Die(Character* by) {
     if (ui::UIManager::Instance())
         ui::UIManager::Instance()->SetArrow(_playerID, false);
     Invoke("DieEnd", &Character::DieEnd, c.DieAnimDuration);
+    if (ui::UIManager::Instance() && _isIA && by) {
+        ui::UIManager::Instance()->ShowNotice(
+            by->IsIA() ? _pseudo + " is out on " + by->Pseudo() + "'s hair" : _pseudo + " is out!");
+    }
     GameManager* gm = GameManager::Instance();
     if (gm && !_isIA)
         gm->GameOver(false);
@@ -374,8 +394,12 @@ void Character::Cut(contestants::Hair& hair) {
 }
 
 void Character::Cut(contestants::Hair& hair, Character* by) {
+    const int before = _score;
     if (_characterHair)
         _characterHair->Cut(hair, by);
+    // The player sees what its blades took.
+    if (by && !by->IsIA() && _score < before)
+        ShowPopup(_score - before, true);
 }
 
 }  // namespace contestants

@@ -136,6 +136,8 @@ private:
     engine::Coroutine ScissorsEffectRoutine();
     void SetBladesActive(bool active);
     void VibrateIfLocal(app::VibrationType type) const;
+    // A score popup over the character (a loss in red).
+    void ShowPopup(int amount, bool fat);
     void ReportScore() const;
     // Logs a pick-up taken, with where it lay, so that a log shows one taken twice.
     void ReportCollect(const items::Collectable& item, const char* kind) const;

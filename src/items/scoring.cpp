@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/log.h"
+#include "engine/core/scene.h"
 #include "engine/render/text_mesh.h"
 #include "engine/tween/tween.h"
 #include "utils/color_utils.h"
@@ -23,7 +24,8 @@ bool Scoring::Prepare(int score, const engine::Color& color) {
     }
     text->transform().SetLocalPosition({0.0f, 0.0f, 0.0f});
     text->color = utils::ColorUtils::SetAlpha(color, 0);
-    text->SetText("+" + std::to_string(score));
+    // A loss reads with its own sign.
+    text->SetText(score < 0 ? std::to_string(score) : "+" + std::to_string(score));
     return true;
 }
 
@@ -74,6 +76,18 @@ void Scoring::OnDisable() {
     // would be freed again by the old animation's end.
     if (_tween.IsActive())
         _tween.Kill(false);
+}
+
+engine::Prefab ScorePopupTemplate() {
+    return engine::Prefab("ScorePopup", [](engine::GameObject& root) {
+        auto& scoring = root.AddComponent<Scoring>();
+        engine::GameObject& textObject = root.scene().CreateGameObject("Text", &root.transform());
+        auto& text = textObject.AddComponent<engine::TextMesh>();
+        text.SetCharacterSize(0.35f);
+        text.SetAnchor(engine::TextAnchor::MiddleCenter);
+        text.facing = engine::TextFacing::Camera;
+        scoring.references.Text = &text;
+    });
 }
 
 }  // namespace items

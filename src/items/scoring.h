@@ -4,6 +4,7 @@
 
 #include "engine/core/color.h"
 #include "engine/core/component.h"
+#include "engine/core/prefab.h"
 #include "engine/tween/tween_handle.h"
 
 namespace engine {
@@ -40,5 +41,8 @@ private:
     bool Prepare(int score, const engine::Color& color);
     engine::TweenHandle FadeTo(float alpha, float duration) const;
 };
+
+// A popup ready for a pool: the component and a camera-facing text child.
+engine::Prefab ScorePopupTemplate();
 
 }  // namespace items

@@ -23,6 +23,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/joystick.h"
 #include "engine/ui/text.h"
+#include "items/scoring.h"
 #include "match/constants.h"
 #include "match/game_manager.h"
 #include "match/object_pool.h"
@@ -160,8 +161,12 @@ void BuildScreens(engine::Scene& scene, ui::UIManager& uim) {
     GameObject& timer = UiChild(game, "Timer", {0.5f, 1.0f}, {0, -60}, {300, 80});
     r.TimerText = &AddText(timer, "", 56, Color::white());
     AddTextOutline(timer);
+    // Who went out, for a moment, under the power bar.
+    GameObject& notice = UiChild(game, "Notice", {0.5f, 0.68f}, {0, 0}, {1000, 80});
+    r.NoticeText = &AddText(notice, "", 52, Color::white());
+    AddTextOutline(notice);
     // The scissors power bar: shown only while the player holds the power (UIManager drives it).
-    GameObject& bar = UiChild(game, "ScissorsBg", {0.5f, 0.9f}, {0, -40}, {460, 44});
+    GameObject& bar = UiChild(game, "ScissorsBg", {0.5f, 0.74f}, {0, 0}, {460, 44});
     r.ScissorsBg = &AddImage(bar, Color(0.05f, 0.06f, 0.09f, 0.9f));
     GameObject& progress = UiChild(bar, "ScissorsProgess", {0.5f, 0.5f}, {0, 0}, {436, 24});
     r.ScissorsProgess = &AddImage(progress, Color(1, 1, 1, 0));
@@ -361,6 +366,8 @@ void PopulateMainScene(engine::Scene& scene) {
     };
     holder.references.PickUpBurstPool = makePool("PickUpBursts", PickUpBurstTemplate(), 16);
     holder.references.DeathBurstPool = makePool("DeathBursts", DeathBurstTemplate(), 4);
+    // The player's score popups: over it on each pick-up, over a rival it cuts.
+    holder.references.ScoringPool = makePool("ScorePopups", items::ScorePopupTemplate(), 8);
 }
 
 }  // namespace scenes

@@ -133,7 +133,17 @@ std::string UIManager::Ordinal(int n) {
     return fmt::format("{}{}", n, suffix);
 }
 
+void UIManager::ShowNotice(const std::string& line) {
+    if (!references.NoticeText)
+        return;
+    references.NoticeText->SetText(line);
+    _noticeUntil = engine::Time::time() + kNoticeDuration;
+}
+
 void UIManager::LateUpdate() {
+    if (references.NoticeText && !references.NoticeText->text().empty() &&
+        engine::Time::time() >= _noticeUntil)
+        references.NoticeText->SetText("");
     engine::Image* bar = references.ScissorsProgess;
     if (!bar)
         return;

@@ -38,6 +38,8 @@ public:
         engine::Text* GameOverPositionText = nullptr;
         engine::Button* GameOverButton = nullptr;
         engine::Text* GameOverText = nullptr;
+        // Optional: a short line about the match ("Name is out!"), shown for a moment.
+        engine::Text* NoticeText = nullptr;
         // Optional: how the match ended for the player ("Out on Name's hair").
         engine::Text* GameOverCauseText = nullptr;
         engine::Image* ScissorsProgess = nullptr;
@@ -57,6 +59,9 @@ public:
     // (duration - ScissorsEffectStopAlertTime) seconds it blinks between these two colours.
     static constexpr engine::Color kPowerColor{0.85f, 0.92f, 1.0f, 1.0f};
     static constexpr engine::Color kPowerAlertColor{1.0f, 0.3f, 0.25f, 1.0f};
+    // Shows `line` in the notice text for kNoticeDuration seconds (a newer one replaces it).
+    void ShowNotice(const std::string& line);
+    static constexpr float kNoticeDuration = 2.5f;
     // "1st", "2nd", "3rd", "4th", "11th", "21st"...
     static std::string Ordinal(int n);
 
@@ -74,6 +79,7 @@ public:
 private:
     static inline UIManager* _instance = nullptr;
     engine::Color _initScissorsBgColor;
+    float _noticeUntil = 0.0f;
     std::map<int, engine::GameObject*> _arrowsList;
 };
 

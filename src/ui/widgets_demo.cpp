@@ -123,18 +123,6 @@ private:
     }
 };
 
-engine::Prefab PopupTemplate() {
-    return engine::Prefab("ScorePopup", [](GameObject& root) {
-        auto& scoring = root.AddComponent<items::Scoring>();
-        GameObject& textObject = root.scene().CreateGameObject("Text", &root.transform());
-        auto& text = textObject.AddComponent<engine::TextMesh>();
-        text.SetCharacterSize(0.35f);
-        text.SetAnchor(engine::TextAnchor::MiddleCenter);
-        text.facing = engine::TextFacing::Camera;
-        scoring.references.Text = &text;
-    });
-}
-
 GameObject& UiChild(GameObject& parent, const std::string& name, Vector2 anchor, Vector2 position,
                     Vector2 size) {
     GameObject& go = parent.scene().CreateGameObject(name, &parent.transform());
@@ -243,7 +231,7 @@ void PopulateWidgetsDemo(engine::Scene& scene) {
     auto& pools = holder.AddComponent<match::PoolManager>();
     GameObject& poolObject = scene.CreateGameObject(demo::kScoringPool, &holder.transform());
     auto& pool = poolObject.AddComponent<match::ObjectPool>();
-    pool.templateObject = PopupTemplate();
+    pool.templateObject = items::ScorePopupTemplate();
     pool.initialSize = 8;
     pool.reallocationSize = 8;
     pools.references.ScoringPool = &pool;

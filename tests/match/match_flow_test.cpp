@@ -15,11 +15,16 @@
 #include "contestants/player_controller.h"
 #include "engine/data/settings_store.h"
 #include "engine/render/camera.h"
+#include "engine/render/text_mesh.h"
 #include "engine/render/tube_renderer.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/text.h"
 #include "game_fixture.h"
+#include "items/scoring.h"
+#include "match/object_pool.h"
+#include "match/pool_manager.h"
+#include "ui/ui_manager.h"
 
 namespace match {
 namespace {
@@ -274,6 +279,46 @@ TEST_F(MatchFlowTest, GameOverTellsThePlaceAndWhoThePlayerDiedOn) {
     EXPECT_EQ(ui::UIManager::Ordinal(11), "11th");
     EXPECT_EQ(ui::UIManager::Ordinal(22), "22nd");
     EXPECT_EQ(ui::UIManager::Ordinal(113), "113th");
+}
+
+// A short line tells who went out and on whose hair; the player's pick-ups pop up over it.
+TEST_F(MatchFlowTest, FeedbackTellsWhoWentOutAndPopsThePlayersScore) {
+    StartPlay();
+    const auto& all = spawner().Characters();
+    const engine::Text* notice = uim().references.NoticeText;
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->text(), "");
+    all[2]->Die(all[1]);
+    EXPECT_EQ(notice->text(), all[2]->Pseudo() + " is out on " + all[1]->Pseudo() + "'s hair");
+    all[3]->Die(&player());
+    EXPECT_EQ(notice->text(), all[3]->Pseudo() + " is out!");
+    StepSeconds(ui::UIManager::kNoticeDuration + 0.1f);
+    EXPECT_EQ(notice->text(), "");
+
+    auto popups = [&] {
+        std::vector<std::string> shown;
+        for (const auto& go : match::PoolManager::Instance()->references.ScoringPool->pool())
+            if (go->activeSelf())
+                shown.push_back(go->GetComponent<items::Scoring>()->references.Text->text());
+        return shown;
+    };
+    EXPECT_TRUE(popups().empty());
+    all[1]->AddScore();  // a rival's pick-up: no popup
+    EXPECT_TRUE(popups().empty());
+    player().AddScore();
+    EXPECT_EQ(popups(), std::vector<std::string>{"+1"});
+
+    // The player's blades cutting a rival: what the rival lost pops up over it, in its sign.
+    contestants::Character& rival = *all[1];
+    const auto& strand = rival.GetCharacterHair()->hairList()[0];
+    ASSERT_GT(strand.size(), 4u);
+    const int before = rival.Score();
+    ASSERT_GT(before, 0);
+    rival.Cut(*strand[strand.size() / 2], &player());
+    ASSERT_LT(rival.Score(), before);
+    const std::vector<std::string> shown = popups();
+    EXPECT_NE(std::find(shown.begin(), shown.end(), std::to_string(rival.Score() - before)),
+              shown.end());
 }
 
 TEST_F(MatchFlowTest, AfterThePlayersDeathNoLaterDeathTurnsItIntoVictory) {
