@@ -118,7 +118,8 @@ void GameManager::GameOver(bool success) {
     const int score = _player ? _player->Score() : 0;
     if (score > _bestScore) {
         _bestScore = score;
-        engine::SettingsStore::Instance().SetInt(kBestScoreKey, _bestScore);
+        // A best only grows: a store locked at start-up may hold a higher one not read yet.
+        engine::SettingsStore::Instance().SetIntAtLeast(kBestScoreKey, _bestScore);
     }
     if (success) {
         if (_player)

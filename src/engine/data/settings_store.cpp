@@ -220,6 +220,7 @@ void SettingsStore::Close() {
     _values.clear();
     _unsaved.clear();
     _unsavedClear = false;
+    _atLeast.clear();
     _writeFailing = false;
     _readOnly = false;
 }
@@ -356,11 +357,23 @@ std::string SettingsStore::LoadValues() {
     int rc;
     while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
         const std::string key = ColumnBytes(select, 0);
-        // A change made while the file could not be read is newer than what it holds.
-        if (_unsavedClear || _unsaved.count(key) > 0)
-            continue;
         const int type = sqlite3_column_int(select, 1);
         const int stored = sqlite3_column_type(select, 2);
+        // A change made while the file could not be read is newer than what it holds, but a value
+        // that only grows keeps the larger of the two.
+        if (_unsavedClear)
+            continue;
+        if (_unsaved.count(key) > 0) {
+            auto held = _values.find(key);
+            const int* pending = held == _values.end() ? nullptr : std::get_if<int>(&held->second);
+            if (_atLeast.count(key) > 0 && pending && type == kTypeInt &&
+                stored == SQLITE_INTEGER) {
+                const sqlite3_int64 onDisk = sqlite3_column_int64(select, 2);
+                if (onDisk > *pending && onDisk <= INT_MAX)
+                    held->second = static_cast<int>(onDisk);
+            }
+            continue;
+        }
         if (type == kTypeInt && stored == SQLITE_INTEGER) {
             const sqlite3_int64 value = sqlite3_column_int64(select, 2);
             if (value >= INT_MIN && value <= INT_MAX) {
@@ -477,6 +490,7 @@ bool SettingsStore::WriteUnsaved() {
     _schemaMissing = false;
     _unsaved.clear();
     _unsavedClear = false;
+    _atLeast.clear();
     _writeFailing = false;
     return true;
 }
@@ -484,6 +498,14 @@ bool SettingsStore::WriteUnsaved() {
 void SettingsStore::SetInt(std::string_view key, int value) {
     Put(key, value);
 }
+void SettingsStore::SetIntAtLeast(std::string_view key, int value) {
+    if (GetType(key) == SettingType::Int)
+        value = std::max(value, GetInt(key));
+    if (!_loaded && _db)
+        _atLeast.emplace(key);
+    Put(key, value);
+}
+
 void SettingsStore::SetFloat(std::string_view key, float value) {
     Put(key, value);
 }

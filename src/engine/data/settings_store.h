@@ -62,6 +62,10 @@ public:
     void SetInt(std::string_view key, int value);
     void SetFloat(std::string_view key, float value);
     void SetString(std::string_view key, std::string_view value);
+    // For a value that only ever grows (a best score): stores the larger of `value` and the int
+    // held, also when the file could not be read at open and is read only later; the file's
+    // value then wins over a smaller one written meanwhile.
+    void SetIntAtLeast(std::string_view key, int value);
 
     // An absent key, or one holding another type, reads as `defaultValue`.
     int GetInt(std::string_view key, int defaultValue = 0) const;
@@ -114,6 +118,8 @@ private:
     // Keys whose last change has not reached the disk yet, and whether a DeleteAll has not either.
     std::set<std::string, std::less<>> _unsaved;
     bool _unsavedClear = false;
+    // Pending keys written with SetIntAtLeast: merged with the file's value when it is read late.
+    std::set<std::string, std::less<>> _atLeast;
     // Opened read-only: writes stay in memory for this run.
     bool _readOnly = false;
     // The file's values (and schema) are known; false while another process locked even reading.

@@ -302,6 +302,8 @@ Used UseStore(const std::string& file, int timeoutMs, const char* warning,
     u.opened = store.OpenFile(file).ok();
     u.bestAtOpen = store.GetInt("best_score", -1);
     store.SetInt("1", 50);
+    // A match's best of 7, which must not replace a higher best the file holds.
+    store.SetIntAtLeast("best_score", 7);
     u.savedWhileHeld = store.Save();
     EXPECT_EQ(store.GetInt("1"), 50);  // readable for the rest of the run either way
     release();
@@ -415,8 +417,8 @@ TEST_F(SettingsStoreTest, AStoreHeldElsewhereOrReadOnlyKeepsTheBestScore) {
         {"read-only folder", Setup::ReadOnlyFolder, true, 42, "cannot be saved", false, false,
          false, 42, -1},
         {"unreadable file", Setup::Unreadable, false, -1, nullptr, false, false, false, 42, -1},
-        {"damaged", Setup::Damaged, true, -1, "set aside", true, true, true, -1, 50},
-        {"not a database", Setup::NotADatabase, true, -1, "set aside", true, true, true, -1, 50},
+        {"damaged", Setup::Damaged, true, -1, "set aside", true, true, true, 7, 50},
+        {"not a database", Setup::NotADatabase, true, -1, "set aside", true, true, true, 7, 50},
     };
     // A store with enough rows to span several pages, copied into each case's folder.
     std::string sample;
@@ -502,7 +504,7 @@ TEST_F(SettingsStoreTest, AStoreHeldElsewhereOrReadOnlyKeepsTheBestScore) {
         EXPECT_EQ(log.Count(LogLevel::Warning), 0u);
         EXPECT_EQ(after.GetInt("best_score", -1), c.bestAfter);
         EXPECT_EQ(after.GetInt("1", -1), c.newBestAfter);
-        if (c.bestAfter >= 0) {
+        if (!c.setAside) {
             EXPECT_EQ(after.GetString("0"), "Ann");
             EXPECT_EQ(after.GetString("filler 299"), std::string(80, 'x'));
         }
