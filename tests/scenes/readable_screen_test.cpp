@@ -329,15 +329,15 @@ TEST_P(ReadableScreenTest, EdgeArrowsAreWholeOnScreenWithTheirCountsUpright) {
     EXPECT_GE(arrows, 2);
 }
 
-// The power bar fills with the time the power has left: nearly full a second in, under half
-// past the middle. Without the power nothing of it is drawn.
-TEST_P(ReadableScreenTest, ThePowerBarEmptiesWithThePowersTime) {
-    const float duration = match::GameManager::Constants().ScissorsEffectDuration;
-    for (const float after : {0.0f, 1.0f, 4.5f}) {
-        SCOPED_TRACE(after);
-        // One picture a match: a fresh one for each time.
-        TearDown();
-        SetUp();
+// The checks that need the match in a given state before the picture, at the two sizes the
+// phone plays at. One picture per test: a process that opens several GL windows in turn trips
+// the leak checker's thread scan at exit.
+class ReadableScreenStateTest : public ReadableScreenTest {
+protected:
+    // The power bar's lit share on the picture against the drawn frame's remaining share, `after`
+    // seconds into the power (0: no power).
+    void CheckPowerBar(float after) {
+        const float duration = match::GameManager::Constants().ScissorsEffectDuration;
         ASSERT_EQ(gm().State(), match::GameManager::STATES::GAME);
         const ui::UIManager::EditorReferences& r = ui::UIManager::Instance()->references;
         contestants::Character& player = *gm().Player();
@@ -349,8 +349,8 @@ TEST_P(ReadableScreenTest, ThePowerBarEmptiesWithThePowersTime) {
         const auto image = Picture("ta_bar.png");
         if (!image)
             GTEST_SKIP() << "no GL context offscreen";
-        // The share of the bar's middle row in the bar's colour (or its warning colour), against
-        // the drawn frame's remaining share, read as the frame left it.
+        // The share of the bar's middle row in the bar's colour (or its warning colour), read as
+        // the drawn frame left it.
         const Box box = ScreenBox(*r.ScissorsProgess);
         const float y = (box.y0 + box.y1) / 2.0f;
         int lit = 0, all = 0;
@@ -365,28 +365,23 @@ TEST_P(ReadableScreenTest, ThePowerBarEmptiesWithThePowersTime) {
         const float expected = player.ScissorsRemaining() / duration;
         EXPECT_NEAR(static_cast<float>(lit) / static_cast<float>(all), expected, 0.04f);
     }
-}
 
-// "YOU" sits just under the player's feet, the same size on the screen with the camera close
-// and fully pulled back.
-TEST_P(ReadableScreenTest, TheYouMarkerSitsUnderThePlayerAtEveryCameraDistance) {
-    const float pulls[] = {0.0f, match::GameManager::Constants().CamDezoomDistanceMax};
-    float heights[2] = {0.0f, 0.0f};
-    for (int k = 0; k < 2; ++k) {
-        SCOPED_TRACE(pulls[k]);
-        TearDown();
-        SetUp();
-        ASSERT_EQ(gm().State(), match::GameManager::STATES::GAME);
+    // "YOU" just under the player's feet with the camera pulled back by `pull`; the letters'
+    // height on the picture.
+    float CheckYouMarker(float pull) {
+        EXPECT_EQ(gm().State(), match::GameManager::STATES::GAME);
         engine::Camera& cam = *engine::Camera::main();
         Vector3 local = cam.transform().localPosition();
-        local.z = -pulls[k];
+        local.z = -pull;
         cam.transform().SetLocalPosition(local);
         const auto image = Picture("ta_you.png");
         if (!image)
-            GTEST_SKIP() << "no GL context offscreen";
+            return -1.0f;
         engine::GameObject* marker =
             _engine->activeScene().Find("OnscreenIndicatorCanvas/YouMarker");
-        ASSERT_NE(marker, nullptr);
+        EXPECT_NE(marker, nullptr);
+        if (!marker)
+            return 0.0f;
         const Box box = ScreenBox(*marker);
         const Vector3 feet = cam.WorldToScreenPoint(gm().Player()->transform().position());
         // Just under the feet, centred on them, inside the screen.
@@ -410,11 +405,47 @@ TEST_P(ReadableScreenTest, TheYouMarkerSitsUnderThePlayerAtEveryCameraDistance) 
             }
         }
         EXPECT_GT(plate * 2, all);
-        heights[k] = static_cast<float>(inkTop - inkBottom + 1);
-        EXPECT_GE(heights[k], 14.0f * ScreenScale());
+        const float height = static_cast<float>(inkTop - inkBottom + 1);
+        EXPECT_GE(height, 14.0f * ScreenScale());
+        return height;
     }
-    EXPECT_NEAR(heights[0], heights[1], 2.0f);  // a pixel of rounding either way
+};
+
+// Without the power nothing of the bar is drawn; with it the bar empties with the time left:
+// nearly full a second in, under half past the middle.
+TEST_P(ReadableScreenStateTest, ThePowerBarIsHiddenWithoutThePower) {
+    CheckPowerBar(0.0f);
 }
+TEST_P(ReadableScreenStateTest, ThePowerBarIsNearlyFullASecondIn) {
+    CheckPowerBar(1.0f);
+}
+TEST_P(ReadableScreenStateTest, ThePowerBarIsUnderHalfPastTheMiddle) {
+    CheckPowerBar(4.5f);
+}
+
+// The marker keeps its size on the screen at every camera distance: its capitals measure the same
+// with the camera close and fully pulled back, about 19 pixels on a 960-pixel-high screen.
+constexpr float kYouLetters = 19.0f;
+TEST_P(ReadableScreenStateTest, TheYouMarkerSitsUnderThePlayerWithTheCameraClose) {
+    const float height = CheckYouMarker(0.0f);
+    if (height < 0.0f)
+        GTEST_SKIP() << "no GL context offscreen";
+    EXPECT_NEAR(height, kYouLetters * ScreenScale(), 2.0f);
+}
+TEST_P(ReadableScreenStateTest, TheYouMarkerKeepsItsSizeWithTheCameraPulledBack) {
+    const float height = CheckYouMarker(match::GameManager::Constants().CamDezoomDistanceMax);
+    if (height < 0.0f)
+        GTEST_SKIP() << "no GL context offscreen";
+    EXPECT_NEAR(height, kYouLetters * ScreenScale(), 2.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(PhoneSizes, ReadableScreenStateTest,
+                         ::testing::Values(engine::platform::WindowSize{540, 960},
+                                           engine::platform::WindowSize{1080, 1920}),
+                         [](const ::testing::TestParamInfo<engine::platform::WindowSize>& info) {
+                             return std::to_string(info.param.width) + "x" +
+                                    std::to_string(info.param.height);
+                         });
 
 INSTANTIATE_TEST_SUITE_P(Sizes, ReadableScreenTest,
                          ::testing::Values(engine::platform::WindowSize{360, 640},
