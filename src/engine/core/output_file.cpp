@@ -34,6 +34,17 @@ std::string OutputFile::Open(const std::string& target) {
     Abandon();
     if (std::string bad = CheckOutputTarget(target); !bad.empty())
         return bad;
+#if defined(__EMSCRIPTEN__)
+    // The page's file system is in memory, holds no devices, and the page reads the file while
+    // the game runs, which never returns to rename it: written in place.
+    _file = std::fopen(target.c_str(), "wb");
+    if (!_file)
+        return "cannot write '" + target + "' (" + std::strerror(errno) + ")";
+    _target = target;
+    _temp.clear();
+    _failure.clear();
+    return {};
+#endif
     fs::path folder = fs::path(target).parent_path();
     if (folder.empty())
         folder = ".";
@@ -77,6 +88,9 @@ std::string OutputFile::Commit() {
     if (std::fclose(_file) != 0 && why.empty())
         why = std::strerror(errno);
     _file = nullptr;
+    if (_temp.empty()) {  // written in place
+        return why.empty() ? std::string() : "writing '" + _target + "' failed (" + why + ")";
+    }
     // Checked again: something may have taken the target's place while we wrote.
     std::string bad = why.empty() ? CheckOutputTarget(_target) : std::string();
     if (why.empty() && bad.empty() && std::rename(_temp.c_str(), _target.c_str()) != 0)
@@ -97,7 +111,8 @@ void OutputFile::Abandon() {
     if (_file) {
         std::fclose(_file);
         _file = nullptr;
-        unlink(_temp.c_str());
+        if (!_temp.empty())
+            unlink(_temp.c_str());
     }
     _temp.clear();
 }

@@ -1,7 +1,8 @@
 // A file the game writes for the user (a screenshot, the event log, the log file), written to a
 // temporary file beside the target and renamed over it only when everything reached the disk. The
 // target must be absent or a regular file: a device, a pipe, a folder or a link is never
-// replaced. A failed write leaves the target as it was and says so in one line.
+// replaced. A failed write leaves the target as it was and says so in one line. (In the browser
+// build the file is written in place: see Open.)
 #pragma once
 
 #include <cstdio>
