@@ -174,9 +174,9 @@ void BuildScreens(engine::Scene& scene, ui::UIManager& uim) {
         UiChild(game, "JoystickZone", {0.5f, 0.0f}, {0, 0}, {1080, 1100}, {0.5f, 0});
     AddImage(stickZone, Color::clear(), true);
     GameObject& ring = UiChild(stickZone, "Ring", {0.5f, 0.5f}, {0, 0}, {300, 300});
-    AddImage(ring, Color(1, 1, 1, 0.18f));
+    AddImage(ring, Color(1, 1, 1, 0.9f)).SetSprite(JoystickRingSprite());
     GameObject& knob = UiChild(ring, "Knob", {0.5f, 0.5f}, {0, 0}, {130, 130});
-    AddImage(knob, Color(1, 1, 1, 0.55f));
+    AddImage(knob, Color(1, 1, 1, 0.95f)).SetSprite(JoystickKnobSprite());
     auto& stick = stickZone.AddComponent<engine::Joystick>();
     stick.SetBackground(&ring);
     stick.SetHandle(&knob);

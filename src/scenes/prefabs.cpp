@@ -414,6 +414,44 @@ engine::Text& AddTagText(GameObject& go, int fontSize) {
 
 }  // namespace
 
+std::shared_ptr<engine::Sprite> JoystickRingSprite() {
+    constexpr int kSize = 256;
+    auto tex = std::make_shared<engine::Texture>(kSize, kSize, "JoystickRing");
+    tex->wrapMode = engine::WrapMode::Clamp;
+    const float c = (kSize - 1) * 0.5f, outer = kSize * 0.5f - 4.0f, band = kSize * 0.05f;
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+            const float d = std::hypot(x - c, y - c);
+            // A soft tinted disc inside a bright ring, with edges smoothed over a few texels
+            // (the ring is drawn at about half its size on a phone).
+            const float inside = std::clamp((outer - d) / 3.0f + 0.5f, 0.0f, 1.0f);
+            const float ring = inside * std::clamp((d - (outer - band)) / 3.0f + 0.5f, 0.0f, 1.0f);
+            const float alpha = std::max(ring * 0.9f, inside * 0.28f);
+            const float white = alpha > 0.0f ? std::max(ring * 0.9f, 0.0f) / alpha : 0.0f;
+            const float v = 0.1f + 0.9f * white;
+            tex->SetPixel(x, y, Color(v, v, v, alpha));
+        }
+    return engine::Sprite::FromTexture(tex, "JoystickRing");
+}
+
+std::shared_ptr<engine::Sprite> JoystickKnobSprite() {
+    constexpr int kSize = 128;
+    auto tex = std::make_shared<engine::Texture>(kSize, kSize, "JoystickKnob");
+    tex->wrapMode = engine::WrapMode::Clamp;
+    const float c = (kSize - 1) * 0.5f, r = kSize * 0.5f - 3.0f;
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+            const float dx = x - c, dy = y - c, d = std::hypot(dx, dy);
+            const float alpha = std::clamp((r - d) / 2.0f + 0.5f, 0.0f, 1.0f);
+            // Lit from the top left, with a darker rim, so it reads as a button under the thumb.
+            const float light = std::clamp(0.85f - (dx + dy) / r * 0.12f, 0.0f, 1.0f);
+            const float rim = std::clamp((d - (r - 6.0f)) / 6.0f, 0.0f, 1.0f);
+            const float v = light * (1.0f - 0.35f * rim);
+            tex->SetPixel(x, y, Color(v, v, v, alpha));
+        }
+    return engine::Sprite::FromTexture(tex, "JoystickKnob");
+}
+
 engine::Prefab UiArrowheadTemplate() {
     return engine::Prefab("Arrowhead", [](GameObject& root) {
         using ui::UIArrowhead;

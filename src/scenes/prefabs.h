@@ -9,6 +9,7 @@
 
 #include "engine/core/prefab.h"
 #include "engine/render/material.h"
+#include "engine/render/sprite.h"
 
 namespace scenes {
 
@@ -26,6 +27,9 @@ engine::Prefab CollectableScissorsTemplate();
 engine::Prefab PickUpBurstTemplate();
 engine::Prefab DeathBurstTemplate();
 engine::Prefab UiArrowheadTemplate();
+// The joystick's ring and knob: round, with smooth edges, drawn in code.
+std::shared_ptr<engine::Sprite> JoystickRingSprite();
+std::shared_ptr<engine::Sprite> JoystickKnobSprite();
 engine::Prefab OffScreenIndicatorTemplate();
 
 // A body model by name ("Round", "Tall", "Squat"); an empty prefab for any other name.

@@ -6,8 +6,10 @@
 #include "contestants/character.h"
 #include "contestants/character_hair.h"
 #include "engine/core/scene.h"
+#include "engine/input/input_system.h"
 #include "engine/render/blob_shadow.h"
 #include "engine/render/camera.h"
+#include "engine/ui/rect_transform.h"
 #include "game_fixture.h"
 #include "offscreen_shot.h"
 
@@ -153,6 +155,50 @@ TEST_F(LookPicturesTest, TheGlesPathDrawsTheSamePicture) {
     const double pixels = static_cast<double>(gl->width()) * gl->height();
     EXPECT_LT(total / pixels, 0.005);
     EXPECT_LT(static_cast<double>(off), pixels * 0.002);
+}
+
+TEST_F(LookPicturesTest, TheJoystickIsARoundRingAndKnobWithSmoothEdges) {
+    StepFrames(1);
+    StartPlay();
+    const Vector2 press(270, 300);
+    eng().GetSystem<engine::InputSystem>()->script().MouseDown(engine::Time::frameCount() + 1,
+                                                               press);
+    StepFrames(3);
+    engine::GameObject* ring = scene().Find("HUD/Game/JoystickZone/Ring");
+    ASSERT_NE(ring, nullptr);
+    ASSERT_TRUE(ring->activeInHierarchy());
+    const auto corners = engine::RectTransformOf(*ring).GetWorldCorners();
+    const Vector2 centre((corners[0].x + corners[2].x) / 2, (corners[0].y + corners[2].y) / 2);
+    const float radius = (corners[2].x - corners[0].x) / 2;
+    ASSERT_GT(radius, 40.0f);
+    const auto image = Shoot(eng(), 2, "ta_look_joystick.png");
+    if (!image)
+        GTEST_SKIP() << "no GL context offscreen";
+    int bright = 0, clear = 0, edges = 0, blended = 0;
+    for (int i = 0; i < 16; ++i) {
+        const float a = 6.2831853f * static_cast<float>(i) / 16.0f;
+        const Vector2 dir(std::cos(a), std::sin(a));
+        // On the ring's band, and in the square's corner beyond the circle.
+        bright += Brightness(At(*image, centre + dir * (radius - 5.0f))) > 0.75f;
+        const Vector2 corner =
+            centre + Vector2(dir.x > 0 ? 1 : -1, dir.y > 0 ? 1 : -1) * (radius * 0.92f);
+        clear += IsFloor(At(*image, corner));
+        // Across the outer edge, pixel by pixel: a blend between the band and the floor.
+        const Color band = At(*image, centre + dir * (radius - 5.0f)),
+                    floor = At(*image, centre + dir * (radius + 4.0f));
+        for (float r = radius - 4.0f; r <= radius + 3.0f; r += 1.0f)
+            if (Blend(band, At(*image, centre + dir * r), floor)) {
+                ++blended;
+                break;
+            }
+        ++edges;
+    }
+    EXPECT_EQ(bright, 16);
+    EXPECT_EQ(clear, 16);
+    EXPECT_GT(blended * 4, edges * 3) << blended << " of " << edges;
+    // The knob under the press: lighter than the ring's inside around it.
+    EXPECT_GT(Brightness(At(*image, centre)),
+              Brightness(At(*image, centre + Vector2(radius * 0.6f, 0))) + 0.2f);
 }
 
 }  // namespace
