@@ -5,6 +5,7 @@
 
 #include "app/particle_cleanup.h"
 #include "contestants/character.h"
+#include "contestants/character_face.h"
 #include "contestants/character_hair.h"
 #include "contestants/character_model.h"
 #include "contestants/hair.h"
@@ -125,14 +126,24 @@ engine::Prefab MakeBody(const std::string& name, BodyShape shape) {
         const float bodyY = shape.height * 0.5f;
         GameObject& body = scene.CreateGameObject("Body", &root.transform());
         body.transform().SetLocalPosition({0, bodyY, 0});
-        AddMeshChild(body, "Torso", PrimitiveMeshes::Capsule(shape.radius, shape.height), white);
+        auto& face = root.AddComponent<contestants::CharacterFace>();
+        face.references.Squash.push_back(
+            &AddMeshChild(body, "Torso", PrimitiveMeshes::Capsule(shape.radius, shape.height),
+                          white)
+                 .transform());
         const float headY = shape.height * 0.5f + shape.headRadius * 0.6f;
-        AddMeshChild(body, "Head", PrimitiveMeshes::Sphere(shape.headRadius), white, {0, headY, 0});
+        face.references.Squash.push_back(&AddMeshChild(body, "Head",
+                                                       PrimitiveMeshes::Sphere(shape.headRadius),
+                                                       white, {0, headY, 0})
+                                              .transform());
         auto eye = MakeMaterial(Color(0.08f, 0.08f, 0.1f), true, "Eye");
         const float eyeZ = shape.headRadius * 0.85f;
         for (float side : {-1.0f, 1.0f})
-            AddMeshChild(body, "Eye", PrimitiveMeshes::Sphere(shape.headRadius * 0.18f), eye,
-                         {side * shape.headRadius * 0.38f, headY + shape.headRadius * 0.15f, eyeZ});
+            face.references.Eyes.push_back(
+                &AddMeshChild(
+                     body, "Eye", PrimitiveMeshes::Sphere(shape.headRadius * 0.22f), eye,
+                     {side * shape.headRadius * 0.38f, headY + shape.headRadius * 0.15f, eyeZ})
+                     .transform());
         // The strands hang from the back of the head and the tubes end on its crown.
         GameObject& attach = scene.CreateGameObject("HairAttachPoint", &body.transform());
         attach.transform().SetLocalPosition(

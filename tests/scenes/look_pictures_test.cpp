@@ -123,10 +123,11 @@ TEST_F(LookPicturesTest, TheBodysEdgeAgainstTheFloorIsSmoothed) {
                 continue;
             auto px = [&](int i) { return At(*image, {x0 + dir * i, float(y)}); };
             ++edges;
-            blended += Blend(px(k - 3), px(k - 1), px(k + 2)) || Blend(px(k - 3), px(k), px(k + 2));
+            // (The player's body ends in its dark outline, so the blend is of that and the floor.)
+            blended += Blend(px(k - 2), px(k - 1), px(k + 1)) || Blend(px(k - 1), px(k), px(k + 2));
         }
     ASSERT_GT(edges, 20);
-    // Measured: about half the rows with 4x multisampling, a sixth without.
+    // With 4x multisampling about half the rows; with none, next to none.
     EXPECT_GT(blended * 3, edges) << blended << " of " << edges << " edge rows blended";
 }
 

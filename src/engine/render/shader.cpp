@@ -144,6 +144,30 @@ void main() {
 }
 )";
 
+// An outline: the mesh grown along its normals by _OutlineWidth and drawn from its inside faces
+// in _OutlineColor, so a rim of that colour shows around the mesh drawn normally.
+constexpr const char* kOutlineVertex = R"(
+layout(location = 0) in vec3 a_Position;
+layout(location = 1) in vec3 a_Normal;
+uniform mat4 u_Model;
+uniform mat4 u_ViewProj;
+uniform mat3 u_NormalMatrix;
+uniform float _OutlineWidth;
+void main() {
+    vec4 world = u_Model * vec4(a_Position, 1.0);
+    world.xyz += normalize(u_NormalMatrix * a_Normal) * _OutlineWidth;
+    gl_Position = u_ViewProj * world;
+}
+)";
+
+constexpr const char* kOutlineFragment = R"(
+uniform vec4 _OutlineColor;
+out vec4 o_Color;
+void main() {
+    o_Color = vec4(_OutlineColor.rgb, 1.0);
+}
+)";
+
 // The arena floor: tiles in world space (so they slide past as the camera follows), each of a
 // slightly different shade, with grout lines; darker towards the rim with a glowing band just
 // inside it. The disc's uvs run 0 to 1 across it, which places the rim whatever its scale.
@@ -243,6 +267,9 @@ const std::map<std::string, std::shared_ptr<Shader>, std::less<>>& BuiltIns() {
         {"ContactShadow",
          std::make_shared<Shader>("ContactShadow", kContactShadowVertex, kContactShadowFragment,
                                   BlendMode::AlphaBlend, RenderQueue::kTransparent - 100, true)},
+        {"Outline",
+         std::make_shared<Shader>("Outline", kOutlineVertex, kOutlineFragment, BlendMode::Opaque,
+                                  RenderQueue::kGeometry, false, true)},
         {"Particles",
          std::make_shared<Shader>("Particles", kParticleVertex, kParticleFragment,
                                   BlendMode::AlphaBlend, RenderQueue::kTransparent, false)},

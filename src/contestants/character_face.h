@@ -1,0 +1,50 @@
+// A body model's face and liveliness, all looks and no rules: the eyes blink now and then, open
+// wide and the body squashes when the character's score rises (a pick-up), and the eyes close to
+// slits once it has died. The player's body also gets an outline. Only mesh children move (never
+// the attach points the hair hangs from), and the blinks draw on no random stream, so a seeded
+// match plays the same with or without it.
+#pragma once
+
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+
+namespace contestants {
+
+class Character;
+
+class CharacterFace : public engine::Component {
+public:
+    struct EditorReferences {
+        std::vector<engine::Transform*> Eyes;
+        // Squashed on a pick-up: the torso and head meshes.
+        std::vector<engine::Transform*> Squash;
+    };
+    EditorReferences references;
+
+    // Seconds between blinks, and how long the eyes stay shut.
+    float blinkInterval = 3.2f;
+    float blinkLength = 0.12f;
+    // How long the squash and the wide eyes of a pick-up last.
+    float reactLength = 0.3f;
+
+    void Start() override;
+    void LateUpdate() override;
+
+    // 0 open to 1 shut, as drawn this frame (for tests).
+    float eyesClosed() const { return _closed; }
+    // 0 at rest to 1 at the deepest squash.
+    float squash() const { return _squash; }
+
+private:
+    Character* _character = nullptr;
+    std::vector<engine::Vector3> _eyeScales, _squashScales;
+    float _clock = 0.0f;
+    float _react = 0.0f;  // time left of a pick-up's reaction
+    int _lastScore = 0;
+    bool _outlined = false, _phased = false;
+    float _closed = 0.0f, _squash = 0.0f;
+};
+
+}  // namespace contestants
