@@ -283,6 +283,12 @@ bool SettingsStore::WriteUnsaved() {
 void SettingsStore::SetInt(std::string_view key, int value) {
     Put(key, value);
 }
+void SettingsStore::SetIntAtLeast(std::string_view key, int value) {
+    // The page's storage is read whole at open, so the value held is the stored one.
+    if (GetType(key) == SettingType::Int)
+        value = std::max(value, GetInt(key));
+    Put(key, value);
+}
 void SettingsStore::SetFloat(std::string_view key, float value) {
     Put(key, value);
 }
