@@ -5,6 +5,8 @@
 #include <charconv>
 #include <cstdint>
 
+#include "match/bot_profiles.h"
+
 #include "engine/core/printable.h"
 
 namespace app {
@@ -38,6 +40,7 @@ std::string HelpText() {
            "  --allow-http        let the portrait service use plain http (local testing)\n"
            "  --autopilot         the bots' logic plays the local player; a headless run\n"
            "                      stops at the game-over panel\n"
+           "  --difficulty NAME   Easy, Normal or Hard for this run (the stored choice is kept)\n"
            "  --test-keys         Ctrl dies, Shift takes the scissors, Cmd wins (always on in\n"
            "                      debug builds)\n"
            "  --window WxH        window size (default 540x960)\n"
@@ -124,6 +127,14 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             o.autopilot = true;
         } else if (a == "--test-keys") {
             o.testKeys = true;
+        } else if (a == "--difficulty") {
+            if (!value(v))
+                return r;
+            if (!match::IsDifficulty(v)) {
+                r.error = fmt::format("--difficulty needs Easy, Normal or Hard, not '{}'", v);
+                return r;
+            }
+            o.difficulty = v;
         } else if (a == "--fullscreen") {
             o.fullscreen = true;
         } else if (a == "--gles") {

@@ -29,6 +29,7 @@ struct Options {
     bool allowHttp = false;                   // plain http for local testing
     bool autopilot = false;                   // the bots' logic plays the local player
     bool testKeys = false;                    // the testing keys (die, scissors, win) work
+    std::optional<std::string> difficulty;    // for this run, in place of the stored choice
     std::optional<std::string> assets;        // folder of the data files
     // Window.
     int windowWidth = 540, windowHeight = 960;

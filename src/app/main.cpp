@@ -18,6 +18,7 @@
 #include "engine/platform/input_bridge.h"
 #include "engine/platform/window_loop.h"
 #include "engine/render/font.h"
+#include "match/bot_profiles.h"
 #include "scenes/game_setup.h"
 #include "scenes/main_scene.h"
 #include "ui/ui_manager.h"
@@ -115,6 +116,8 @@ int main(int argc, char** argv) {
     contestants::PlayerController::autopilot = o.autopilot;
     if (o.testKeys)
         contestants::PlayerController::testKeys = true;
+    if (o.difficulty)
+        match::SetDifficultyOverride(*o.difficulty);
     engine::Engine eng;
     scenes::SetUpGame(eng);
     if (o.allowHttp)

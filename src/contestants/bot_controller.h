@@ -10,6 +10,11 @@
 #include "engine/core/math.h"
 
 #include "engine/physics/physics.h"
+#include "match/bot_profiles.h"
+
+namespace match {
+struct Constants;
+}
 
 namespace contestants {
 
@@ -18,10 +23,9 @@ class CharacterHair;
 
 class BotController : public engine::Component {
 public:
-    // Fixed by the bot's design.
+    // Fixed by the bot's design (the look-ahead's length and the swerve are the profile's; the
+    // plain profile's are 4 and 6).
     static constexpr engine::Vector3 kBoxHalfExtents{2.0f, 0.0f, 1.0f};
-    static constexpr float kSweepLength = 4.0f;
-    static constexpr float kEvasionDistance = 6.0f;
     static constexpr float kSearchRadius = 20.0f;
     static constexpr float kMinPickupDistance = 2.5f;
     static constexpr float kArrivalDistance = 0.75f;
@@ -36,6 +40,10 @@ public:
     void Awake() override;
     void Update() override;
 
+    // The personality (the plain logic until set) and the difficulty's share of the head start.
+    void SetProfile(const match::BotProfile& profile, float headStartShare = 1.0f);
+    const match::BotProfile& profile() const { return _profile; }
+
     void OnSpawn();
     void SetDirection();
     void CheckAhead();
@@ -49,6 +57,24 @@ public:
 private:
     float HeadStartPitch(const CharacterHair& hair, const engine::Vector3& centre,
                          float length) const;
+    float ReactionMin(const match::Constants& c) const;
+    float ReactionMax(const match::Constants& c) const;
+    // The profile's behaviours beyond the plain logic: hunting and keeping away.
+    void Pursue();
+    const Character* NearestRival(float radius) const;
+    // No living rival's hair on the straight way from `from` to `to`, a body wide.
+    bool PathIsClear(const engine::Vector3& from, const engine::Vector3& to);
+    float OwnHairLength() const;
+    // The profile's home time: the first seconds of play, in which the bot keeps to the part of
+    // the arena nearer to it than to any rival.
+    bool InHomeTime() const;
+    bool Claims(const engine::Vector3& point) const;
+    float _playStart = 0.0f;
+    static constexpr engine::Vector3 kPathHalfExtents{0.8f, 0.0f, 0.5f};
+
+    match::BotProfile _profile;
+    float _headStartShare = 1.0f;
+    float _nextPursuitTime = 0.0f;
 
     Character* _character = nullptr;
     bool _ahead = false;

@@ -2,6 +2,8 @@
 
 #include "contestants/character.h"
 #include "engine/input/input.h"
+#include "engine/ui/button.h"
+#include "engine/ui/event_system.h"
 #include "match/game_manager.h"
 
 namespace contestants {
@@ -12,12 +14,20 @@ void PlayerController::Awake() {
     _character = GetComponent<Character>();
 }
 
+bool PlayerController::TapIsOnAButton() const {
+    // A tap on a home-screen button (the difficulty) is that button's, not the start.
+    const engine::Vector3 at = engine::Input::mousePosition();
+    const auto hits = engine::EventSystem::RaycastAll(gameObject().scene(), {at.x, at.y});
+    return !hits.empty() && hits.front().gameObject &&
+           hits.front().gameObject->GetComponentInParent<engine::Button>();
+}
+
 void PlayerController::Update() {
     GameManager* gm = GameManager::Instance();
     if (!gm || !_character)
         return;
     if (gm->State() == GameManager::STATES::HOME &&
-        (engine::Input::GetMouseButtonDown(0) || (autopilot && !_started))) {
+        ((engine::Input::GetMouseButtonDown(0) && !TapIsOnAButton()) || (autopilot && !_started))) {
         _started = true;
         gm->GameStart();
     }

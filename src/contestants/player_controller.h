@@ -25,6 +25,8 @@ public:
     void Update() override;
 
 private:
+    bool TapIsOnAButton() const;
+
     Character* _character = nullptr;
     bool _started = false;
 };

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "app/event_log.h"
+#include "contestants/bot_controller.h"
 #include "contestants/character.h"
 #include "contestants/character_model.h"
 #include "contestants/hair.h"
@@ -39,9 +40,15 @@ void SpawnManager::Start() {
     SpawnPlayers();
     if (app::EventLog::isOpen()) {
         nlohmann::json contestants = nlohmann::json::array();
-        for (const Character* c : _playerList)
-            contestants.push_back(
-                {{"id", c->PlayerID()}, {"name", c->Pseudo()}, {"bot", c->IsIA()}});
+        for (const Character* c : _playerList) {
+            nlohmann::json entry = {
+                {"id", c->PlayerID()}, {"name", c->Pseudo()}, {"bot", c->IsIA()}};
+            // Only personalities beyond the plain logic are named, so plain matches log as before.
+            if (const auto* bot = c->gameObject().GetComponent<contestants::BotController>();
+                bot && c->IsIA() && !bot->profile().IsPlain())
+                entry["profile"] = bot->profile().Name;
+            contestants.push_back(std::move(entry));
+        }
         app::EventLog::Write("match_start",
                              {{"seed", engine::Random::seed()}, {"contestants", contestants}});
     }
@@ -77,6 +84,7 @@ void SpawnManager::SpawnPlayers() {
             break;
         }
 
+    const std::string difficulty = CurrentDifficulty();
     for (int playerID = 0; playerID < c.PlayerCount; ++playerID) {
         engine::Vector3 p;
         bool placed = false;
@@ -115,6 +123,10 @@ void SpawnManager::SpawnPlayers() {
         if (!model)
             model = &modelObject.AddComponent<contestants::CharacterModel>();
         character->Init(playerID, playerID != 0, look, name, p, *model, indicator);
+        if (playerID != 0)
+            if (auto* bot = body.GetComponent<contestants::BotController>())
+                bot->SetProfile(references.Bots.ProfileFor(difficulty, playerID),
+                                references.Bots.HeadStartFor(difficulty));
         _playerList.push_back(character);
         // Bodies placed so far must block the next spots at once.
         engine::Physics::SyncTransforms();

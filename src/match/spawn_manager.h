@@ -9,6 +9,7 @@
 #include "engine/core/component.h"
 #include "engine/core/prefab.h"
 #include "engine/time/coroutine.h"
+#include "match/bot_profiles.h"
 #include "match/skins.h"
 
 namespace engine {
@@ -32,6 +33,8 @@ public:
         engine::Prefab CollectableScissorsTemplate;
         engine::Transform* CollectableContainer = nullptr;
         match::Skins Skins;
+        // Bot personalities and difficulties; empty: every bot plays the plain logic.
+        match::BotCatalogue Bots;
         engine::Prefab OffScreenIndicatorTemplate;
         engine::Transform* OffScreenIndicatorContainer = nullptr;
     };

@@ -24,6 +24,7 @@
 #include "engine/ui/joystick.h"
 #include "engine/ui/text.h"
 #include "items/scoring.h"
+#include "match/bot_profiles.h"
 #include "match/constants.h"
 #include "match/game_manager.h"
 #include "match/object_pool.h"
@@ -32,6 +33,7 @@
 #include "match/spawn_manager.h"
 #include "scenes/builders.h"
 #include "scenes/prefabs.h"
+#include "ui/difficulty_choice.h"
 #include "ui/follow_target.h"
 #include "ui/player_marker.h"
 #include "ui/ui_manager.h"
@@ -53,6 +55,7 @@ std::string g_assets = TA_DEFAULT_ASSETS_DIR;
 struct Content {
     match::Constants constants;
     match::Skins skins;
+    match::BotCatalogue bots;
 };
 
 // Loads both files; the error names the file and field.
@@ -64,8 +67,12 @@ std::string Load(Content& out) {
         match::LoadSkins(g_assets + "/skins.json", BodyModel, c.constants.PlayerCount);
     if (!s.ok())
         return s.error;
+    const match::BotCatalogueResult b = match::LoadBotCatalogue(g_assets + "/bots.json");
+    if (!b.ok())
+        return b.error;
     out.constants = c.constants;
     out.skins = s.skins;
+    out.bots = b.catalogue;
     return "";
 }
 
@@ -128,6 +135,13 @@ void BuildScreens(engine::Scene& scene, ui::UIManager& uim) {
     GameObject& best = UiChild(home, "Best", {0.5f, 0.68f}, {0, 0}, {900, 90});
     r.HomeBestText = &AddText(best, "", 64, kAccent);
     AddTextOutline(best);
+    GameObject& choice = UiChild(home, "Difficulty", {0.5f, 0.1f}, {0, 0}, {640, 120});
+    AddImage(choice, kPanel, true);
+    GameObject& choiceLabel = UiChild(choice, "Label", {0.5f, 0.5f}, {0, 0}, {640, 120});
+    auto& difficulty = choice.AddComponent<ui::DifficultyChoice>();
+    difficulty.references.Label = &AddText(choiceLabel, "", 56, Color::white());
+    choice.AddComponent<engine::Button>().onClick().AddListener(
+        [&difficulty] { difficulty.CALLBACK_BUTTON_NEXT_DIFFICULTY(); });
     GameObject& tap = UiChild(home, "Tap", {0.5f, 0.2f}, {0, 0}, {900, 90});
     AddText(tap, "Tap to play", 60, Color::white());
     AddTextOutline(tap);
@@ -350,6 +364,7 @@ void PopulateMainScene(engine::Scene& scene) {
     spawner.references.CollectableScissorsTemplate = CollectableScissorsTemplate();
     spawner.references.CollectableContainer = &collectables.transform();
     spawner.references.Skins = content.skins;
+    spawner.references.Bots = content.bots;
     spawner.references.OffScreenIndicatorTemplate = OffScreenIndicatorTemplate();
     spawner.references.OffScreenIndicatorContainer = &indicators.transform();
 

@@ -2,6 +2,9 @@
 
 #include "arena_fixture.h"
 #include "contestants/bot_controller.h"
+#include "contestants/hair.h"
+#include "engine/core/layers.h"
+#include "engine/physics/sphere_collider.h"
 
 namespace contestants {
 namespace {
@@ -152,6 +155,96 @@ TEST_F(BotTest, ATargetLeftOutsideByTheShrinkingRimIsAbandonedInTheFirstFrameItI
     EXPECT_LT(frame, BotController::kStuckLimit - 1);
     EXPECT_NE(bot().pointToReach(), target);
     EXPECT_LE(glm::length(bot().pointToReach()), gm().MapSize());
+}
+
+// ---- Personalities beyond the plain logic --------------------------------------------------
+
+class BotProfileTest : public BotTest {
+protected:
+    void SetUp() override {
+        BotTest::SetUp();
+        constants.PlayerCount = 3;
+    }
+    // Bot 1 with `profile`, quick to react, the others held where they are put.
+    void Ready(match::BotProfile profile) {
+        profile.ReactionMin = profile.ReactionMax = 0.05f;
+        Build();
+        bot().SetProfile(profile);
+        Play();
+    }
+    // A lone segment of character 2's hair lying at `p`: an obstacle that stays put.
+    void HairAt(const engine::Vector3& p) {
+        engine::GameObject& go = scene().CreateGameObject("loose hair");
+        go.SetTag("Hair");
+        go.SetLayer(engine::LayerMask::NameToLayer("Hair"));
+        go.AddComponent<Hair>().Init(character(2));
+        auto& col = go.AddComponent<engine::SphereCollider>();
+        col.SetIsTrigger(true);
+        col.SetRadius(0.5f);
+        go.transform().SetPosition(p);
+    }
+};
+
+// The hunter heads its prey off: it aims ahead of where the prey runs, not at the prey.
+TEST_F(BotProfileTest, AHunterAimsAheadOfItsPreyAndNeverThroughHair) {
+    match::BotProfile hunter;
+    hunter.HuntRadius = 60.0f;
+    hunter.HuntLead = 6.0f;
+    for (const bool blocked : {false, true}) {
+        SCOPED_TRACE(blocked ? "hair on the way" : "clear way");
+        Ready(hunter);
+        Freeze(2);
+        Place(character(2), {-60, 0, -60});
+        Place(character(0), {0, 0, 0});  // the player runs +z at full speed
+        Place(character(1), {25, 0, 0});
+        Freeze(1);
+        if (blocked)
+            for (float x = 2.0f; x < 24.0f; x += 1.0f)
+                HairAt({x, 0.3f, 6.0f + (x - 2.0f) * 0.3f});
+        StepFrames(6);
+        const engine::Vector3 prey = character(0).transform().position();
+        const engine::Vector3 aim = bot().pointToReach();
+        const bool headingOff = aim.z > prey.z + 5.0f && std::abs(aim.x - prey.x) < 2.0f;
+        EXPECT_EQ(headingOff, !blocked) << aim.x << "," << aim.z << " prey " << prey.z;
+    }
+}
+
+TEST_F(BotProfileTest, ACowardBacksAwayFromARivalThatComesTooNear) {
+    match::BotProfile coward;
+    coward.KeepAway = 14.0f;
+    Ready(coward);
+    Freeze(0);
+    Freeze(2);
+    Place(character(2), {-60, 0, -60});
+    Place(character(1), {10, 0, 0});
+    Place(character(0), {2, 0, 0});
+    Freeze(1);
+    StepFrames(4);
+    const engine::Vector3 away = bot().pointToReach() - character(1).transform().position();
+    EXPECT_GT(away.x, 10.0f);  // straight away from the rival on its left
+    EXPECT_NEAR(std::hypot(away.x, away.z), 14.0f, 1.0f);
+}
+
+// Early on a bot with a home time leaves a pick-up nearer to a rival alone.
+TEST_F(BotProfileTest, DuringItsHomeTimeABotTakesOnlyPickUpsNearerToItself) {
+    for (const float home : {0.0f, 10.0f}) {
+        SCOPED_TRACE(::testing::Message() << "home time " << home);
+        match::BotProfile p;
+        p.HomeTime = home;
+        p.Appetite = 1.0f;
+        Ready(p);
+        Freeze(0);
+        Freeze(1);
+        Freeze(2);
+        Place(character(2), {-60, 0, -60});
+        Place(character(1), {0, 0, 0});
+        Place(character(0), {10, 0, 0});
+        spawner().references.CollectableTemplate.Instantiate({8, 0, 0}, engine::Identity());
+        StepFrames(2);
+        bot().SetDirection();
+        const bool tookIt = glm::distance(bot().pointToReach(), engine::Vector3(8, 0, 0)) < 0.5f;
+        EXPECT_EQ(tookIt, home == 0.0f);
+    }
 }
 
 }  // namespace
