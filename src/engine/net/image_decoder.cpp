@@ -61,6 +61,13 @@ bool JpegHasOversizedHuffmanTable(std::span<const uint8_t> b) {
     return false;
 }
 
+// The PNM reader converts 16-bit samples to four channels as if they were 8-bit, then halves them,
+// reading twice what it wrote. Such files ("P5" or "P6" with a maximum over 255) are refused.
+bool IsSixteenBitPnm(std::span<const uint8_t> b, int length) {
+    return b.size() >= 2 && b[0] == 'P' && (b[1] == '5' || b[1] == '6') &&
+           stbi_is_16_bit_from_memory(b.data(), length);
+}
+
 }  // namespace
 
 DecodedImage DecodeImage(std::span<const uint8_t> bytes, const ImageLimits& limits,
@@ -96,6 +103,10 @@ DecodedImage DecodeImage(std::span<const uint8_t> bytes, const ImageLimits& limi
     if (width <= 0 || height <= 0 || width > limits.maxWidth || height > limits.maxHeight) {
         out.error = fmt::format("image of {}x{} pixels is larger than the {}x{} allowed", width,
                                 height, limits.maxWidth, limits.maxHeight);
+        return out;
+    }
+    if (IsSixteenBitPnm(bytes, length)) {
+        out.error = "not an image (16-bit PNM pictures are not read)";
         return out;
     }
     int w = 0, h = 0;

@@ -70,6 +70,11 @@ TEST(DecodeImage, RefusesWhatIsNotAPictureOrIsTooBig) {
          testing_support::FuzzFinding("portrait", "jpeg-huffman-table-before-frame"),
          {},
          "more than 256 codes"},
+        // Would be read past its pixels once converted.
+        {"a 16-bit PNM",
+         testing_support::FuzzFinding("portrait", "pnm-16-bit-overread"),
+         {},
+         "16-bit PNM"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -78,6 +83,13 @@ TEST(DecodeImage, RefusesWhatIsNotAPictureOrIsTooBig) {
         EXPECT_EQ(image.texture, nullptr);
         EXPECT_NE(image.error.find(c.errorHas), std::string::npos) << image.error;
     }
+}
+
+TEST(DecodeImage, Decodes8BitPnm) {
+    const std::string grey = std::string("P5\n2 1\n255\n") + '\x10' + '\x80';
+    const DecodedImage image = DecodeImage(Bytes(grey), {});
+    ASSERT_TRUE(image.ok()) << image.error;
+    EXPECT_EQ(image.texture->pixels()[4], 0x80);
 }
 
 TEST(DecodeImage, DecodesJpegsWhoseTablesAreSound) {
