@@ -68,6 +68,28 @@ bool IsSixteenBitPnm(std::span<const uint8_t> b, int length) {
            stbi_is_16_bit_from_memory(b.data(), length);
 }
 
+// The PNG decoder sizes its buffer for the compressed data from each chunk's stated length before
+// reading it, so a few bytes claiming a gigabyte-long chunk get a gigabyte. Tells whether some
+// chunk up to the end marker states more bytes than the file has left.
+bool PngChunkRunsPastTheEnd(std::span<const uint8_t> b) {
+    static constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (b.size() < 8 || !std::equal(kSignature, kSignature + 8, b.begin()))
+        return false;
+    size_t pos = 8;
+    while (pos + 8 <= b.size()) {
+        const size_t length = (size_t{b[pos]} << 24) | (size_t{b[pos + 1]} << 16) |
+                              (size_t{b[pos + 2]} << 8) | b[pos + 3];
+        // Length, type, data and check sum.
+        if (length > b.size() - pos - 8 || b.size() - pos - 8 - length < 4)
+            return true;
+        if (std::equal(b.begin() + static_cast<std::ptrdiff_t>(pos + 4),
+                       b.begin() + static_cast<std::ptrdiff_t>(pos + 8), "IEND"))
+            return false;
+        pos += 12 + length;
+    }
+    return false;
+}
+
 }  // namespace
 
 DecodedImage DecodeImage(std::span<const uint8_t> bytes, const ImageLimits& limits,
@@ -103,6 +125,10 @@ DecodedImage DecodeImage(std::span<const uint8_t> bytes, const ImageLimits& limi
     if (width <= 0 || height <= 0 || width > limits.maxWidth || height > limits.maxHeight) {
         out.error = fmt::format("image of {}x{} pixels is larger than the {}x{} allowed", width,
                                 height, limits.maxWidth, limits.maxHeight);
+        return out;
+    }
+    if (PngChunkRunsPastTheEnd(bytes)) {
+        out.error = "not an image (a PNG chunk runs past the end of the file)";
         return out;
     }
     if (IsSixteenBitPnm(bytes, length)) {

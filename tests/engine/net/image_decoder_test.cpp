@@ -75,6 +75,11 @@ TEST(DecodeImage, RefusesWhatIsNotAPictureOrIsTooBig) {
          testing_support::FuzzFinding("portrait", "pnm-16-bit-overread"),
          {},
          "16-bit PNM"},
+        // Forty-three bytes whose data chunk claims a gigabyte, which the decoder would allocate.
+        {"a PNG chunk longer than the file",
+         testing_support::FuzzFinding("portrait", "png-chunk-claims-a-gigabyte"),
+         {},
+         "PNG chunk runs past the end"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
