@@ -54,7 +54,7 @@ std::string ReadProfile(const std::string& source, const std::string& name,
             continue;
         }
         const auto f = std::find_if(std::begin(kNumberFields), std::end(kNumberFields),
-                                    [&](const NumberField& n) { return key == n.name; });
+                                    [&k = key](const NumberField& n) { return k == n.name; });
         if (f == std::end(kNumberFields))
             return fmt::format("{}: unknown field {}", source, where);
         if (!value.is_number())
