@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <initializer_list>
 
 #include <fmt/format.h>
 
@@ -61,11 +62,16 @@ bool JpegHasOversizedHuffmanTable(std::span<const uint8_t> b) {
     return false;
 }
 
-// The PNM reader converts 16-bit samples to four channels as if they were 8-bit, then halves them,
-// reading twice what it wrote. Such files ("P5" or "P6" with a maximum over 255) are refused.
-bool IsSixteenBitPnm(std::span<const uint8_t> b, int length) {
-    return b.size() >= 2 && b[0] == 'P' && (b[1] == '5' || b[1] == '6') &&
-           stbi_is_16_bit_from_memory(b.data(), length);
+// Portraits come as PNG or JPEG (BMP and GIF are accepted too). The decoder's readers of other
+// formats are not given downloaded bytes: its PNM reader, for one, overflows on a long number in
+// the header and reads past its pixels on 16-bit samples.
+bool KnownFormat(std::span<const uint8_t> b) {
+    const auto starts = [&](std::initializer_list<uint8_t> magic) {
+        return b.size() >= magic.size() && std::equal(magic.begin(), magic.end(), b.begin());
+    };
+    return starts({0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'}) || starts({0xFF, 0xD8, 0xFF}) ||
+           starts({'G', 'I', 'F', '8', '7', 'a'}) || starts({'G', 'I', 'F', '8', '9', 'a'}) ||
+           starts({'B', 'M'});
 }
 
 // The PNG decoder sizes its buffer for the compressed data from each chunk's stated length before
@@ -105,6 +111,10 @@ DecodedImage DecodeImage(std::span<const uint8_t> bytes, const ImageLimits& limi
     }
     const int length = static_cast<int>(bytes.size());
     int width = 0, height = 0, channels = 0;
+    if (!KnownFormat(bytes)) {
+        out.error = "not an image (only PNG, JPEG, GIF and BMP pictures are read)";
+        return out;
+    }
     // Before anything reads the file: even its header is read through the tables.
     if (JpegHasOversizedHuffmanTable(bytes)) {
         out.error = "not an image (a JPEG Huffman table declares more than 256 codes)";
@@ -129,10 +139,6 @@ DecodedImage DecodeImage(std::span<const uint8_t> bytes, const ImageLimits& limi
     }
     if (PngChunkRunsPastTheEnd(bytes)) {
         out.error = "not an image (a PNG chunk runs past the end of the file)";
-        return out;
-    }
-    if (IsSixteenBitPnm(bytes, length)) {
-        out.error = "not an image (16-bit PNM pictures are not read)";
         return out;
     }
     int w = 0, h = 0;

@@ -1,4 +1,4 @@
-// Decodes a downloaded image (PNG, JPEG, BMP, GIF, ...) from memory into an RGBA texture, within
+// Decodes a downloaded image (PNG, JPEG, GIF or BMP; nothing else) from memory into an RGBA texture, within
 // pixel limits. Pure and thread-safe: it never logs and never touches the scene.
 #pragma once
 

@@ -70,11 +70,21 @@ TEST(DecodeImage, RefusesWhatIsNotAPictureOrIsTooBig) {
          testing_support::FuzzFinding("portrait", "jpeg-huffman-table-before-frame"),
          {},
          "more than 256 codes"},
-        // Would be read past its pixels once converted.
+        // Formats the portraits never come in are not handed to the decoder (both found by the
+        // fuzzer: a PNM of 16-bit samples is read past its pixels, a long number in a PNM
+        // header overflows).
         {"a 16-bit PNM",
          testing_support::FuzzFinding("portrait", "pnm-16-bit-overread"),
          {},
-         "16-bit PNM"},
+         "only PNG, JPEG, GIF and BMP"},
+        {"a PNM with a long number",
+         testing_support::FuzzFinding("portrait", "pnm-header-number-overflow"),
+         {},
+         "only PNG, JPEG, GIF and BMP"},
+        {"a TGA",
+         std::string("\0\0\2\0\0\0\0\0\0\0\0\0\1\0\1\0\x18\0", 18) + "abc",
+         {},
+         "only PNG, JPEG, GIF and BMP"},
         // Forty-three bytes whose data chunk claims a gigabyte, which the decoder would allocate.
         {"a PNG chunk longer than the file",
          testing_support::FuzzFinding("portrait", "png-chunk-claims-a-gigabyte"),
@@ -88,13 +98,6 @@ TEST(DecodeImage, RefusesWhatIsNotAPictureOrIsTooBig) {
         EXPECT_EQ(image.texture, nullptr);
         EXPECT_NE(image.error.find(c.errorHas), std::string::npos) << image.error;
     }
-}
-
-TEST(DecodeImage, Decodes8BitPnm) {
-    const std::string grey = std::string("P5\n2 1\n255\n") + '\x10' + '\x80';
-    const DecodedImage image = DecodeImage(Bytes(grey), {});
-    ASSERT_TRUE(image.ok()) << image.error;
-    EXPECT_EQ(image.texture->pixels()[4], 0x80);
 }
 
 TEST(DecodeImage, DecodesJpegsWhoseTablesAreSound) {
