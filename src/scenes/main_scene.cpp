@@ -273,7 +273,7 @@ std::string CheckHairPoints(const engine::Prefab& characterTemplate,
     return "";
 }
 
-void PopulateMainScene(engine::Scene& scene) {
+void PopulateMainScene(engine::Scene& scene, bool everyLook) {
     Content content;
     const std::string error = Load(content);
     if (!error.empty()) {
@@ -281,6 +281,8 @@ void PopulateMainScene(engine::Scene& scene) {
         engine::Log::Error("{}", error);
         return;
     }
+    if (everyLook)
+        content.constants.PlayerCount = static_cast<int>(content.skins.SkinColors.size());
     DefineLayers();
 
     scene.CreateGameObject("App").AddComponent<app::AppTemplate>();

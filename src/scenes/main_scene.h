@@ -29,6 +29,8 @@ std::string CheckContent();
 std::string CheckHairPoints(const engine::Prefab& characterTemplate,
                             const std::vector<engine::Prefab>& models, const std::string& source);
 
-void PopulateMainScene(engine::Scene& scene);
+// With `everyLook`, one contestant for every look of the catalogue in place of the tuning's count
+// (the showcase).
+void PopulateMainScene(engine::Scene& scene, bool everyLook = false);
 
 }  // namespace scenes
