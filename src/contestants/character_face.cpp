@@ -82,6 +82,9 @@ void CharacterFace::LateUpdate() {
         eye->SetLocalScale(
             {s.x * wide * (died ? 1.3f : 1.0f), s.y * wide * (1.0f - _closed), s.z * wide});
     }
+    // A short flash at the start of the reaction: the body lit brighter, fading quickly.
+    _flash = k > 0.6f ? (k - 0.6f) / 0.4f : 0.0f;
+    const bool flashing = _flash > 0.0f;
     for (size_t i = 0; i < references.Squash.size(); ++i) {
         engine::Transform* part = references.Squash[i];
         if (!part)
@@ -89,7 +92,16 @@ void CharacterFace::LateUpdate() {
         const engine::Vector3 s = _squashScales[i];
         const float q = 0.22f * _squash;
         part->SetLocalScale({s.x * (1.0f + q), s.y * (1.0f - q), s.z * (1.0f + q)});
+        if (flashing || _wasFlashing)
+            if (auto* r = part->gameObject().GetComponent<engine::MeshRenderer>()) {
+                engine::MaterialPropertyBlock block;
+                r->GetPropertyBlock(block);
+                const float v = 1.0f + 0.9f * _flash;
+                block.SetColor("_Color", engine::Color(v, v, v, 1.0f));
+                r->SetPropertyBlock(block);
+            }
     }
+    _wasFlashing = flashing;
 }
 
 }  // namespace contestants

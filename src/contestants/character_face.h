@@ -1,8 +1,8 @@
 // A body model's face and liveliness, all looks and no rules: the eyes blink now and then, open
-// wide and the body squashes when the character's score rises (a pick-up), and the eyes close to
-// slits once it has died. The player's body also gets an outline. Only mesh children move (never
-// the attach points the hair hangs from), and the blinks draw on no random stream, so a seeded
-// match plays the same with or without it.
+// wide and the body flashes and squashes when the character's score rises (a pick-up), the eyes
+// close to slits once it has died. The player's body also gets an outline. Only mesh children move
+// (never the attach points the hair hangs from), and the blinks draw on no random stream, so a
+// seeded match plays the same with or without it.
 #pragma once
 
 #include <vector>
@@ -36,6 +36,8 @@ public:
     float eyesClosed() const { return _closed; }
     // 0 at rest to 1 at the deepest squash.
     float squash() const { return _squash; }
+    // The pick-up's flash of the body, 1 at its brightest.
+    float flash() const { return _flash; }
 
 private:
     Character* _character = nullptr;
@@ -43,8 +45,8 @@ private:
     float _clock = 0.0f;
     float _react = 0.0f;  // time left of a pick-up's reaction
     int _lastScore = 0;
-    bool _outlined = false, _phased = false;
-    float _closed = 0.0f, _squash = 0.0f;
+    bool _outlined = false, _phased = false, _wasFlashing = false;
+    float _closed = 0.0f, _squash = 0.0f, _flash = 0.0f;
 };
 
 }  // namespace contestants

@@ -9,6 +9,7 @@
 #include "engine/physics/collider.h"
 #include "engine/time/time.h"
 #include "match/game_manager.h"
+#include "match/pool_manager.h"
 
 namespace items {
 
@@ -45,6 +46,10 @@ void Scissors::OnTriggerEnter(engine::Collider& other) {
         return;
     if (hair->Owner()->Died())
         return;
+    // Where the blades bite: a spray of steel sparks (only looks; the pool's own random stream).
+    match::PoolManager::PlayBurst(match::PoolManager::Burst::PickUp,
+                                  hair->transform().position() + engine::Vector3(0, 0.3f, 0),
+                                  engine::Color(0.92f, 0.96f, 1.0f));
     hair->Owner()->Cut(*hair, _owner);
     if (_owner && !_owner->IsIA())
         app::VibrationUtils::Vibrate(app::VibrationType::Medium);

@@ -39,15 +39,25 @@ TEST_F(FaceTest, EyesBlinkASquashGreetsAPickUpAndDeathClosesThem) {
     const int before = player().Score();
     player().AddScore();
     ASSERT_GT(player().Score(), before);
-    float deepest = 0.0f;
+    float deepest = 0.0f, brightest = 0.0f;
     for (int i = 0; i < 6; ++i) {
         StepFrames(1);
         deepest = std::max(deepest, face.squash());
+        brightest = std::max(brightest, face.flash());
         EXPECT_GE(face.references.Eyes[0]->localScale().y, open * 0.99f);
     }
     EXPECT_GT(deepest, 0.5f);
+    EXPECT_GT(brightest, 0.3f);
     StepSeconds(face.reactLength);
     EXPECT_EQ(face.squash(), 0.0f);
+    EXPECT_EQ(face.flash(), 0.0f);
+    // The body's tint is back to plain once the flash is over.
+    engine::MaterialPropertyBlock block;
+    face.references.Squash[0]->gameObject().GetComponent<engine::MeshRenderer>()->GetPropertyBlock(
+        block);
+    const engine::Color* tint = block.properties().FindColor("_Color");
+    ASSERT_NE(tint, nullptr);
+    EXPECT_FLOAT_EQ(tint->r, 1.0f);
 
     // Only the player's body carries the outline.
     for (Character* c : spawner().Characters()) {
