@@ -112,7 +112,7 @@ DecodedImage DecodeImage(std::span<const uint8_t> bytes, const ImageLimits& limi
     const int length = static_cast<int>(bytes.size());
     int width = 0, height = 0, channels = 0;
     if (!KnownFormat(bytes)) {
-        out.error = "not an image (only PNG, JPEG, GIF and BMP pictures are read)";
+        out.error = "not an image (unknown image type)";
         return out;
     }
     // Before anything reads the file: even its header is read through the tables.
