@@ -7,6 +7,7 @@
 
 #include "app/command_line.h"
 #include "app/event_log.h"
+#include "app/window_icon.h"
 #include "contestants/player_controller.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -154,6 +155,8 @@ int main(int argc, char** argv) {
     window.height = o.windowHeight;
     window.fullscreen = o.fullscreen;
     window.gles = o.gles;
+    window.iconSize = 64;
+    window.icon = app::DrawWindowIcon(window.iconSize);
     engine::platform::InputBridge bridge;
     engine::platform::RunOptions run;
     run.frames = o.frames.value_or(0);

@@ -145,6 +145,17 @@ void BuildScreens(engine::Scene& scene, ui::UIManager& uim) {
     GameObject& tap = UiChild(home, "Tap", {0.5f, 0.2f}, {0, 0}, {900, 90});
     AddText(tap, "Tap to play", 60, Color::white());
     AddTextOutline(tap);
+    // How to play, on a dark card, until the first match has been played.
+    GameObject& hint = UiChild(home, "Hint", {0.5f, 0.345f}, {0, 0}, {940, 320});
+    AddImage(hint, kPanel);
+    const char* lines[] = {"Drag (or the arrow keys) to steer", "A rival's hair knocks you out",
+                           "Scissors: run fast, cut their hair", "Pick-ups grow your own hair"};
+    for (int i = 0; i < 4; ++i) {
+        GameObject& line = UiChild(hint, "Line" + std::to_string(i), {0.5f, 1.0f},
+                                   {0, -52.0f - 72.0f * static_cast<float>(i)}, {900, 70});
+        AddText(line, lines[i], 40, Color::white());
+    }
+    r.Hint = &hint;
     r.Home = &home;
 
     // In game: the live ranking at the top left and the joystick over the lower screen.

@@ -7,6 +7,7 @@
 
 #include "contestants/character.h"
 #include "engine/core/log.h"
+#include "engine/data/settings_store.h"
 #include "engine/time/time.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
@@ -38,6 +39,7 @@ void UIManager::Awake() {
     Show(references.Home, true);
     Show(references.Game, false);
     Show(references.GameOver, false);
+    Show(references.Hint, engine::SettingsStore::Instance().GetInt(PLAYER_PREFS_HINT_SEEN, 0) == 0);
     if (references.ScissorsBg)
         _initScissorsBgColor = references.ScissorsBg->color();
 }
@@ -75,6 +77,8 @@ void UIManager::SetArrow(int teamID, bool active) {
 }
 
 void UIManager::GameStart() {
+    if (references.Hint && engine::SettingsStore::Instance().GetInt(PLAYER_PREFS_HINT_SEEN, 0) == 0)
+        engine::SettingsStore::Instance().SetInt(PLAYER_PREFS_HINT_SEEN, 1);
     Show(references.Home, false);
     Show(references.Game, true);
     Show(references.GameOver, false);

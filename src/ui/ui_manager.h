@@ -38,6 +38,8 @@ public:
         engine::Text* GameOverPositionText = nullptr;
         engine::Button* GameOverButton = nullptr;
         engine::Text* GameOverText = nullptr;
+        // Optional: the how-to-play hint on the home screen, shown until a first match is played.
+        engine::GameObject* Hint = nullptr;
         // Optional: a short line about the match ("Name is out!"), shown for a moment.
         engine::Text* NoticeText = nullptr;
         // Optional: how the match ended for the player ("Out on Name's hair").
@@ -59,6 +61,9 @@ public:
     // (duration - ScissorsEffectStopAlertTime) seconds it blinks between these two colours.
     static constexpr engine::Color kPowerColor{0.85f, 0.92f, 1.0f, 1.0f};
     static constexpr engine::Color kPowerAlertColor{1.0f, 0.3f, 0.25f, 1.0f};
+    // Set once a match has been played: the home screen's hint is not shown again.
+    static constexpr const char* PLAYER_PREFS_HINT_SEEN = "hint_seen";
+
     // Shows `line` in the notice text for kNoticeDuration seconds (a newer one replaces it).
     void ShowNotice(const std::string& line);
     static constexpr float kNoticeDuration = 2.5f;

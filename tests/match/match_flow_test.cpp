@@ -321,6 +321,22 @@ TEST_F(MatchFlowTest, FeedbackTellsWhoWentOutAndPopsThePlayersScore) {
               shown.end());
 }
 
+// The how-to-play hint shows on the home screen until a first match has been played, across
+// launches (the store is kept between Start calls).
+TEST_F(MatchFlowTest, TheHintShowsUntilAFirstMatchIsPlayed) {
+    StepFrames(2);
+    ASSERT_NE(uim().references.Hint, nullptr);
+    EXPECT_TRUE(uim().references.Hint->activeSelf());
+    Start();  // a launch that never left home
+    StepFrames(2);
+    EXPECT_TRUE(uim().references.Hint->activeSelf());
+    StartPlay();
+    Start();
+    StepFrames(2);
+    EXPECT_TRUE(uim().references.Home->activeSelf());
+    EXPECT_FALSE(uim().references.Hint->activeSelf());
+}
+
 TEST_F(MatchFlowTest, AfterThePlayersDeathNoLaterDeathTurnsItIntoVictory) {
     StartPlay();
     player().Die();

@@ -99,6 +99,7 @@ struct Window::Impl {
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
     bool gles = false;
+    bool hasIcon = false;
     bool closeRequested = false;
     bool focused = true, minimized = false, background = false;
     bool paused = false;
@@ -204,6 +205,19 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, RenderResult&
     if (!impl->window) {
         result = RenderResult::Error(std::string("cannot open a window: ") + SDL_GetError());
         return nullptr;
+    }
+    const size_t iconBytes =
+        static_cast<size_t>(opened.iconSize) * static_cast<size_t>(opened.iconSize) * 4;
+    if (opened.iconSize > 0 && opened.icon.size() == iconBytes) {
+        // SDL only reads the pixels while the call runs.
+        SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
+            const_cast<uint8_t*>(opened.icon.data()), opened.iconSize, opened.iconSize, 32,
+            opened.iconSize * 4, SDL_PIXELFORMAT_RGBA32);
+        if (icon) {
+            SDL_SetWindowIcon(impl->window, icon);
+            SDL_FreeSurface(icon);
+            impl->hasIcon = true;
+        }
     }
     impl->context = SDL_GL_CreateContext(impl->window);
     if (!impl->context) {
@@ -395,6 +409,9 @@ bool Window::focused() const {
 }
 bool Window::gles() const {
     return _impl->gles;
+}
+bool Window::hasIcon() const {
+    return _impl->hasIcon;
 }
 const std::string& Window::glDescription() const {
     return _impl->description;

@@ -39,6 +39,8 @@ public:
     bool minimized() const;
     bool focused() const;
     bool gles() const;
+    // Whether the options' icon was handed to the window.
+    bool hasIcon() const;
     // "OpenGL ES 3.2 Mesa ..." or similar, for the log.
     const std::string& glDescription() const;
 

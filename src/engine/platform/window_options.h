@@ -2,9 +2,11 @@
 // line (--window WxH, --fullscreen, --gles). Plain data.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace engine::platform {
 
@@ -19,6 +21,10 @@ struct WindowOptions {
     // Ask for an OpenGL ES 3.0 context instead of OpenGL 3.3 core.
     bool gles = false;
     bool vsync = true;
+    // The window's icon: `iconSize` x `iconSize` RGBA8 pixels, top row first; none when empty
+    // or the wrong size.
+    std::vector<uint8_t> icon;
+    int iconSize = 0;
 };
 
 struct WindowSize {

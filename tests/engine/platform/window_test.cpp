@@ -73,6 +73,23 @@ protected:
     if (!var)                           \
         GTEST_SKIP() << _skipReason;
 
+// An icon of the right size goes to the window; a short pixel list is left out, not read past.
+// One window a test: a process that opens several in turn can trip the leak checker at exit.
+class IconTest : public OffscreenTest, public ::testing::WithParamInterface<size_t> {};
+
+TEST_P(IconTest, TheIconIsHandedToTheWindowOnlyWhenWhole) {
+    WindowOptions o;
+    o.iconSize = 16;
+    o.icon.assign(GetParam(), 200);
+    RenderResult r;
+    auto w = Window::Open(o, r);
+    if (!w)
+        GTEST_SKIP() << "offscreen GL context unavailable here: " << r.message;
+    EXPECT_EQ(w->hasIcon(), GetParam() == 16u * 16u * 4u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pixels, IconTest, ::testing::Values(size_t{16 * 16 * 4}, size_t{1023}));
+
 TEST_F(OffscreenTest, FocusAndMinimiseRaiseThePauseEventOncePerChange) {
     OPEN_OR_SKIP(window);
     Recorder sink;
