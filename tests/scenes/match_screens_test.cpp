@@ -56,10 +56,11 @@ TEST_F(MatchScreensTest, TheHomeScreenShowsTheTitleOverTheArena) {
     if (!image)
         GTEST_SKIP() << "no GL context offscreen";
     engine::Scene& scene = _engine->activeScene();
-    // The floor fills the middle of the view, and the player stands on it.
+    // The floor fills the middle of the view (above the first launch's how-to-play card), and
+    // the player stands on it.
     int floor = 0;
     for (int x = 40; x < image->width() - 40; x += 20)
-        floor += IsFloor(At(*image, {float(x), 300.0f}));
+        floor += IsFloor(At(*image, {float(x), 440.0f}));
     EXPECT_GT(floor, 15);
     const engine::Vector3 player = engine::Camera::main()->WorldToScreenPoint(
         match::GameManager::Instance()->Player()->transform().position() +
