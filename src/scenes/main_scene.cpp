@@ -148,13 +148,14 @@ void BuildScreens(engine::Scene& scene, ui::UIManager& uim) {
     // How to play, on a dark card, until the first match has been played.
     GameObject& hint = UiChild(home, "Hint", {0.5f, 0.345f}, {0, 0}, {940, 320});
     AddImage(hint, kPanel);
-    const char* lines[] = {"Drag (or the arrow keys) to steer", "A rival's hair knocks you out",
-                           "Scissors: run fast, cut their hair", "Pick-ups grow your own hair"};
-    for (int i = 0; i < 4; ++i) {
-        GameObject& line = UiChild(hint, "Line" + std::to_string(i), {0.5f, 1.0f},
-                                   {0, -52.0f - 72.0f * static_cast<float>(i)}, {900, 70});
-        AddText(line, lines[i], 40, Color::white());
-    }
+    GameObject& hintText = UiChild(hint, "Text", {0.5f, 0.5f}, {0, 0}, {900, 300});
+    engine::Text& lines = AddText(hintText,
+                                  "Drag (or the arrow keys) to steer\n"
+                                  "A rival's hair knocks you out\n"
+                                  "Scissors: run fast, cut their hair\n"
+                                  "Pick-ups grow your own hair",
+                                  40, Color::white());
+    lines.SetLineSpacing(1.3f);
     r.Hint = &hint;
     r.Home = &home;
 
