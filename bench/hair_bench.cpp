@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "contestants/bot_controller.h"
 #include "contestants/character.h"
 #include "contestants/character_hair.h"
 #include "engine/core/engine.h"
@@ -15,9 +16,11 @@
 #include "engine/core/random.h"
 #include "engine/core/scene.h"
 #include "engine/data/settings_store.h"
+#include "match/bot_profiles.h"
 #include "match/game_manager.h"
 #include "match/spawn_manager.h"
 #include "scenes/arena_scene.h"
+#include "scenes/main_scene.h"
 
 namespace {
 
@@ -28,7 +31,8 @@ constexpr size_t kFullStrand = 255;
 struct Arena {
     std::unique_ptr<engine::Engine> eng;
 
-    explicit Arena(int characters, uint32_t seed = 11) {
+    // `difficulty`, when given, deals the shipped catalogue's mix of bot personalities.
+    explicit Arena(int characters, uint32_t seed = 11, const char* difficulty = nullptr) {
         engine::Log::SetQuiet(true);
         engine::SettingsStore::Instance().DeleteAll();
         match::Constants c;
@@ -43,6 +47,13 @@ struct Arena {
         scenes::SetUpArena(*eng, c);
         eng->scenes().LoadSceneNow(0);
         eng->Frame(kFrameTime);  // the hair is built at the end of the first frame
+        if (difficulty) {
+            const match::BotCatalogue bots =
+                match::LoadBotCatalogue(scenes::AssetsDirectory() + "/bots.json").catalogue;
+            for (contestants::Character* ch : Characters())
+                if (auto* bot = ch->gameObject().GetComponent<contestants::BotController>())
+                    bot->SetProfile(bots.ProfileFor(difficulty, ch->PlayerID()));
+        }
         for (contestants::Character* ch : Characters())
             while (ch->GetCharacterHair()->hairList().at(0).size() < kFullStrand)
                 ch->AddScore();
@@ -102,8 +113,10 @@ BENCHMARK(BM_PlaceSegmentObjects)->UseManualTime()->Unit(benchmark::kMicrosecond
 
 // Whole frames of a 64-character arena with full hair. Characters die as they run into each
 // other's hair, so a fresh arena replaces one that has lost a tenth of its segments.
+// Argument 1: the bots play the Hard mix of personalities (hunting among them).
 void BM_Arena64Frame(benchmark::State& state) {
-    auto arena = std::make_unique<Arena>(64);
+    const char* difficulty = state.range(0) == 1 ? "Hard" : nullptr;
+    auto arena = std::make_unique<Arena>(64, 11, difficulty);
     const size_t full = arena->Segments();
     double segments = 0.0;
     uint32_t seed = 11;
@@ -127,7 +140,7 @@ void BM_Arena64Frame(benchmark::State& state) {
         if (now * 10 < full * 9) {
             state.PauseTiming();
             arena.reset();
-            arena = std::make_unique<Arena>(64, ++seed);
+            arena = std::make_unique<Arena>(64, ++seed, difficulty);
             before = arena->Segments();
             state.ResumeTiming();
         }
@@ -140,7 +153,7 @@ void BM_Arena64Frame(benchmark::State& state) {
     state.counters["shedding_share"] =
         (quietFrames + sheddingFrames) > 0 ? sheddingFrames / (quietFrames + sheddingFrames) : 0.0;
 }
-BENCHMARK(BM_Arena64Frame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Arena64Frame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -269,7 +269,8 @@ void BotController::Pursue() {
             steerTo(p + engine::Normalized(away) * _profile.KeepAway);
             return;
         }
-    if (!hunts)
+    // Hunting waits for the home time to end: the field spreads out before anyone gives chase.
+    if (!hunts || InHomeTime())
         return;
     const bool armed = _character->ScissorsEffect();
     if ((_profile.HuntWithScissorsOnly && !armed) || OwnHairLength() > _profile.HuntGiveUp)
