@@ -225,7 +225,7 @@ void BuildScreens(engine::Scene& scene, ui::UIManager& uim) {
     GameObject& cause = UiChild(over, "Cause", {0.5f, 0.37f}, {0, 0}, {1000, 80});
     r.GameOverCauseText = &AddText(cause, "", 56, Color::white());
     GameObject& button = UiChild(over, "Restart", {0.5f, 0.26f}, {0, 0}, {560, 150});
-    AddImage(button, kAccent, true).SetSprite(RoundedRectSprite(560, 150, 48.0f));
+    AddImage(button, kAccent, true);
     GameObject& label = UiChild(button, "Label", {0.5f, 0.5f}, {0, 0}, {560, 150});
     AddText(label, "PLAY AGAIN", 64, kInk);
     auto& restart = button.AddComponent<engine::Button>();

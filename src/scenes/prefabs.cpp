@@ -425,22 +425,6 @@ engine::Text& AddTagText(GameObject& go, int fontSize) {
 
 }  // namespace
 
-std::shared_ptr<engine::Sprite> RoundedRectSprite(int width, int height, float radius) {
-    auto tex = std::make_shared<engine::Texture>(width, height, "RoundedRect");
-    tex->wrapMode = engine::WrapMode::Clamp;
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            // Distance outside the rectangle shrunk by the radius, less the radius: a smooth
-            // edge one pixel wide all round, corners included.
-            const float px = x + 0.5f, py = y + 0.5f;
-            const float cx = std::clamp(px, radius, width - radius);
-            const float cy = std::clamp(py, radius, height - radius);
-            const float d = std::hypot(px - cx, py - cy) - radius;
-            tex->SetPixel(x, y, Color(1, 1, 1, std::clamp(0.5f - d, 0.0f, 1.0f)));
-        }
-    return engine::Sprite::FromTexture(tex, "RoundedRect");
-}
-
 std::shared_ptr<engine::Sprite> JoystickRingSprite() {
     constexpr int kSize = 256;
     auto tex = std::make_shared<engine::Texture>(kSize, kSize, "JoystickRing");

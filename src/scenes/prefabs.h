@@ -27,8 +27,6 @@ engine::Prefab CollectableScissorsTemplate();
 engine::Prefab PickUpBurstTemplate();
 engine::Prefab DeathBurstTemplate();
 engine::Prefab UiArrowheadTemplate();
-// A white rectangle with round corners and smooth edges, drawn at the size it is shown.
-std::shared_ptr<engine::Sprite> RoundedRectSprite(int width, int height, float radius);
 // The joystick's ring and knob: round, with smooth edges, drawn in code.
 std::shared_ptr<engine::Sprite> JoystickRingSprite();
 std::shared_ptr<engine::Sprite> JoystickKnobSprite();
