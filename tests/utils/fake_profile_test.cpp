@@ -173,7 +173,7 @@ TEST_F(FakeProfileTest, AFailedDownloadWritesOneLineAndChangesNothing) {
     const std::string big(5000, 'x');
     const Case cases[] = {
         {"404 with a body", {404, "no such face"}, {}, "HTTP error 404: no such face", false},
-        {"not an image", {200, "hello"}, {}, "not an image (only PNG, JPEG, GIF and BMP pictures are read): hello", false},
+        {"not an image", {200, "hello"}, {}, "not an image (unknown image type): hello", false},
         {"a body of many lines",
          {500, "line one\nline two\r\n\x01"},
          {},
