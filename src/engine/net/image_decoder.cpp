@@ -15,16 +15,20 @@ namespace engine {
 
 namespace {
 
-// The JPEG decoder builds each Huffman table in arrays of 256 codes without checking the code
-// counts the file declares; a table declaring more is written past them. Tells whether some
-// table declares more than 256 codes, reading the tables as the decoder does (past the end of the
-// segment when its length is short). Markers are looked for wherever the decoder could find one:
-// it skips stray bytes between segments, and a progressive file defines tables between its scans.
-bool JpegHasOversizedHuffmanTable(std::span<const uint8_t> b) {
+// The JPEG decoder trusts the Huffman tables: it builds each in arrays of 256 codes without
+// checking the code counts the file declares (a table declaring more is written past them), and
+// it decodes a scan with whatever a table it was never given holds (indexing outside its
+// arrays). Names the first such fault, reading the tables as the decoder does (past the end of the
+// segment when its length is short); null when there is none. Markers are looked for wherever
+// the decoder could find one: it skips stray bytes between segments, and a progressive file
+// defines tables between its scans.
+const char* JpegTableFault(std::span<const uint8_t> b) {
     if (b.size() < 4 || b[0] != 0xFF || b[1] != 0xD8)
-        return false;
+        return nullptr;
     // The decoder reads zeros past the end of the bytes.
     const auto at = [&](size_t i) -> size_t { return i < b.size() ? b[i] : 0; };
+    bool defined[2][4] = {};  // [DC, AC][table]
+    bool progressive = false;
     size_t pos = 2;
     while (pos + 1 < b.size()) {
         if (b[pos] != 0xFF) {
@@ -34,14 +38,32 @@ bool JpegHasOversizedHuffmanTable(std::span<const uint8_t> b) {
         while (pos < b.size() && b[pos] == 0xFF)
             ++pos;  // fill bytes
         if (pos >= b.size())
-            return false;
+            return nullptr;
         const uint8_t marker = b[pos++];
         if (marker == 0x00 || marker == 0x01 || marker == 0xD8 ||
             (marker >= 0xD0 && marker <= 0xD7))
             continue;  // a stuffed byte, or a marker without a length
         if (marker == 0xD9)
-            return false;  // end of image
+            return nullptr;  // end of image
         const size_t length = (at(pos) << 8) | at(pos + 1);
+        if (marker == 0xC2)
+            progressive = true;
+        if (marker == 0xDA) {
+            const size_t components = at(pos + 2);
+            const size_t spectral = at(pos + 3 + 2 * components);
+            const size_t refining = at(pos + 5 + 2 * components) >> 4;
+            for (size_t i = 0; i < components; ++i) {
+                const size_t dc = at(pos + 4 + 2 * i) >> 4, ac = at(pos + 4 + 2 * i) & 15;
+                if (dc > 3 || ac > 3)
+                    continue;  // refused by the decoder
+                // Which tables the scan decodes with: both in a baseline file; in a progressive
+                // one, the DC table in a first DC scan and the AC table in an AC scan.
+                const bool usesDc = !progressive || (spectral == 0 && refining == 0);
+                const bool usesAc = !progressive || spectral != 0;
+                if ((usesDc && !defined[0][dc]) || (usesAc && !defined[1][ac]))
+                    return "a JPEG scan uses a Huffman table the file does not define";
+            }
+        }
         if (marker != 0xC4) {
             pos += std::max<size_t>(length, 2);
             continue;
@@ -49,17 +71,20 @@ bool JpegHasOversizedHuffmanTable(std::span<const uint8_t> b) {
         long left = static_cast<long>(length) - 2;
         size_t table = pos + 2;
         while (left > 0) {
+            const size_t kind = at(table) >> 4, index = at(table) & 15;
             size_t codes = 0;
             for (size_t i = 1; i <= 16; ++i)
                 codes += at(table + i);
             if (codes > 256)
-                return true;
+                return "a JPEG Huffman table declares more than 256 codes";
+            if (kind <= 1 && index <= 3)
+                defined[kind][index] = true;
             table += 17 + codes;
             left -= static_cast<long>(17 + codes);
         }
         pos = table;
     }
-    return false;
+    return nullptr;
 }
 
 // Portraits come as PNG or JPEG (BMP and GIF are accepted too). The decoder's readers of other
@@ -116,8 +141,8 @@ DecodedImage DecodeImage(std::span<const uint8_t> bytes, const ImageLimits& limi
         return out;
     }
     // Before anything reads the file: even its header is read through the tables.
-    if (JpegHasOversizedHuffmanTable(bytes)) {
-        out.error = "not an image (a JPEG Huffman table declares more than 256 codes)";
+    if (const char* fault = JpegTableFault(bytes)) {
+        out.error = fmt::format("not an image ({})", fault);
         return out;
     }
     // Read the header first, so that a huge picture is refused before it is allocated; the size

@@ -70,6 +70,11 @@ TEST(DecodeImage, RefusesWhatIsNotAPictureOrIsTooBig) {
          testing_support::FuzzFinding("portrait", "jpeg-huffman-table-before-frame"),
          {},
          "more than 256 codes"},
+        // Would be decoded with a table it never defines, indexing outside its arrays.
+        {"a JPEG scan with no Huffman table",
+         testing_support::FuzzFinding("portrait", "jpeg-scan-with-undefined-table"),
+         {},
+         "Huffman table the file does not define"},
         // Formats the portraits never come in are not handed to the decoder (both found by the
         // fuzzer: a PNM of 16-bit samples is read past its pixels, a long number in a PNM
         // header overflows).
