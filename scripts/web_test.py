@@ -122,7 +122,7 @@ def node_runs(build, native, seeds, work):
             ("wasm", ["node", "--no-experimental-fetch", node_js]),
         ):
             out = os.path.join(work, f"{name}-{seed}.jsonl")
-            data = os.path.join(work, f"data-{name}")
+            data = os.path.join(work, f"data-{name}-{seed}")
             start = time.monotonic()
             subprocess.run(cmd + ["--headless", "--autopilot", "--seed", str(seed), "--events",
                                   out, "--data-dir", data, "--assets", os.path.join(ROOT, "assets")],

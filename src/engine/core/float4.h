@@ -77,13 +77,14 @@ inline void Transpose4(Float4& a, Float4& b, Float4& c, Float4& d) {
     d = __builtin_shufflevector(ab1, cd1, 2, 3, 6, 7);
 }
 
-// 1 / sqrt(v) to about 2e-7 relative: the hardware estimate and one Newton step, which is much
-// shorter than a square root and a division when the result feeds the next step of a chain.
-// Zero gives infinity or NaN; callers mask those lanes.
+// 1 / sqrt(v), exact: a square root and a division, correctly rounded on every target, so that a
+// seed plays the same hair on the desktop and in the browser. (The SSE estimate is shorter but
+// its digits differ between processor makers and WebAssembly has none; the exact form costs the
+// hair pass about a tenth.) Zero gives infinity or NaN; callers mask those lanes.
 inline Float4 ReciprocalSqrt4(Float4 v) {
 #if defined(__SSE__)
-    const Float4 e = reinterpret_cast<Float4>(_mm_rsqrt_ps(reinterpret_cast<__m128>(v)));
-    return e * (Splat4(1.5f) - Splat4(0.5f) * v * e * e);
+    return reinterpret_cast<Float4>(
+        _mm_div_ps(_mm_set1_ps(1.0f), _mm_sqrt_ps(reinterpret_cast<__m128>(v))));
 #elif defined(__ARM_NEON)
     const float32x4_t x = reinterpret_cast<float32x4_t>(v);
     float32x4_t e = vrsqrteq_f32(x);
@@ -91,7 +92,6 @@ inline Float4 ReciprocalSqrt4(Float4 v) {
     e = vmulq_f32(e, vrsqrtsq_f32(vmulq_f32(x, e), e));
     return reinterpret_cast<Float4>(e);
 #elif defined(__wasm_simd128__)
-    // WebAssembly has no estimate: a square root and a division, both exact.
     const v128_t x = reinterpret_cast<v128_t>(v);
     return reinterpret_cast<Float4>(wasm_f32x4_div(wasm_f32x4_splat(1.0f), wasm_f32x4_sqrt(x)));
 #else
