@@ -77,10 +77,11 @@ inline void Transpose4(Float4& a, Float4& b, Float4& c, Float4& d) {
     d = __builtin_shufflevector(ab1, cd1, 2, 3, 6, 7);
 }
 
-// 1 / sqrt(v), exact: a square root and a division, correctly rounded on every target, so that a
-// seed plays the same hair on the desktop and in the browser. (The SSE estimate is shorter but
+// 1 / sqrt(v), exact on the desktop and in the browser: a square root and a division, correctly
+// rounded on both, so that a seed plays the same hair on both. (The SSE estimate is shorter, but
 // its digits differ between processor makers and WebAssembly has none; the exact form costs the
-// hair pass about a tenth.) Zero gives infinity or NaN; callers mask those lanes.
+// hair pass about a tenth.) Phones keep the NEON estimate. Zero gives infinity or NaN; callers
+// mask those lanes.
 inline Float4 ReciprocalSqrt4(Float4 v) {
 #if defined(__SSE__)
     return reinterpret_cast<Float4>(
