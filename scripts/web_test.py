@@ -232,9 +232,14 @@ def open_browser(work, width, height):
         proc.kill()
         raise RuntimeError("chromium did not start")
     threading.Thread(target=lambda: proc.stderr.read(), daemon=True).start()
-    targets = json.load(urllib.request.urlopen(f"http://127.0.0.1:{port}/json/list"))
-    page = next(t for t in targets if t["type"] == "page")
-    return proc, DevTools(page["webSocketDebuggerUrl"])
+    try:
+        targets = json.load(urllib.request.urlopen(f"http://127.0.0.1:{port}/json/list"))
+        page = next(t for t in targets if t["type"] == "page")
+        return proc, DevTools(page["webSocketDebuggerUrl"])
+    except Exception:
+        proc.kill()
+        proc.wait()
+        raise
 
 
 def desktop_picture(native, work, width, height, frames):

@@ -89,7 +89,9 @@ RenderResult RunWindowLoop(Engine& engine, const WindowOptions& options, const R
         const double since = now - p.last;
         if (p.last >= 0.0 && since < target - 0.004)
             return;
-        const bool resumed = p.last < 0.0 || since > 0.5 || !p.run.pace;
+        // A run of a fixed number of frames (a picture to compare) steps exactly the frame time,
+        // so that what it shows does not depend on how fast the browser draws.
+        const bool resumed = p.last < 0.0 || since > 0.5 || !p.run.pace || p.run.frames > 0;
         const float dt = static_cast<float>(resumed ? target : since);
         p.last = now;
         p.engine->SetRendering(true);

@@ -183,8 +183,12 @@ uniform vec3 u_LightDir;
 uniform vec3 u_LightColor;
 uniform vec3 u_Ambient;
 out vec4 o_Color;
+// Multiplies and adds only: a GPU's sine of large arguments differs from one driver to the next,
+// and so would every tile's shade.
 highp float Hash(highp vec2 p) {
-    return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453);
+    highp vec3 q = fract(vec3(p.xyx) * 0.1031);
+    q += dot(q, q.yzx + 33.33);
+    return fract((q.x + q.y) * q.z);
 }
 void main() {
     vec3 base = _Color.rgb;

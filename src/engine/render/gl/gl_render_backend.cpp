@@ -161,8 +161,10 @@ GLuint CompileStage(GLenum stage, const std::string& source, std::string& error)
 GLuint Link(bool gles, const std::string& vertexBody, const std::string& fragmentBody,
             std::string& error) {
     const std::string vHeader = gles ? "#version 300 es\n" : "#version 330 core\n";
+    // Full precision in fragments too (every GLES 3.0 device has it): the floor's pattern is
+    // worked out from world positions, which half floats blur into other tiles' shades.
     const std::string fHeader =
-        gles ? "#version 300 es\nprecision mediump float;\n" : "#version 330 core\n";
+        gles ? "#version 300 es\nprecision highp float;\n" : "#version 330 core\n";
     const GLuint vs = CompileStage(GL_VERTEX_SHADER, vHeader + vertexBody, error);
     if (!vs)
         return 0;
