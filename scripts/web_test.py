@@ -310,6 +310,8 @@ def browser_runs(build, native, work):
               "a frame (game code)")
         check(distinct_colours(play) > 20 and differing_share(play, shot) > 0.05,
               "play is drawn (the arena, not the home screen)")
+        # The rest of the match unpaced, several frames a refresh, so a slow machine ends it soon.
+        dt.eval("window.taStepsPerRefresh = 6; 1")
         over = dt.wait("(() => { try { return FS.readFile('/ev', {encoding: 'utf8'})"
                        ".includes('analytics_game_finished'); } catch (e) { return false; } })()",
                        240)
@@ -331,6 +333,7 @@ def browser_runs(build, native, work):
                 "document.dispatchEvent(new Event('visibilitychange')); 1")
         check(bool(dt.wait(f"window.taFrames > {frames_hidden} + 3", 10)),
               "the game goes on after the tab comes back")
+        dt.eval("window.taStepsPerRefresh = 0; 1")
         # 3. A reload keeps the best score.
         dt.call("Page.navigate", url=f"{base}?arg=--frames&arg=5")
         dt.wait("(window.taFrames || 0) >= 5", 60)

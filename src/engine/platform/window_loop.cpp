@@ -25,6 +25,9 @@ EM_JS(void, PageFrameDone, (int frames, double cpuMs), {
     if (frames === 1) window.taFirstFrame = performance.now();
     window.taFrameCpuMs = (window.taFrameCpuMs || 0) + cpuMs;
 });
+// Frames to run at each refresh, unpaced, at exactly the frame time (0: paced play). Tests set
+// window.taStepsPerRefresh to play a match to its end faster than real time.
+EM_JS(int, PageStepsPerRefresh, (), { return (window.taStepsPerRefresh | 0); });
 // clang-format on
 }  // namespace
 #endif
@@ -83,6 +86,18 @@ RenderResult RunWindowLoop(Engine& engine, const WindowOptions& options, const R
             p.engine->SetRendering(p.wasRendering);
             p.renderer->SetBackend(std::move(p.previous));
             delete &p;
+            return;
+        }
+        if (const int steps = PageStepsPerRefresh(); steps > 0) {
+            for (int i = 0; i < steps; ++i) {
+                const double began = emscripten_get_now();
+                p.engine->SetRendering(i == steps - 1);
+                p.engine->Frame(static_cast<float>(target));
+                ++p.frames;
+                PageFrameDone(p.frames, emscripten_get_now() - began);
+            }
+            p.window->Present();
+            p.last = now;
             return;
         }
         // A refresh a little early still counts, so 30 fps on a 60 Hz display takes every other.
