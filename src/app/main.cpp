@@ -27,7 +27,7 @@
 
 namespace {
 
-constexpr const char* kVersion = "0.1.0";
+constexpr const char* kVersion = TA_VERSION;
 // A headless run with no --frames stops after this many (30 s of play at 30 fps)...
 constexpr int kDefaultHeadlessFrames = 900;
 // ...and an autopilot run at the game-over panel, or after an hour of play at the latest.

@@ -135,6 +135,9 @@ private:
     void RefreshEnabledState();
 };
 
+// The size the per-frame walks are laid out for (see the fields above).
+static_assert(sizeof(Component) == 32, "a component's base is 32 bytes");
+
 // Invoke with the method's own name: TA_INVOKE(DieEnd, 1.0f) inside a Character method.
 #define TA_INVOKE(Method, delay) \
     Invoke(#Method, &std::remove_cvref_t<decltype(*this)>::Method, (delay))

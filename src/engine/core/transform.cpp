@@ -2,11 +2,22 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstddef>
 
 #include "engine/core/game_object.h"
 #include "engine/core/slab_pool.h"
 
 namespace engine {
+
+// What the comment on Transform's fields promises: a move of a childless transform, and what the
+// physics reads of it, stays in the first cache line.
+struct TransformLayout {
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+    static_assert(offsetof(Transform, _inverseDirty) + sizeof(bool) <= 64,
+                  "the hot fields of a transform fit one cache line");
+#pragma GCC diagnostic pop
+};
 
 void* Transform::operator new(size_t size) {
     return PoolOf<Transform, 64>().Allocate(size);

@@ -152,6 +152,7 @@ protected:
 private:
     friend class GameObject;
     friend class PositionBatch;
+    friend struct TransformLayout;
 
     // Everything a move of a childless transform touches, and all the physics reads of it, fits
     // the first cache line (the vtable pointer included): walks over thousands of hair segments
