@@ -16,6 +16,7 @@
 #include "match/game_manager.h"
 #include "ui/ui_arrowhead.h"
 #include "ui/ui_real_time_ranking.h"
+#include "utils/string_utils.h"
 
 namespace ui {
 
@@ -117,24 +118,7 @@ void UIManager::GameOver(bool success, int score, int bestscore, int position) {
 }
 
 std::string UIManager::Ordinal(int n) {
-    const int tens = n % 100;
-    const char* suffix = "th";
-    if (tens < 11 || tens > 13) {
-        switch (n % 10) {
-            case 1:
-                suffix = "st";
-                break;
-            case 2:
-                suffix = "nd";
-                break;
-            case 3:
-                suffix = "rd";
-                break;
-            default:
-                break;
-        }
-    }
-    return fmt::format("{}{}", n, suffix);
+    return utils::StringUtils::ConvertRankToString(n - 1);  // rank 0 is the 1st place
 }
 
 void UIManager::ShowNotice(const std::string& line) {

@@ -1,4 +1,5 @@
-// Linked into the game only in sanitizer builds. Mesa's drivers leave a few hundred bytes behind
+// Linked into the game in sanitizer builds and into every test binary that opens a GL context.
+// Mesa's drivers leave a few hundred bytes behind
 // at teardown; they are kept loaded so that the leak report can name them, and those names are
 // suppressed. The game's own leaks still fail the run.
 #include <dlfcn.h>
