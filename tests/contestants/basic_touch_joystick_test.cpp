@@ -5,6 +5,7 @@
 #include <glm/geometric.hpp>
 
 #include "engine/ui/ui_fixture.h"
+#include "expect_near.h"
 
 namespace contestants {
 namespace {
@@ -14,11 +15,7 @@ using engine::Vector3;
 
 class BasicTouchJoystickTest : public engine::UiFixture {
 protected:
-    static void ExpectNear(const Vector3& got, const Vector3& want) {
-        EXPECT_NEAR(got.x, want.x, 1e-4f);
-        EXPECT_NEAR(got.y, want.y, 1e-4f);
-        EXPECT_NEAR(got.z, want.z, 1e-4f);
-    }
+    static constexpr testing_support::VectorNear ExpectNear{1e-4f};
 };
 
 TEST_F(BasicTouchJoystickTest, DragsAddUpCappedAndLettingGoZeroes) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/random.h"
+#include "expect_near.h"
 
 namespace utils {
 namespace {
@@ -17,11 +18,7 @@ using engine::Vector3;
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
-void ExpectNear(const Vector3& actual, const Vector3& expected, float eps = 1e-5f) {
-    EXPECT_NEAR(actual.x, expected.x, eps);
-    EXPECT_NEAR(actual.y, expected.y, eps);
-    EXPECT_NEAR(actual.z, expected.z, eps);
-}
+constexpr testing_support::VectorNear ExpectNear{1e-5f};
 
 TEST(MathUtilsAngles, FloatToVector2TurnsUpTowardMinusX) {
     const struct {

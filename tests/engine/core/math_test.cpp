@@ -6,15 +6,12 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/float4.h"
+#include "expect_near.h"
 
 namespace engine {
 namespace {
 
-void ExpectNear(const Vector3& a, const Vector3& b, float eps = 1e-4f) {
-    EXPECT_NEAR(a.x, b.x, eps);
-    EXPECT_NEAR(a.y, b.y, eps);
-    EXPECT_NEAR(a.z, b.z, eps);
-}
+constexpr testing_support::VectorNear ExpectNear{1e-4f};
 
 TEST(Euler, YawOfNinetyTurnsForwardIntoRight) {
     ExpectNear(Euler(0, 90, 0) * Vectors::forward, Vectors::right);

@@ -3,16 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/scene.h"
+#include "expect_near.h"
 #include "scene_fixture.h"
 
 namespace engine {
 namespace {
 
-void ExpectNear(const Vector3& a, const Vector3& b, float eps = 1e-4f) {
-    EXPECT_NEAR(a.x, b.x, eps);
-    EXPECT_NEAR(a.y, b.y, eps);
-    EXPECT_NEAR(a.z, b.z, eps);
-}
+constexpr testing_support::VectorNear ExpectNear{1e-4f};
 
 class TransformTest : public testing_support::SceneFixture {
 protected:

@@ -3,15 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include "expect_near.h"
 
 namespace engine::physics {
 namespace {
 
-void ExpectNear(const Vector3& a, const Vector3& b, float eps = 1e-3f) {
-    EXPECT_NEAR(a.x, b.x, eps);
-    EXPECT_NEAR(a.y, b.y, eps);
-    EXPECT_NEAR(a.z, b.z, eps);
-}
+constexpr testing_support::VectorNear ExpectNear{1e-3f};
 
 const Quaternion kIdentity{1.0f, 0.0f, 0.0f, 0.0f};
 

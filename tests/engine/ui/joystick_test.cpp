@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "expect_near.h"
 #include "ui_fixture.h"
 
 namespace engine {
@@ -41,10 +42,7 @@ protected:
     Joystick* stick = nullptr;
 };
 
-void ExpectNear(Vector2 a, Vector2 b, const char* what) {
-    EXPECT_NEAR(a.x, b.x, 1e-4f) << what;
-    EXPECT_NEAR(a.y, b.y, 1e-4f) << what;
-}
+constexpr testing_support::VectorNear ExpectNear{1e-4f};
 
 TEST_F(JoystickTest, AppearsUnderTheThumbAndFollowsWithinItsRadius) {
     EXPECT_FALSE(ring->activeSelf());  // hidden until touched

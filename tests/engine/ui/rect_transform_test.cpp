@@ -2,15 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include "expect_near.h"
 #include "ui_fixture.h"
 
 namespace engine {
 namespace {
 
-void ExpectNear(Vector2 a, Vector2 b, const char* what, float eps = 1e-3f) {
-    EXPECT_NEAR(a.x, b.x, eps) << what;
-    EXPECT_NEAR(a.y, b.y, eps) << what;
-}
+constexpr testing_support::VectorNear ExpectNear{1e-3f};
 
 class RectTransformTest : public UiFixture {
 protected:
