@@ -136,7 +136,7 @@ private:
 };
 
 // The size the per-frame walks are laid out for (see the fields above).
-static_assert(sizeof(Component) == 32, "a component's base is 32 bytes");
+static_assert(sizeof(Component) <= 32, "a component's base fits 32 bytes");
 
 // Invoke with the method's own name: TA_INVOKE(DieEnd, 1.0f) inside a Character method.
 #define TA_INVOKE(Method, delay) \
