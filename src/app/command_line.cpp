@@ -131,7 +131,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             if (!value(v))
                 return r;
             if (!match::IsDifficulty(v)) {
-                r.error = fmt::format("--difficulty needs Easy, Normal or Hard, not '{}'", v);
+                r.error = fmt::format("--difficulty needs Easy, Normal or Hard, not '{}'",
+                                      engine::Printable(v));
                 return r;
             }
             o.difficulty = v;

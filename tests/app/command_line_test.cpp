@@ -39,6 +39,10 @@ TEST(CommandLine, BadInputGivesOneLineNamingIt) {
         {testing_support::FuzzArguments(
              testing_support::FuzzFinding("command_line", "control-characters-in-option")),
          "'--f\\x15am\\x0ars'"},
+        {testing_support::FuzzArguments(
+             testing_support::FuzzFinding("command_line", "control-characters-in-difficulty")),
+         "--difficulty needs"},
+        {{"--difficulty", "Nightmare"}, "'Nightmare'"},
         {{"--window", "1\r2x3"}, "1\\x0d2x3"},
         {{"--frames", "\x1b[2J"}, "\\x1b[2J"},
     };
