@@ -1,5 +1,5 @@
-// Decodes a downloaded image (PNG, JPEG, GIF or BMP; nothing else) from memory into an RGBA texture, within
-// pixel limits. Pure and thread-safe: it never logs and never touches the scene.
+// Decodes a downloaded image (PNG, JPEG, GIF or BMP; nothing else) from memory into an RGBA
+// texture, within pixel limits. Pure and thread-safe: it never logs and never touches the scene.
 #pragma once
 
 #include <cstdint>
