@@ -260,9 +260,15 @@ bool IsLockedOut(int rc) {
     return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
 }
 
-bool IsDamage(int rc) {
+bool IsDamage(sqlite3* db, int rc) {
     const int primary = rc & 0xff;
-    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_FORMAT;
+    if (primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_FORMAT)
+        return true;
+    // A header naming a schema format this library cannot read (a scribbled header, or a file
+    // from a far newer library) comes back as a plain error with this message: the values cannot
+    // be read either way, so the file is set aside like any other damage.
+    return primary == SQLITE_ERROR &&
+           std::strcmp(sqlite3_errmsg(db), "unsupported file format") == 0;
 }
 
 }  // namespace
@@ -274,7 +280,7 @@ SettingsStore::Read SettingsStore::ReadFile(std::string& why) {
         why = sqlite3_errmsg(_db);
         if (IsLockedOut(rc))
             return Read::Locked;
-        return IsDamage(rc) ? Read::Damaged : Read::Failed;
+        return IsDamage(_db, rc) ? Read::Damaged : Read::Failed;
     };
     // A single-row pragma or query; its first column as text.
     const auto one = [&](const char* sql, std::string& out) {

@@ -99,26 +99,36 @@ bool KnownFormat(std::span<const uint8_t> b) {
            starts({'B', 'M'});
 }
 
-// The PNG decoder sizes its buffer for the compressed data from each chunk's stated length before
-// reading it, so a few bytes claiming a gigabyte-long chunk get a gigabyte. Tells whether some
-// chunk up to the end marker states more bytes than the file has left.
-bool PngChunkRunsPastTheEnd(std::span<const uint8_t> b) {
+// Faults of a PNG's chunk layout that the decoder mishandles; null when there is none. It sizes
+// its buffer for the compressed data from each chunk's stated length before reading it, so a few
+// bytes claiming a gigabyte-long chunk get a gigabyte; and it copies a first data chunk that is
+// empty into a buffer it has not yet made (a null pointer).
+const char* PngChunkFault(std::span<const uint8_t> b) {
     static constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     if (b.size() < 8 || !std::equal(kSignature, kSignature + 8, b.begin()))
-        return false;
+        return nullptr;
+    const auto typeIs = [&](size_t pos, const char* type) {
+        return std::equal(b.begin() + static_cast<std::ptrdiff_t>(pos + 4),
+                          b.begin() + static_cast<std::ptrdiff_t>(pos + 8), type);
+    };
+    bool seenData = false;
     size_t pos = 8;
     while (pos + 8 <= b.size()) {
         const size_t length = (size_t{b[pos]} << 24) | (size_t{b[pos + 1]} << 16) |
                               (size_t{b[pos + 2]} << 8) | b[pos + 3];
         // Length, type, data and check sum.
         if (length > b.size() - pos - 8 || b.size() - pos - 8 - length < 4)
-            return true;
-        if (std::equal(b.begin() + static_cast<std::ptrdiff_t>(pos + 4),
-                       b.begin() + static_cast<std::ptrdiff_t>(pos + 8), "IEND"))
-            return false;
+            return "a PNG chunk runs past the end of the file";
+        if (typeIs(pos, "IEND"))
+            return nullptr;
+        if (typeIs(pos, "IDAT")) {
+            if (!seenData && length == 0)
+                return "the first PNG data chunk is empty";
+            seenData = true;
+        }
         pos += 12 + length;
     }
-    return false;
+    return nullptr;
 }
 
 }  // namespace
@@ -162,8 +172,8 @@ DecodedImage DecodeImage(std::span<const uint8_t> bytes, const ImageLimits& limi
                                 height, limits.maxWidth, limits.maxHeight);
         return out;
     }
-    if (PngChunkRunsPastTheEnd(bytes)) {
-        out.error = "not an image (a PNG chunk runs past the end of the file)";
+    if (const char* fault = PngChunkFault(bytes)) {
+        out.error = fmt::format("not an image ({})", fault);
         return out;
     }
     int w = 0, h = 0;

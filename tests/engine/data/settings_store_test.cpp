@@ -233,6 +233,9 @@ TEST_F(SettingsStoreTest, AnUnusableFileIsSetAsideWithItsBytesAndAFreshStoreStar
     ASSERT_GT(good.size(), 4u * 4096u);
     std::string scribbled = good;
     scribbled.replace(2 * 4096, 64, std::string(64, '\xff'));
+    // The header's schema format number (bytes 44-47) set past what the library reads.
+    std::string unknownFormat = good;
+    unknownFormat.replace(44, 4, std::string("\0\0\0\5", 4));
 
     struct Case {
         const char* name;
@@ -243,6 +246,7 @@ TEST_F(SettingsStoreTest, AnUnusableFileIsSetAsideWithItsBytesAndAFreshStoreStar
          std::string("these are not the bytes of a database\n", 39) + std::string(5000, '\x01')},
         {"overwritten page", scribbled},
         {"truncated", good.substr(0, 3 * 4096)},
+        {"a schema format it cannot read", unknownFormat},
         {"a folder in its place", std::nullopt},
     };
     for (const Case& c : cases) {

@@ -95,6 +95,11 @@ TEST(DecodeImage, RefusesWhatIsNotAPictureOrIsTooBig) {
          testing_support::FuzzFinding("portrait", "png-chunk-claims-a-gigabyte"),
          {},
          "PNG chunk runs past the end"},
+        // An empty first data chunk is copied into a buffer the decoder has not made yet.
+        {"a PNG whose first data chunk is empty",
+         testing_support::FuzzFinding("portrait", "png-empty-first-data-chunk"),
+         {},
+         "first PNG data chunk is empty"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
