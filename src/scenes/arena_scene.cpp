@@ -10,6 +10,7 @@
 #include "engine/render/texture.h"
 #include "engine/ui/ui_system.h"
 #include "match/game_manager.h"
+#include "match/match_events.h"
 #include "match/spawn_manager.h"
 #include "scenes/prefabs.h"
 
@@ -24,6 +25,7 @@ void BuildArena(engine::Scene& s, const match::Constants& constants) {
     box.SetSize({side, 1, side});
     box.SetCenter({0, -0.5f, 0});
     engine::GameObject& m = s.CreateGameObject("Managers");
+    m.AddComponent<match::MatchEvents>();
     auto& gm = m.AddComponent<match::GameManager>();
     gm.references.ConstantSO = constants;
     auto& sp = m.AddComponent<match::SpawnManager>();

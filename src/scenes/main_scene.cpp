@@ -27,6 +27,7 @@
 #include "match/bot_profiles.h"
 #include "match/constants.h"
 #include "match/game_manager.h"
+#include "match/match_events.h"
 #include "match/object_pool.h"
 #include "match/pool_manager.h"
 #include "match/skins.h"
@@ -357,6 +358,9 @@ void PopulateMainScene(engine::Scene& scene, bool everyLook) {
     you.AddComponent<ui::PlayerMarker>();
 
     GameObject& managers = scene.CreateGameObject("Managers");
+    // First on the managers' object: the match's events have their hub before any rule runs.
+    // Listeners subscribe to it here, where the scene is put together.
+    managers.AddComponent<match::MatchEvents>();
     auto& gm = managers.AddComponent<match::GameManager>();
     gm.references.ConstantSO = content.constants;
     gm.references.FollowTarget = &follow;
