@@ -100,6 +100,12 @@ TEST(DecodeImage, RefusesWhatIsNotAPictureOrIsTooBig) {
          testing_support::FuzzFinding("portrait", "png-empty-first-data-chunk"),
          {},
          "first PNG data chunk is empty"},
+        // Corrupt entropy-coded data: the decoder read more bits than the scan held, shifting
+        // past its 32-bit word.
+        {"a JPEG scan that ends mid-code",
+         testing_support::FuzzFinding("portrait", "jpeg-bits-past-the-end-of-the-scan"),
+         {},
+         "bad huffman code"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -11,6 +11,7 @@
 
 #include "engine/core/log.h"
 #include "engine/render/png_writer.h"
+#include "fuzz_finding.h"
 
 namespace engine {
 namespace {
@@ -120,6 +121,19 @@ TEST(TextureLoader, MissingOrCorruptFilesLogOnceAndGiveTheCheckerStandIn) {
     log.Clear();
     EXPECT_EQ(TextureLoader::LoadFromMemory({}, "empty"), Texture::Missing());
     EXPECT_EQ(log.Count(LogLevel::Warning), 1u);
+
+    // Past findings of the portrait fuzzer reach the same decoder through a texture too: a PNM
+    // (whose reader overflows) is refused, and so is a JPEG scan that ends mid-code.
+    for (const char* finding :
+         {"pnm-header-number-overflow", "jpeg-bits-past-the-end-of-the-scan"}) {
+        SCOPED_TRACE(finding);
+        const std::string bytes = testing_support::FuzzFinding("portrait", finding);
+        log.Clear();
+        EXPECT_EQ(TextureLoader::LoadFromMemory(
+                      {reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}, finding),
+                  Texture::Missing());
+        EXPECT_EQ(log.Count(LogLevel::Warning), 1u);
+    }
     // The stand-in is visible: magenta and black squares.
     const auto missing = Texture::Missing();
     EXPECT_EQ(missing->GetPixel(0, 0), Color(1, 0, 1, 1));
