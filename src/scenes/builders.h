@@ -11,12 +11,14 @@
 #include "engine/render/mesh.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text_anchor.h"
+#include "ui/palette.h"
 
 namespace engine {
 class Outline;
 class Image;
 class Text;
 class Button;
+struct Sprite;
 class MeshRenderer;
 }  // namespace engine
 
@@ -49,9 +51,25 @@ engine::Text& AddText(engine::GameObject& go, const std::string& text, int fontS
                       const engine::Color& color,
                       engine::TextAnchor alignment = engine::TextAnchor::MiddleCenter);
 // The near-black edge of light texts drawn straight over the arena.
-inline constexpr engine::Color kTextOutline{0.04f, 0.04f, 0.07f, 0.92f};
+inline constexpr engine::Color kTextOutline = ui::palette::kOutline;
 // A dark outline `distance` units wide round the text (or image) on `go`, so that it reads on
 // the floor, on hair and on any look's colour.
 engine::Outline& AddTextOutline(engine::GameObject& go, float distance = 4.0f);
+
+// A white rectangle with round corners and smooth edges, drawn at the size it is shown.
+std::shared_ptr<engine::Sprite> RoundedRectSprite(int width, int height, float radius);
+
+// The interface's button: a rounded face on a darker lip, its label centred, darker while
+// pressed. Primary: the accent face with dark ink, for the screen's main action; Secondary: a
+// lighter plate with white text.
+enum class ButtonStyle { Primary, Secondary };
+struct UiButton {
+    engine::Button& button;
+    engine::Image& face;
+    engine::Text& label;
+};
+UiButton AddButton(engine::GameObject& parent, const std::string& name, engine::Vector2 anchor,
+                   engine::Vector2 position, engine::Vector2 size, const std::string& label,
+                   int fontSize, ButtonStyle style = ButtonStyle::Primary);
 
 }  // namespace scenes

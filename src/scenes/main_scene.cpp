@@ -119,9 +119,9 @@ std::shared_ptr<engine::Material> OutsideMaterial() {
     return m;
 }
 
-const Color kInk(0.1f, 0.11f, 0.16f, 1.0f);
-const Color kPanel(0.08f, 0.09f, 0.14f, 0.78f);
-const Color kAccent(1.0f, 0.82f, 0.25f, 1.0f);
+using ui::palette::kAccent;
+using ui::palette::kInk;
+using ui::palette::kPanel;
 
 void BuildScreens(engine::Scene& scene, ui::UIManager& uim) {
     engine::Canvas& hud = MakeCanvas(scene, "HUD", 10, true);
@@ -136,12 +136,11 @@ void BuildScreens(engine::Scene& scene, ui::UIManager& uim) {
     GameObject& best = UiChild(home, "Best", {0.5f, 0.68f}, {0, 0}, {900, 90});
     r.HomeBestText = &AddText(best, "", 64, kAccent);
     AddTextOutline(best);
-    GameObject& choice = UiChild(home, "Difficulty", {0.5f, 0.1f}, {0, 0}, {640, 120});
-    AddImage(choice, kPanel, true);
-    GameObject& choiceLabel = UiChild(choice, "Label", {0.5f, 0.5f}, {0, 0}, {640, 120});
-    auto& difficulty = choice.AddComponent<ui::DifficultyChoice>();
-    difficulty.references.Label = &AddText(choiceLabel, "", 56, Color::white());
-    choice.AddComponent<engine::Button>().onClick().AddListener(
+    UiButton choice = AddButton(home, "Difficulty", {0.5f, 0.1f}, {0, 0}, {640, 120}, "", 56,
+                                ButtonStyle::Secondary);
+    auto& difficulty = choice.button.gameObject().AddComponent<ui::DifficultyChoice>();
+    difficulty.references.Label = &choice.label;
+    choice.button.onClick().AddListener(
         [&difficulty] { difficulty.CALLBACK_BUTTON_NEXT_DIFFICULTY(); });
     GameObject& tap = UiChild(home, "Tap", {0.5f, 0.2f}, {0, 0}, {900, 90});
     AddText(tap, "Tap to play", 60, Color::white());
@@ -194,7 +193,7 @@ void BuildScreens(engine::Scene& scene, ui::UIManager& uim) {
     AddTextOutline(notice);
     // The scissors power bar: shown only while the player holds the power (UIManager drives it).
     GameObject& bar = UiChild(game, "ScissorsBg", {0.5f, 0.74f}, {0, 0}, {460, 44});
-    r.ScissorsBg = &AddImage(bar, Color(0.05f, 0.06f, 0.09f, 0.9f));
+    r.ScissorsBg = &AddImage(bar, ui::palette::kPlate);
     GameObject& progress = UiChild(bar, "ScissorsProgess", {0.5f, 0.5f}, {0, 0}, {436, 24});
     r.ScissorsProgess = &AddImage(progress, Color(1, 1, 1, 0));
     GameObject& stickZone =
@@ -225,11 +224,8 @@ void BuildScreens(engine::Scene& scene, ui::UIManager& uim) {
     r.GameOverPositionText = &AddText(position, "", 64, Color::white());
     GameObject& cause = UiChild(over, "Cause", {0.5f, 0.37f}, {0, 0}, {1000, 80});
     r.GameOverCauseText = &AddText(cause, "", 56, Color::white());
-    GameObject& button = UiChild(over, "Restart", {0.5f, 0.26f}, {0, 0}, {560, 150});
-    AddImage(button, kAccent, true);
-    GameObject& label = UiChild(button, "Label", {0.5f, 0.5f}, {0, 0}, {560, 150});
-    AddText(label, "PLAY AGAIN", 64, kInk);
-    auto& restart = button.AddComponent<engine::Button>();
+    engine::Button& restart =
+        AddButton(over, "Restart", {0.5f, 0.26f}, {0, 0}, {560, 150}, "PLAY AGAIN", 64).button;
     restart.onClick().AddListener([&uim] { uim.BUTTON_CLICK_CALLBACK_GAMEOVER(); });
     r.GameOverButton = &restart;
     r.GameOver = &over;

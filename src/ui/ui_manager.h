@@ -9,6 +9,7 @@
 #include "engine/core/color.h"
 #include "engine/core/component.h"
 #include "engine/core/prefab.h"
+#include "ui/palette.h"
 
 namespace engine {
 class Button;
@@ -59,8 +60,8 @@ public:
 
     // The bar's fill while the power is on: remaining / duration; the last
     // (duration - ScissorsEffectStopAlertTime) seconds it blinks between these two colours.
-    static constexpr engine::Color kPowerColor{0.85f, 0.92f, 1.0f, 1.0f};
-    static constexpr engine::Color kPowerAlertColor{1.0f, 0.3f, 0.25f, 1.0f};
+    static constexpr engine::Color kPowerColor = palette::kPower;
+    static constexpr engine::Color kPowerAlertColor = palette::kAlert;
     // Set once a match has been played: the home screen's hint is not shown again.
     static constexpr const char* PLAYER_PREFS_HINT_SEEN = "hint_seen";
 

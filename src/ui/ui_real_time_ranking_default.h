@@ -4,6 +4,7 @@
 // Reads contestants only.
 #pragma once
 
+#include "ui/palette.h"
 #include "ui/ui_real_time_ranking.h"
 
 namespace ui {
@@ -12,7 +13,7 @@ class UIRealTimeRankingDefault : public UIRealTimeRanking {
 public:
     // Background of every row that is not the local player's: dark enough under white text
     // whatever the floor shows through.
-    static constexpr engine::Color testBGBot{0.05f, 0.06f, 0.09f, 0.9f};
+    static constexpr engine::Color testBGBot = palette::kPlate;
     // The most light a row's background may give off (relative luminance): white on it keeps a
     // contrast of (1 + 0.05) / (0.14 + 0.05) = 5.5:1.
     static constexpr float kMaxRowLuminance = 0.14f;

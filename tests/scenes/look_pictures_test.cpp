@@ -9,9 +9,11 @@
 #include "engine/input/input_system.h"
 #include "engine/render/blob_shadow.h"
 #include "engine/render/camera.h"
+#include "engine/render/sprite.h"
 #include "engine/ui/rect_transform.h"
 #include "game_fixture.h"
 #include "offscreen_shot.h"
+#include "scenes/builders.h"
 
 namespace scenes {
 namespace {
@@ -200,6 +202,21 @@ TEST_F(LookPicturesTest, TheJoystickIsARoundRingAndKnobWithSmoothEdges) {
     // The knob under the press: lighter than the ring's inside around it.
     EXPECT_GT(Brightness(At(*image, centre)),
               Brightness(At(*image, centre + Vector2(radius * 0.6f, 0))) + 0.2f);
+}
+
+TEST(RoundedRectSpriteTest, CornersAreRoundAndEdgesSmooth) {
+    const auto sprite = RoundedRectSprite(200, 80, 30.0f);
+    const engine::Texture& t = *sprite->texture;
+    EXPECT_EQ(t.GetPixel(0, 0).a, 0.0f);     // the corner is cut away
+    EXPECT_EQ(t.GetPixel(100, 40).a, 1.0f);  // the middle is full
+    EXPECT_GT(t.GetPixel(100, 0).a, 0.6f);   // the straight edge reaches the border
+    // Along the corner's diagonal, the edge passes through partial alpha.
+    int partial = 0;
+    for (int i = 0; i < 30; ++i) {
+        const float a = t.GetPixel(i, i).a;
+        partial += a > 0.05f && a < 0.95f;
+    }
+    EXPECT_GE(partial, 1);
 }
 
 }  // namespace
