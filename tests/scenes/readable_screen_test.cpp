@@ -26,6 +26,7 @@
 #include "match/spawn_manager.h"
 #include "offscreen_shot.h"
 #include "scenes/game_setup.h"
+#include "screen_measure.h"
 #include "ui/ui_arrowhead.h"
 #include "ui/ui_manager.h"
 #include "ui/ui_real_time_ranking.h"
@@ -38,40 +39,16 @@ using engine::Color;
 using engine::Vector2;
 using engine::Vector3;
 using testing_support::At;
+using testing_support::Box;
+using testing_support::Contrast;
+using testing_support::Luminance;
+using testing_support::ScreenBox;
 using testing_support::Shoot;
 
-float Linear(float c) {
-    return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
-}
-float Luminance(const Color& c) {
-    return 0.2126f * Linear(c.r) + 0.7152f * Linear(c.g) + 0.0722f * Linear(c.b);
-}
-float Contrast(float a, float b) {
-    return (std::max(a, b) + 0.05f) / (std::min(a, b) + 0.05f);
-}
 // White letters, their anti-aliased edges included; neither the floor, nor a look, nor the dark
 // outline passes.
 bool IsWhite(const Color& c) {
     return std::min({c.r, c.g, c.b}) > 0.7f;
-}
-
-// A rectangle's screen box (pixels), rotation included, clipped to nothing.
-struct Box {
-    float x0, y0, x1, y1;
-};
-Box ScreenBox(engine::GameObject& go) {
-    const auto corners = engine::RectTransformOf(go).GetWorldCorners();
-    Box b{1e9f, 1e9f, -1e9f, -1e9f};
-    for (const Vector3& p : corners) {
-        b.x0 = std::min(b.x0, p.x);
-        b.y0 = std::min(b.y0, p.y);
-        b.x1 = std::max(b.x1, p.x);
-        b.y1 = std::max(b.y1, p.y);
-    }
-    return b;
-}
-Box ScreenBox(const engine::Component& c) {
-    return ScreenBox(c.gameObject());
 }
 
 // The white ink of a box as a mask (rows from the bottom), and its height in rows.
