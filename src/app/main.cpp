@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "app/command_line.h"
-#include "app/event_log.h"
 #include "app/window_icon.h"
 #include "contestants/player_controller.h"
 #include "engine/core/engine.h"
@@ -22,6 +21,7 @@
 #include "match/bot_profiles.h"
 #include "scenes/game_setup.h"
 #include "scenes/main_scene.h"
+#include "services/event_log.h"
 #include "ui/ui_manager.h"
 #include "utils/fake_profile_settings.h"
 
@@ -50,7 +50,7 @@ void SaveSettings() {
 int Finish(int code) {
     bool ok = true;
     std::string why;
-    if (!app::EventLog::Close(&why)) {
+    if (!services::EventLog::Close(&why)) {
         std::fprintf(stderr, "tangle-arena: %s\n", why.c_str());
         ok = false;
     }
@@ -90,7 +90,7 @@ int main(int argc, char** argv) {
     std::string why;
     if (o.logFile && !engine::Log::SetFile(*o.logFile, &why))
         return Fail("--log-file: " + why, 2);
-    if (o.events && !app::EventLog::Open(*o.events, &why))
+    if (o.events && !services::EventLog::Open(*o.events, &why))
         return Fail("--events: " + why, 2);
 
     const std::string dataDir = o.dataDir.value_or(engine::DefaultDataDirectory());
@@ -140,9 +140,9 @@ int main(int argc, char** argv) {
             ++ran;
         }
         const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - wallStart;
-        app::EventLog::Write("summary", {{"frames", ran},
-                                         {"game_seconds", engine::Time::time()},
-                                         {"wall_seconds", wall.count()}});
+        services::EventLog::Write("summary", {{"frames", ran},
+                                              {"game_seconds", engine::Time::time()},
+                                              {"wall_seconds", wall.count()}});
         eng.RaiseApplicationQuit();
         SaveSettings();
         return Finish(0);
@@ -167,9 +167,9 @@ int main(int argc, char** argv) {
     const engine::RenderResult result = engine::platform::RunWindowLoop(eng, window, run);
     SaveSettings();
     const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - wallStart;
-    app::EventLog::Write("summary", {{"frames", engine::Time::frameCount()},
-                                     {"game_seconds", engine::Time::time()},
-                                     {"wall_seconds", wall.count()}});
+    services::EventLog::Write("summary", {{"frames", engine::Time::frameCount()},
+                                          {"game_seconds", engine::Time::time()},
+                                          {"wall_seconds", wall.count()}});
     if (!result.ok)
         return Fail(result.message, 1);
     return Finish(0);

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/event_log.h"
-#include "app/vibration_utils.h"
 #include "contestants/bot_controller.h"
 #include "contestants/character_hair.h"
 #include "contestants/character_model.h"
@@ -26,6 +24,8 @@
 #include "match/game_manager.h"
 #include "match/pool_manager.h"
 #include "match/spawn_manager.h"
+#include "services/event_log.h"
+#include "services/vibration_utils.h"
 #include "ui/off_screen_indicator.h"
 #include "ui/ui_arrowhead.h"
 #include "ui/ui_manager.h"
@@ -46,9 +46,9 @@ void Character::SetBladesActive(bool active) {
         references.Scissors->gameObject().SetActive(active);
 }
 
-void Character::VibrateIfLocal(app::VibrationType type) const {
+void Character::VibrateIfLocal(services::VibrationType type) const {
     if (!_isIA)
-        app::VibrationUtils::Vibrate(type);
+        services::VibrationUtils::Vibrate(type);
 }
 
 void Character::Init(int playerID, bool isIA, const match::Skins::SkinDatas& skinDatas,
@@ -207,7 +207,7 @@ void Character::OnTriggerEnter(engine::Collider& other) {
         Character* owner = h->Owner();
         Die(owner);
         if (!owner->IsIA())
-            app::VibrationUtils::Vibrate(app::VibrationType::Medium);
+            services::VibrationUtils::Vibrate(services::VibrationType::Medium);
         return;
     }
     if (go.CompareTag("CollectableScissors") && !_scissorsEffect) {
@@ -234,7 +234,7 @@ void Character::AddScore() {
     if (!_isIA) {
         if (GameManager::Instance())
             GameManager::Instance()->SetCameraZoom();
-        app::VibrationUtils::Vibrate(app::VibrationType::ExtraSmall);
+        services::VibrationUtils::Vibrate(services::VibrationType::ExtraSmall);
         ShowPopup(1, false);
     }
 }
@@ -254,20 +254,21 @@ void Character::ShowPopup(int amount, bool fat) {
 }
 
 void Character::ReportScore() const {
-    if (!app::EventLog::isOpen())
+    if (!services::EventLog::isOpen())
         return;
     nlohmann::json segments = nlohmann::json::array();
     if (_characterHair)
         for (const auto& strand : _characterHair->hairList())
             segments.push_back(strand.size());
-    app::EventLog::Write("score", {{"id", _playerID}, {"score", _score}, {"segments", segments}});
+    services::EventLog::Write("score",
+                              {{"id", _playerID}, {"score", _score}, {"segments", segments}});
 }
 
 void Character::ReportCollect(const items::Collectable& item, const char* kind) const {
-    if (!app::EventLog::isOpen())
+    if (!services::EventLog::isOpen())
         return;
     const engine::Vector3 p = item.transform().position();
-    app::EventLog::Write("collect", {{"id", _playerID}, {"kind", kind}, {"at", {p.x, p.z}}});
+    services::EventLog::Write("collect", {{"id", _playerID}, {"kind", kind}, {"at", {p.x, p.z}}});
 }
 
 void Character::CutScore(int count) {
@@ -281,7 +282,7 @@ void Character::CutScore(int count) {
     if (!_isIA) {
         if (GameManager::Instance())
             GameManager::Instance()->SetCameraZoom();
-        app::VibrationUtils::Vibrate(app::VibrationType::Medium);
+        services::VibrationUtils::Vibrate(services::VibrationType::Medium);
     }
 }
 
@@ -294,8 +295,8 @@ float Character::ScissorsRemaining() const {
 void Character::AddScissors() {
     _scissorsEffect = true;
     _scissorsEndTime = engine::Time::time() + GameManager::Constants().ScissorsEffectDuration;
-    app::EventLog::Write("scissors", {{"id", _playerID}, {"on", true}});
-    VibrateIfLocal(app::VibrationType::Double);
+    services::EventLog::Write("scissors", {{"id", _playerID}, {"on", true}});
+    VibrateIfLocal(services::VibrationType::Double);
     StartCoroutine(ScissorsEffectRoutine());
     SetBladesActive(true);
 }
@@ -310,7 +311,7 @@ engine::Coroutine Character::ScissorsEffectRoutine() {
         const bool show = step % 2 == 1;
         if (!show || _scissorsEffect)
             SetBladesActive(show);
-        VibrateIfLocal(app::VibrationType::ExtraSmall);
+        VibrateIfLocal(services::VibrationType::ExtraSmall);
         co_await engine::WaitForSeconds{delay};
     }
     StopScissorsEffect();
@@ -319,9 +320,9 @@ engine::Coroutine Character::ScissorsEffectRoutine() {
 void Character::StopScissorsEffect() {
     SetBladesActive(false);
     if (_scissorsEffect)
-        app::EventLog::Write("scissors", {{"id", _playerID}, {"on", false}});
+        services::EventLog::Write("scissors", {{"id", _playerID}, {"on", false}});
     _scissorsEffect = false;
-    VibrateIfLocal(app::VibrationType::Light);
+    VibrateIfLocal(services::VibrationType::Light);
 }
 
 // ---- Death and victory ------------------------------------------------------------------------
@@ -339,8 +340,9 @@ void Character::Die(Character* by) {
     if (const match::SpawnManager* spawner = match::SpawnManager::Instance())
         for (const Character* c : spawner->Characters())
             _finishPlace += c && c != this && !c->Died() ? 1 : 0;
-    app::EventLog::Write("death", {{"id", _playerID},
-                                   {"by", by ? nlohmann::json(by->PlayerID()) : nlohmann::json()}});
+    services::EventLog::Write(
+        "death",
+        {{"id", _playerID}, {"by", by ? nlohmann::json(by->PlayerID()) : nlohmann::json()}});
     if (_animator)
         _animator->Play("Fall");
     const match::Constants& c = GameManager::Constants();

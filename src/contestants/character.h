@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "app/vibration_utils.h"
 #include "engine/core/color.h"
 #include "engine/core/component.h"
 #include "engine/core/prefab.h"
 #include "engine/time/coroutine.h"
 #include "match/skins.h"
+#include "services/vibration_utils.h"
 
 namespace engine {
 class Animator;
@@ -135,7 +135,7 @@ private:
 
     engine::Coroutine ScissorsEffectRoutine();
     void SetBladesActive(bool active);
-    void VibrateIfLocal(app::VibrationType type) const;
+    void VibrateIfLocal(services::VibrationType type) const;
     // A score popup over the character (a loss in red).
     void ShowPopup(int amount, bool fat);
     void ReportScore() const;

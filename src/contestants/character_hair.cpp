@@ -6,7 +6,6 @@
 #include <optional>
 #include <span>
 
-#include "app/event_log.h"
 #include "contestants/bot_controller.h"
 #include "contestants/character.h"
 #include "contestants/character_model.h"
@@ -20,6 +19,7 @@
 #include "engine/time/time.h"
 #include "match/game_manager.h"
 #include "match/spawn_manager.h"
+#include "services/event_log.h"
 #include "ui/ui_manager.h"
 #include "utils/color_utils.h"
 
@@ -508,13 +508,14 @@ void CharacterHair::Cut(Hair& hair, Character* by) {
         _rows.resize(static_cast<size_t>(keep));
     if (match::SpawnManager::Instance() && _owner)
         match::SpawnManager::Instance()->SpawnCollectables(cut, _owner->GetSkinTexture());
-    if (app::EventLog::isOpen() && _owner) {
+    if (services::EventLog::isOpen() && _owner) {
         const int k = static_cast<int>(std::ceil(1.0f / GameManager::Constants().HairGap));
         const int dropped = (static_cast<int>(cut.size()) + k - 1) / k;
-        app::EventLog::Write("cut", {{"victim", _owner->PlayerID()},
-                                     {"by", by ? nlohmann::json(by->PlayerID()) : nlohmann::json()},
-                                     {"removed", cut.size()},
-                                     {"dropped", dropped}});
+        services::EventLog::Write("cut",
+                                  {{"victim", _owner->PlayerID()},
+                                   {"by", by ? nlohmann::json(by->PlayerID()) : nlohmann::json()},
+                                   {"removed", cut.size()},
+                                   {"dropped", dropped}});
     }
     for (Hair* h : cut)
         engine::Destroy(&h->gameObject());

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/vibration_utils.h"
 #include "contestants/character.h"
 #include "contestants/hair.h"
 #include "engine/physics/collider.h"
 #include "engine/time/time.h"
 #include "match/game_manager.h"
 #include "match/pool_manager.h"
+#include "services/vibration_utils.h"
 
 namespace items {
 
@@ -52,7 +52,7 @@ void Scissors::OnTriggerEnter(engine::Collider& other) {
                                   engine::Color(0.92f, 0.96f, 1.0f));
     hair->Owner()->Cut(*hair, _owner);
     if (_owner && !_owner->IsIA())
-        app::VibrationUtils::Vibrate(app::VibrationType::Medium);
+        services::VibrationUtils::Vibrate(services::VibrationType::Medium);
 }
 
 }  // namespace items

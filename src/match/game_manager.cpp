@@ -2,9 +2,6 @@
 
 #include <cmath>
 
-#include "app/analytics.h"
-#include "app/event_log.h"
-#include "app/vibration_utils.h"
 #include "contestants/character.h"
 #include "engine/core/engine.h"
 #include "engine/core/scene.h"
@@ -14,6 +11,9 @@
 #include "engine/tween/tween.h"
 #include "engine/ui/canvas.h"
 #include "match/spawn_manager.h"
+#include "services/analytics.h"
+#include "services/event_log.h"
+#include "services/vibration_utils.h"
 #include "ui/follow_target.h"
 #include "ui/ui_manager.h"
 
@@ -83,7 +83,7 @@ void GameManager::SetMapBorder() {
 }
 
 void GameManager::GameStart() {
-    app::Analytics::GameStarted();
+    services::Analytics::GameStarted();
     if (!references.FollowTarget) {
         GameStartCB();
         return;
@@ -97,7 +97,7 @@ void GameManager::GameStartCB() {
     if (_state != STATES::HOME)
         return;
     _state = STATES::GAME;
-    app::EventLog::Write("play");
+    services::EventLog::Write("play");
     if (ui::UIManager::Instance())
         ui::UIManager::Instance()->GameStart();
     if (SpawnManager* spawner = SpawnManager::Instance())
@@ -114,7 +114,7 @@ void GameManager::GameOver(bool success) {
     _success = success;
     SetCanvasEnabled(references.OnscreenIndicatorCanvas, false);
     SetCanvasEnabled(references.OffscreenIndicatorCanvas, false);
-    app::VibrationUtils::Vibrate(app::VibrationType::Strong);
+    services::VibrationUtils::Vibrate(services::VibrationType::Strong);
     const int score = _player ? _player->Score() : 0;
     if (score > _bestScore) {
         _bestScore = score;
@@ -134,10 +134,10 @@ void GameManager::GameOver(bool success) {
             engine::Tween::ShakePosition(_cam->transform(), 0.25f, 1.0f, 25, 180.0f, true);
         Invoke("GameOverDisplay", &GameManager::GameOverDisplay, _constants.GameOverDisplayDelay);
     }
-    app::EventLog::Write(
+    services::EventLog::Write(
         "game_over",
         {{"success", success}, {"score", score}, {"best", _bestScore}, {"rank", _playerPosition}});
-    app::Analytics::GameFinished(static_cast<float>(score));
+    services::Analytics::GameFinished(static_cast<float>(score));
 }
 
 void GameManager::GameOverDisplay() {

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "app/event_log.h"
 #include "contestants/bot_controller.h"
 #include "contestants/character.h"
 #include "contestants/character_model.h"
@@ -18,6 +17,7 @@
 #include "items/collectable.h"
 #include "match/bot_names.h"
 #include "match/game_manager.h"
+#include "services/event_log.h"
 #include "ui/off_screen_indicator.h"
 #include "ui/ui_manager.h"
 #include "utils/fisher_yates_random.h"
@@ -38,7 +38,7 @@ void SpawnManager::OnDestroy() {
 
 void SpawnManager::Start() {
     SpawnPlayers();
-    if (app::EventLog::isOpen()) {
+    if (services::EventLog::isOpen()) {
         nlohmann::json contestants = nlohmann::json::array();
         for (const Character* c : _playerList) {
             nlohmann::json entry = {
@@ -49,8 +49,8 @@ void SpawnManager::Start() {
                 entry["profile"] = bot->profile().Name;
             contestants.push_back(std::move(entry));
         }
-        app::EventLog::Write("match_start",
-                             {{"seed", engine::Random::seed()}, {"contestants", contestants}});
+        services::EventLog::Write("match_start",
+                                  {{"seed", engine::Random::seed()}, {"contestants", contestants}});
     }
     if (ui::UIManager::Instance())
         ui::UIManager::Instance()->UpdateScore();

@@ -3,10 +3,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/event_log.h"
 #include "contestants/character_hair.h"
 #include "contestants/player_controller.h"
 #include "game_fixture.h"
+#include "services/event_log.h"
 #include "temp_path.h"
 
 namespace match {
@@ -19,18 +19,18 @@ protected:
     void SetUp() override { contestants::PlayerController::autopilot = true; }
     void TearDown() override {
         contestants::PlayerController::autopilot = false;
-        app::EventLog::Close();
+        services::EventLog::Close();
         GameFixture::TearDown();
     }
 
     // Plays a whole match with the event log on; returns the log's lines.
     std::string PlayToTheEnd(uint32_t seed, const std::string& path) {
         engine::SettingsStore::Instance().DeleteAll();
-        EXPECT_TRUE(app::EventLog::Open(path));
+        EXPECT_TRUE(services::EventLog::Open(path));
         Start(seed);
         for (int i = 0; i < 30 * 600 && gm().State() != STATES::GAMEOVER; ++i)
             StepFrames(1);
-        app::EventLog::Close();
+        services::EventLog::Close();
         std::ifstream in(path);
         std::stringstream text;
         text << in.rdbuf();

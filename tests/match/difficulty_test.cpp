@@ -5,12 +5,12 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/event_log.h"
 #include "contestants/bot_controller.h"
 #include "contestants/player_controller.h"
 #include "engine/ui/text.h"
 #include "game_fixture.h"
 #include "match/bot_profiles.h"
+#include "services/event_log.h"
 #include "temp_path.h"
 #include "ui/difficulty_choice.h"
 
@@ -100,7 +100,7 @@ protected:
     void TearDown() override {
         SetDifficultyOverride("");
         contestants::PlayerController::autopilot = false;
-        app::EventLog::Close();
+        services::EventLog::Close();
         GameFixture::TearDown();
     }
     std::string ProfileOf(int playerID) {
@@ -167,12 +167,12 @@ TEST_F(DifficultyTest, ThePlainProfilePlaysExactlyThePlainLogic) {
                                    .catalogue;
     auto play = [&](const BotCatalogue& bots, const std::string& path) {
         engine::SettingsStore::Instance().DeleteAll();
-        EXPECT_TRUE(app::EventLog::Open(path));
+        EXPECT_TRUE(services::EventLog::Open(path));
         Start(7);
         spawner().references.Bots = bots;  // before the spawner's first frame
         for (int i = 0; i < 30 * 60 && gm().State() != GameManager::STATES::GAMEOVER; ++i)
             StepFrames(1);
-        app::EventLog::Close();
+        services::EventLog::Close();
         std::stringstream text;
         text << std::ifstream(path).rdbuf();
         return text.str();

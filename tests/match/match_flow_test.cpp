@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "app/analytics.h"
 #include "app/player_data_template.h"
 #include "contestants/character_hair.h"
 #include "contestants/player_controller.h"
@@ -24,6 +23,7 @@
 #include "items/scoring.h"
 #include "match/object_pool.h"
 #include "match/pool_manager.h"
+#include "services/analytics.h"
 #include "ui/ui_manager.h"
 
 namespace match {
@@ -80,14 +80,14 @@ TEST_F(MatchFlowTest, TapStartsTheSwingAndASecondTapDoesNotEnterPlayTwice) {
     // This match's bots lay their head-start hair next to the player; the screens are the
     // point here, so the scissors keep the player alive through them.
     gm().Player()->AddScissors();
-    const int started = app::Analytics::startedCount();
+    const int started = services::Analytics::startedCount();
     Tap();
     StepFrames(2);
     EXPECT_EQ(gm().State(), STATES::HOME);  // the swing takes CamHomeAnimDuration
     Tap();
     StepSeconds(0.6f);
     EXPECT_EQ(gm().State(), STATES::GAME);
-    EXPECT_EQ(app::Analytics::startedCount() - started, 2);
+    EXPECT_EQ(services::Analytics::startedCount() - started, 2);
     EXPECT_TRUE(uim().references.Game->activeSelf());
     EXPECT_FALSE(uim().references.Home->activeSelf());
     EXPECT_TRUE(gm().references.OnscreenIndicatorCanvas->enabled());

@@ -3,7 +3,6 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/event_log.h"
 #include "contestants/player_controller.h"
 #include "engine/core/scene.h"
 #include "engine/fx/particle_system.h"
@@ -13,6 +12,7 @@
 #include "items/collectable.h"
 #include "match/object_pool.h"
 #include "match/pool_manager.h"
+#include "services/event_log.h"
 #include "temp_path.h"
 
 namespace scenes {
@@ -122,7 +122,7 @@ TEST_F(BurstsTest, BurstsFreeThemselvesSoThePoolsNeverGrowOverAMatch) {
 TEST_F(BurstsTest, BurstsLeaveTheMatchAndItsEventLogUnchanged) {
     contestants::PlayerController::autopilot = true;
     auto play = [&](bool bursts, const std::string& path) {
-        EXPECT_TRUE(app::EventLog::Open(path));
+        EXPECT_TRUE(services::EventLog::Open(path));
         Start(5);
         if (!bursts) {
             auto& r = match::PoolManager::Instance()->references;
@@ -133,7 +133,7 @@ TEST_F(BurstsTest, BurstsLeaveTheMatchAndItsEventLogUnchanged) {
             StepFrames(1);
             played += static_cast<int>(ParticleSystem::allSystems().size());
         }
-        app::EventLog::Close();
+        services::EventLog::Close();
         EXPECT_EQ(played > 0, bursts);
         std::stringstream text;
         text << std::ifstream(path).rdbuf();

@@ -1,9 +1,9 @@
-#include "app/analytics.h"
+#include "services/analytics.h"
 
-#include "app/event_log.h"
 #include "engine/core/log.h"
+#include "services/event_log.h"
 
-namespace app {
+namespace services {
 namespace {
 int g_started = 0;
 int g_finished = 0;
@@ -28,4 +28,4 @@ int Analytics::finishedCount() {
     return g_finished;
 }
 
-}  // namespace app
+}  // namespace services

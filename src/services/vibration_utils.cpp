@@ -1,11 +1,11 @@
-#include "app/vibration_utils.h"
+#include "services/vibration_utils.h"
 
-#include "app/event_log.h"
 #include "engine/core/haptics.h"
 #include "engine/core/log.h"
 #include "engine/time/time.h"
+#include "services/event_log.h"
 
-namespace app {
+namespace services {
 
 const char* ToString(VibrationType type) {
     switch (type) {
@@ -44,4 +44,4 @@ void VibrationUtils::VibrateWithCustomMax(float max) {
     }
 }
 
-}  // namespace app
+}  // namespace services

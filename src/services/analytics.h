@@ -2,7 +2,7 @@
 // Written to the log and the event log; nothing leaves the machine.
 #pragma once
 
-namespace app {
+namespace services {
 
 class Analytics {
 public:
@@ -12,4 +12,4 @@ public:
     static int finishedCount();
 };
 
-}  // namespace app
+}  // namespace services

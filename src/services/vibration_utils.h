@@ -2,7 +2,7 @@
 // standard vibration goes to the device through the engine's haptics backend.
 #pragma once
 
-namespace app {
+namespace services {
 
 enum class VibrationType {
     ExtraSmall = 0,
@@ -29,4 +29,4 @@ public:
     static void VibrateWithCustomMax(float max);
 };
 
-}  // namespace app
+}  // namespace services

@@ -1,9 +1,9 @@
-#include "app/event_log.h"
+#include "services/event_log.h"
 
 #include "engine/core/output_file.h"
 #include "engine/time/time.h"
 
-namespace app {
+namespace services {
 namespace {
 engine::OutputFile& File() {
     static engine::OutputFile file;
@@ -44,4 +44,4 @@ void EventLog::Write(const std::string& event, const nlohmann::json& fields) {
     File().Write(line.dump() + "\n", true);
 }
 
-}  // namespace app
+}  // namespace services

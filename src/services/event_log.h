@@ -5,7 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-namespace app {
+namespace services {
 
 class EventLog {
 public:
@@ -22,4 +22,4 @@ public:
                       const nlohmann::json& fields = nlohmann::json::object());
 };
 
-}  // namespace app
+}  // namespace services
