@@ -4150,6 +4150,7 @@ typedef struct
    char *zout_start;
    char *zout_end;
    int   z_expandable;
+   unsigned int z_limit;  // Tangle Arena: the most output an expandable buffer may grow to; 0 for no limit
 
    stbi__zhuffman z_length, z_distance;
 } stbi__zbuf;
@@ -4233,10 +4234,12 @@ static int stbi__zexpand(stbi__zbuf *z, char *zout, int n)  // need to make room
    cur   = (unsigned int) (z->zout - z->zout_start);
    limit = old_limit = (unsigned) (z->zout_end - z->zout_start);
    if (UINT_MAX - cur < (unsigned) n) return stbi__err("outofmem", "Out of memory");
+   if (z->z_limit && cur + n > z->z_limit) return stbi__err("outofmem", "Out of memory");  // Tangle Arena
    while (cur + n > limit) {
       if(limit > UINT_MAX / 2) return stbi__err("outofmem", "Out of memory");
       limit *= 2;
    }
+   if (z->z_limit && limit > z->z_limit) limit = z->z_limit;  // Tangle Arena
    q = (char *) STBI_REALLOC_SIZED(z->zout_start, old_limit, limit);
    STBI_NOTUSED(old_limit);
    if (q == NULL) return stbi__err("outofmem", "Out of memory");
@@ -4452,14 +4455,21 @@ static int stbi__parse_zlib(stbi__zbuf *a, int parse_header)
    return 1;
 }
 
-static int stbi__do_zlib(stbi__zbuf *a, char *obuf, int olen, int exp, int parse_header)
+// Tangle Arena: the output may grow to `limit` bytes at most (0: no limit).
+static int stbi__do_zlib_limited(stbi__zbuf *a, char *obuf, int olen, int exp, unsigned int limit, int parse_header)
 {
    a->zout_start = obuf;
    a->zout       = obuf;
    a->zout_end   = obuf + olen;
    a->z_expandable = exp;
+   a->z_limit    = limit;
 
    return stbi__parse_zlib(a, parse_header);
+}
+
+static int stbi__do_zlib(stbi__zbuf *a, char *obuf, int olen, int exp, int parse_header)
+{
+   return stbi__do_zlib_limited(a, obuf, olen, exp, 0, parse_header);
 }
 
 STBIDEF char *stbi_zlib_decode_malloc_guesssize(const char *buffer, int len, int initial_size, int *outlen)
@@ -4490,13 +4500,19 @@ STBIDEF char *stbi_zlib_decode_malloc_guesssize_headerflag(const char *buffer, i
    if (p == NULL) return NULL;
    a.zbuffer = (stbi_uc *) buffer;
    a.zbuffer_end = (stbi_uc *) buffer + len;
-   if (stbi__do_zlib(&a, p, initial_size, 1, parse_header)) {
-      if (outlen) *outlen = (int) (a.zout - a.zout_start);
-      return a.zout_start;
-   } else {
-      STBI_FREE(a.zout_start);
-      return NULL;
+   // Tangle Arena: the PNG reader's guess is the size its pixels need (an interlaced picture needs
+   // a little more); data inflating far past that is refused before it is allocated, so a few
+   // kilobytes cannot claim gigabytes.
+   {
+      unsigned long long limit = 2ull * (unsigned) initial_size + 65536u;
+      if (limit > UINT_MAX) limit = UINT_MAX;
+      if (!stbi__do_zlib_limited(&a, p, initial_size, 1, (unsigned int) limit, parse_header)) {
+         STBI_FREE(a.zout_start);
+         return NULL;
+      }
    }
+   if (outlen) *outlen = (int) (a.zout - a.zout_start);
+   return a.zout_start;
 }
 
 STBIDEF int stbi_zlib_decode_buffer(char *obuffer, int olen, char const *ibuffer, int ilen)

@@ -106,6 +106,11 @@ TEST(DecodeImage, RefusesWhatIsNotAPictureOrIsTooBig) {
          testing_support::FuzzFinding("portrait", "jpeg-bits-past-the-end-of-the-scan"),
          {},
          "bad huffman code"},
+        // Eight kilobytes whose data inflates to eight megabytes for a picture of one pixel.
+        {"a PNG whose data inflates far past its pixels",
+         testing_support::FuzzFinding("portrait", "png-data-inflating-to-8-megabytes"),
+         {},
+         "outofmem"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
