@@ -1,8 +1,10 @@
 #include "items/collectable.h"
 
+#include "engine/core/engine.h"
 #include "engine/core/random.h"
 #include "engine/core/scene.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/render/renderer.h"
 #include "engine/time/time.h"
 #include "engine/tween/tween.h"
@@ -22,6 +24,11 @@ void Collectable::Awake() {
         engine::AngleAxis(static_cast<float>(engine::Random::Range(0, 360)), engine::Vectors::up));
 }
 
+void Collectable::Start() {
+    // The spawner gives a dropped pick-up its body just after making it.
+    _body = GetComponent<engine::Rigidbody>();
+}
+
 void Collectable::Update() {
     GameManager* gm = GameManager::Instance();
     if (gm && !_replace && !_collected && glm::length(transform().position()) > gm->MapSize()) {
@@ -32,8 +39,21 @@ void Collectable::Update() {
         if (engine::Collider* c = Collider())
             c->SetEnabled(false);
     }
-    transform().Rotate(engine::Vector3(
-        0, GameManager::Constants().ScissorsRotationSpeed * engine::Time::deltaTime(), 0));
+    // At rest the body goes, and the pick-up takes at once the place its slide would end at
+    // (a fraction of a millimetre on), so it lies exactly where it would have lain.
+    if (engine::Rigidbody* body = _body.get(); body && glm::length(body->velocity()) < kRestSpeed) {
+        _body = nullptr;
+        transform().SetPosition(body->SlideEnd(engine::Time::fixedDeltaTime()));
+        gameObject().scene().Destroy(*body);
+    }
+    // Only seen: a run without a picture leaves the look still.
+    if (references.Model && gameObject().scene().engine().rendering()) {
+        // About the pick-up's up axis, whatever tilt the look has of its own.
+        const float degrees =
+            GameManager::Constants().ScissorsRotationSpeed * engine::Time::deltaTime();
+        references.Model->SetLocalRotation(engine::AngleAxis(degrees, engine::Vectors::up) *
+                                           references.Model->localRotation());
+    }
 }
 
 void Collectable::Replace() {

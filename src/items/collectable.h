@@ -1,15 +1,20 @@
 // A pick-up on the arena floor, ordinary or scissors: spins, wears a skin texture, and is taken
-// back inside the rim (or hidden) when the rim leaves it outside.
+// back inside the rim (or hidden) when the rim leaves it outside. A dropped pick-up slides on a
+// rigid body of its own until it comes to rest; then the body goes, so thousands of resting
+// pick-ups cost the physics nothing.
 #pragma once
 
 #include <memory>
 
 #include "engine/core/component.h"
+#include "engine/core/object.h"
 
 namespace engine {
 class Collider;
 class Renderer;
+class Rigidbody;
 class Texture;
+class Transform;
 }  // namespace engine
 
 namespace items {
@@ -18,10 +23,18 @@ class Collectable : public engine::Component {
 public:
     struct EditorReferences {
         engine::Renderer* Renderer = nullptr;
+        // The child holding the look, turned about the pick-up's up axis: the spin turns it
+        // alone, so the spin is only seen and never moves the pick-up's collider or body.
+        engine::Transform* Model = nullptr;
     };
     EditorReferences references;
 
+    // Below this speed (units a second) a sliding pick-up is at rest: drag alone would carry it
+    // less than a millimetre further.
+    static constexpr float kRestSpeed = 0.001f;
+
     void Awake() override;
+    void Start() override;
     void Update() override;
 
     void SetColor(const std::shared_ptr<engine::Texture>& texture);
@@ -33,10 +46,13 @@ public:
     bool replacing() const { return _replace; }
     // Taken by someone: it scores nothing more, whichever collider touches it next.
     bool collected() const { return _collected; }
+    // Still sliding on a rigid body of its own.
+    bool sliding() const { return _body.get() != nullptr; }
 
 private:
     bool _replace = false;
     bool _collected = false;
+    engine::Ref<engine::Rigidbody> _body;
     engine::Collider* Collider() const;
 };
 

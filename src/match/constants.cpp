@@ -33,7 +33,7 @@ const Field kFields[] = {
     {"Map", "MapSizeDecrementBySec", &Constants::MapSizeDecrementBySec, 0, 100},
     {"Map", "MapSizeMin", &Constants::MapSizeMin, 0, 1000},
     {"Map", "MapCornerCount", &Constants::MapCornerCount, 3, 1000},
-    {"Spawn", "PlayerCount", &Constants::PlayerCount, 2, 16},
+    {"Spawn", "PlayerCount", &Constants::PlayerCount, 2, 64},
     {"Character Move", "BaseRotationSpeed", &Constants::BaseRotationSpeed, 0.1, 1000},
     {"Character Move", "BaseSpeed", &Constants::BaseSpeed, 0.1, 200},
     {"Collectable", "CollectableInitCount", &Constants::CollectableInitCount, 0, 1000},

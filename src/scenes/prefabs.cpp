@@ -60,6 +60,8 @@ void DefineLayers() {
     engine::Physics::IgnoreLayerCollision(kGroundLayer, kCollectableLayer, true);
     // Pick-ups are triggers on the floor; bodies pass through each other's pick-ups freely.
     engine::Physics::IgnoreLayerCollision(kCollectableLayer, kCollectableLayer, true);
+    // Neither pick-ups nor hair react to the other; thousands of each would only make pairs.
+    engine::Physics::IgnoreLayerCollision(kCollectableLayer, kHairLayer, true);
 }
 
 // ---- Body models --------------------------------------------------------------------------------
@@ -298,10 +300,12 @@ engine::Prefab CollectableTemplate() {
         col.SetIsTrigger(true);
         col.SetRadius(0.6f);
         col.SetCenter({0, 0.5f, 0});
+        // The gem alone spins, so the pick-up itself (and a body on it) stays still.
         auto& gem = AddMeshChild(root, "Gem", gemMesh, gemMaterial, {0, 0.55f, 0}, {45, 0, 45});
         root.AddComponent<engine::BlobShadow>().radius = 0.6f;
         auto& c = root.AddComponent<items::Collectable>();
         c.references.Renderer = &gem;
+        c.references.Model = &gem.transform();
     });
 }
 
@@ -316,17 +320,20 @@ engine::Prefab CollectableScissorsTemplate() {
         // Two crossed blades and two handle rings, lying open on the floor.
         auto steel = MakeMaterial(Color(0.9f, 0.92f, 0.96f), true, "Steel");
         auto grip = MakeMaterial(Color(1.0f, 0.3f, 0.35f), true, "Grip");
-        AddMeshChild(root, "BladeA", PrimitiveMeshes::Box({0.16f, 0.08f, 1.4f}), steel,
+        // One child holds the parts, and it alone spins.
+        GameObject& model = root.scene().CreateGameObject("Model", &root.transform());
+        AddMeshChild(model, "BladeA", PrimitiveMeshes::Box({0.16f, 0.08f, 1.4f}), steel,
                      {0, 0.35f, 0.25f}, {0, 18, 0});
-        AddMeshChild(root, "BladeB", PrimitiveMeshes::Box({0.16f, 0.08f, 1.4f}), steel,
+        AddMeshChild(model, "BladeB", PrimitiveMeshes::Box({0.16f, 0.08f, 1.4f}), steel,
                      {0, 0.4f, 0.25f}, {0, -18, 0});
-        auto& ring = AddMeshChild(root, "RingA", PrimitiveMeshes::Cylinder(0.26f, 0.08f), grip,
+        auto& ring = AddMeshChild(model, "RingA", PrimitiveMeshes::Cylinder(0.26f, 0.08f), grip,
                                   {-0.32f, 0.35f, -0.65f});
-        AddMeshChild(root, "RingB", PrimitiveMeshes::Cylinder(0.26f, 0.08f), grip,
+        AddMeshChild(model, "RingB", PrimitiveMeshes::Cylinder(0.26f, 0.08f), grip,
                      {0.32f, 0.35f, -0.65f});
         root.AddComponent<engine::BlobShadow>().radius = 1.1f;
         auto& c = root.AddComponent<items::Collectable>();
         c.references.Renderer = &ring;
+        c.references.Model = &model.transform();
     });
 }
 

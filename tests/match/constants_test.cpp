@@ -136,7 +136,7 @@ TEST(Constants, TyposThatWouldEatMemoryOrTimeAreRefusedWithTheValueAndRange) {
          "Collectable.CollectableInitCount is 2000000000, outside its range 0 to 1000"},
         {"Character Move.BaseRotationSpeed", "-25",
          "Character Move.BaseRotationSpeed is -25, outside its range 0.1 to 1000"},
-        {"Spawn.PlayerCount", "1", "Spawn.PlayerCount is 1, outside its range 2 to 16"},
+        {"Spawn.PlayerCount", "1", "Spawn.PlayerCount is 1, outside its range 2 to 64"},
         {"Cam.CamHomeAnimDuration", "1e30",
          "Cam.CamHomeAnimDuration is 1e+30, outside its range 0 to 60"},
         {"CollectableScissors.ScissorsCutIndexMax", "1",

@@ -535,6 +535,7 @@ void PhysicsWorld::RebuildBody(Body& b) {
             continue;
         desc.parts.push_back(MakePart(c->_local, sc));
     }
+    b.solid = !desc.parts.empty();
     if (rb._isKinematic && desc.parts.empty())
         return;  // moved by code, meets no body
     if (!Finite(p) || !Finite(q)) {
@@ -576,7 +577,8 @@ void PhysicsWorld::SyncBodies(float dt) {
         Quaternion q;
         if (moved || b.dirty) {
             Placement(*b.transform, p, q, sc);
-            if (!b.dirty && Finite(sc) && sc != b.scale)
+            // A body of triggers alone (a pick-up growing in) keeps its Bullet body.
+            if (!b.dirty && b.solid && Finite(sc) && sc != b.scale)
                 b.dirty = true;
         }
         if (b.dirty)

@@ -132,6 +132,7 @@ private:
         bool dirty = false;    // description changed: rebuild the Bullet body
         bool stepped = false;  // listed in _stepped
         bool restore = false;  // the transform was given a non-finite place: write ours back
+        bool solid = false;    // has solid parts, whose size follows the scale
         int layer = 0;
         Vector3 scale{1.0f};
         Vector3 prePosition{0.0f};

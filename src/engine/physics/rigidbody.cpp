@@ -1,5 +1,6 @@
 #include "engine/physics/rigidbody.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/engine.h"
@@ -157,6 +158,26 @@ Quaternion Rigidbody::rotation() const {
 }
 void Rigidbody::SetRotation(const Quaternion& q) {
     transform().SetRotation(q);
+}
+
+Vector3 Rigidbody::SlideEnd(float dt) const {
+    Vector3 p = position();
+    const float keep = std::max(0.0f, 1.0f - _drag * dt);
+    if (!(keep < 1.0f) || _isKinematic || _acceleration != Vector3(0.0f) || !(dt > 0.0f))
+        return p;
+    // The same float operations as the step: the place found is the one the slide would reach.
+    Vector3 v = _velocity;
+    const Vector3 free = LinearFactor();
+    // Each step at least scales the speed by `keep`, so the loop ends well before this.
+    for (int step = 0; step < 100000; ++step) {
+        v *= keep;
+        v *= free;
+        const Vector3 next = p + v * dt;
+        if (next == p)
+            break;
+        p = next;
+    }
+    return p;
 }
 
 void Rigidbody::WakeUp() {

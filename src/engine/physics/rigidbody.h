@@ -73,6 +73,11 @@ public:
     Quaternion rotation() const;
     void SetRotation(const Quaternion& q);
 
+    // Where drag alone would bring the body to rest, moving it step by step exactly as the world
+    // does (each fixed step of `dt` scales the velocity, then moves the body by it) until a step
+    // no longer changes its place. Its own place when it has no drag, or a force is pending.
+    Vector3 SlideEnd(float dt) const;
+
     bool IsSleeping() const { return _sleeping; }
     void WakeUp();
 

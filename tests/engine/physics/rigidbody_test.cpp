@@ -87,6 +87,35 @@ TEST_F(RigidbodyTest, DragBringsASlidingPickUpToRestAfterTheExpectedDistance) {
     EXPECT_LT(glm::distance(rb.position(), rest), 1e-4f);
 }
 
+// The end of a slide found at once is exactly where the stepped slide stops, from any moment of
+// the slide and any place (the float rounding differs with the size of the coordinates).
+TEST_F(RigidbodyTest, TheSlideEndFoundAtOnceIsWhereTheSteppedSlideStops) {
+    const struct {
+        Vector3 at;
+        Vector3 impulse;
+        float after;  // seconds stepped before asking
+    } cases[] = {
+        {{0, 0, 0}, {1.2f, 0, -1.6f}, 0.0f},
+        {{37.3f, 0, -81.9f}, {-2.0f, 0, 0.3f}, 1.0f},
+        {{-0.01f, 0, 5.5f}, {0.9f, 0, 1.9f}, 3.3f},
+        {{64.0f, 0, 0.25f}, {-1.0f, 0, -1.0f}, 5.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(fmt::format("from ({}, {}) after {} s", c.at.x, c.at.z, c.after));
+        GameObject& go = Object("pick", c.at, kCollectableLayer);
+        Sphere(go, 0.5f, true);
+        Rigidbody& rb = go.AddComponent<Rigidbody>();
+        rb.SetConstraints(kFreezePositionY | kFreezeRotation);
+        rb.SetDrag(2.0f);
+        rb.AddForce(c.impulse, ForceMode::Impulse);
+        StepSeconds(c.after);
+        const Vector3 end = rb.SlideEnd(Time::fixedDeltaTime());
+        StepSeconds(60.0f);
+        EXPECT_EQ(end, rb.position());
+        scene().DestroyImmediate(go);
+    }
+}
+
 // Keeps its body within `radius` of the origin, like the arena's rim, every fixed step.
 class ClampInFixedUpdate final : public Component {
 public:

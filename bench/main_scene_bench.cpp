@@ -1,0 +1,190 @@
+// Whole matches through the main scene, headless, as `tangle-arena --headless --autopilot --assets
+// DIR` plays them, with DIR's tuning asking for 64 contestants (and 64 looks): how many times
+// faster than real time (30 frames a second) the whole match runs, its worst frame, and its frames
+// against a 4-contestant match of the same seed played in the same run.
+//
+// With TA_FRAME_COSTS=FILE set, the 64-contestant match's frames are written to FILE as CSV (frame,
+// game time, milliseconds, pick-ups, pick-ups still sliding on a body); scripts/frame_plot draws
+// them.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "contestants/character.h"
+#include "contestants/player_controller.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/core/scene.h"
+#include "engine/data/settings_store.h"
+#include "engine/input/input.h"
+#include "items/collectable.h"
+#include "match/spawn_manager.h"
+#include "scenes/game_setup.h"
+#include "scenes/main_scene.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr float kFrameTime = 1.0f / 30.0f;
+// A match ends with its last contestant standing; one that does not stops after this long.
+constexpr float kLongestMatch = 240.0f;
+
+// A copy of the game's assets whose tuning asks for `players` contestants, with as many looks
+// (the game's looks repeated).
+std::string AssetsFor(int players) {
+    static const std::string source = scenes::AssetsDirectory();
+    const fs::path dir = fs::temp_directory_path() / ("ta-bench-assets-" + std::to_string(players));
+    fs::create_directories(dir);
+    for (const auto& entry : fs::directory_iterator(source))
+        if (entry.is_regular_file())
+            fs::copy_file(entry.path(), dir / entry.path().filename(),
+                          fs::copy_options::overwrite_existing);
+    nlohmann::json tuning = nlohmann::json::parse(std::ifstream(fs::path(source) / "tuning.json"));
+    tuning["Spawn"]["PlayerCount"] = players;
+    std::ofstream(dir / "tuning.json") << tuning.dump(2);
+    nlohmann::json skins = nlohmann::json::parse(std::ifstream(fs::path(source) / "skins.json"));
+    nlohmann::json looks = nlohmann::json::array();
+    for (int i = 0; i < std::max(players, static_cast<int>(skins["looks"].size())); ++i)
+        looks.push_back(skins["looks"][static_cast<size_t>(i) % skins["looks"].size()]);
+    skins["looks"] = looks;
+    std::ofstream(dir / "skins.json") << skins.dump(2);
+    return dir.string();
+}
+
+struct FrameRecord {
+    float time;
+    double ms;
+    int pickUps;
+    int sliding;
+};
+
+struct MatchRun {
+    std::vector<FrameRecord> frames;
+    double wallSeconds = 0.0;
+    float gameSeconds = 0.0f;
+};
+
+int Alive() {
+    int alive = 0;
+    for (const contestants::Character* c : match::SpawnManager::Instance()->Characters())
+        alive += c->Died() ? 0 : 1;
+    return alive;
+}
+
+// Plays one whole match headless from the scene load; `census` also counts the pick-ups each
+// frame (outside the time measured: the wall time is the load's and the frames' alone).
+MatchRun PlayMatch(int players, uint32_t seed, bool census) {
+    scenes::SetAssetsDirectory(AssetsFor(players));
+    engine::SettingsStore::Instance().DeleteAll();
+    engine::Input::Reset();
+    contestants::PlayerController::autopilot = true;
+    engine::Log::SetQuiet(true);
+    MatchRun run;
+    auto eng = std::make_unique<engine::Engine>();
+    engine::Random::InitState(seed);
+    scenes::SetUpGame(*eng);
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    eng->scenes().LoadSceneNow("main");
+    run.wallSeconds = std::chrono::duration<double>(Clock::now() - start).count();
+    run.frames.reserve(static_cast<size_t>(kLongestMatch / kFrameTime) + 64);
+    for (;;) {
+        const auto before = Clock::now();
+        eng->Frame(kFrameTime);
+        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - before).count();
+        run.wallSeconds += ms / 1000.0;
+        FrameRecord f{engine::Time::time(), ms, 0, 0};
+        if (census)
+            for (engine::GameObject* go : eng->activeScene().FindGameObjectsWithTag("Collectable"))
+                if (const auto* c = go->GetComponent<items::Collectable>(); c && go->activeSelf()) {
+                    ++f.pickUps;
+                    f.sliding += c->sliding() ? 1 : 0;
+                }
+        run.frames.push_back(f);
+        if (engine::Time::time() > kLongestMatch ||
+            (match::SpawnManager::Instance() && Alive() <= 1))
+            break;
+    }
+    run.gameSeconds = engine::Time::time();
+    eng.reset();
+    contestants::PlayerController::autopilot = false;
+    return run;
+}
+
+double MedianMs(std::vector<FrameRecord> frames) {
+    if (frames.empty())
+        return 0.0;
+    auto mid = frames.begin() + static_cast<std::ptrdiff_t>(frames.size() / 2);
+    std::nth_element(frames.begin(), mid, frames.end(),
+                     [](const FrameRecord& a, const FrameRecord& b) { return a.ms < b.ms; });
+    return mid->ms;
+}
+
+void WriteCsv(const MatchRun& run, const char* path) {
+    std::FILE* f = std::fopen(path, "w");
+    if (!f)
+        return;
+    std::fprintf(f, "frame,time,ms,pickups,sliding\n");
+    for (size_t i = 0; i < run.frames.size(); ++i) {
+        const FrameRecord& r = run.frames[i];
+        std::fprintf(f, "%zu,%.4f,%.4f,%d,%d\n", i + 1, static_cast<double>(r.time), r.ms,
+                     r.pickUps, r.sliding);
+    }
+    std::fclose(f);
+}
+
+// One iteration: the 64-contestant match of seed state.range(0), then the 4-contestant one.
+void BM_MainScene64Match(benchmark::State& state) {
+    const auto seed = static_cast<uint32_t>(state.range(0));
+    const char* csv = std::getenv("TA_FRAME_COSTS");
+    MatchRun big, small;
+    for (auto _ : state) {
+        big = PlayMatch(64, seed, csv != nullptr);
+        small = PlayMatch(4, seed, false);
+    }
+    if (csv)
+        WriteCsv(big, csv);
+    // The loading frame is left out of the frames of play; its stall is measured on its own.
+    const auto play = [](const MatchRun& r) {
+        return std::vector<FrameRecord>(r.frames.begin() + (r.frames.empty() ? 0 : 1),
+                                        r.frames.end());
+    };
+    const std::vector<FrameRecord> frames = play(big);
+    double worst = 0.0;
+    int over5 = 0;
+    for (const FrameRecord& f : frames) {
+        worst = std::max(worst, f.ms);
+        over5 += f.ms > 5.0 ? 1 : 0;
+    }
+    const double median = MedianMs(frames);
+    state.counters["game_s"] = big.gameSeconds;
+    state.counters["x_real_time"] = big.gameSeconds / big.wallSeconds;
+    state.counters["x_real_time_4"] = small.gameSeconds / small.wallSeconds;
+    state.counters["first_frame_ms"] = big.frames.empty() ? 0.0 : big.frames.front().ms;
+    state.counters["median_ms"] = median;
+    state.counters["worst_ms"] = worst;
+    state.counters["worst_over_median"] = median > 0.0 ? worst / median : 0.0;
+    state.counters["frames_over_5ms"] = over5;
+    state.counters["median_over_4"] = median / std::max(1e-9, MedianMs(play(small)));
+}
+BENCHMARK(BM_MainScene64Match)
+    ->Arg(2)
+    ->Arg(11)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();
