@@ -1,6 +1,7 @@
-// The hair at full length, through the game's own components: the follow pass and tube point
-// lists of four characters with 1,020 segments each, and a crowded arena of 64 such characters
-// played headless (bots, follow pass, tubes, physics and trigger contacts included).
+// The hair at full length: the chain arithmetic alone on bare arrays, then through the game's own
+// components the follow pass and tube point lists of four characters with 1,020 segments each,
+// and a crowded arena of 64 such characters played headless (bots, follow pass, tubes, physics
+// and trigger contacts included).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -11,6 +12,7 @@
 #include "contestants/bot_controller.h"
 #include "contestants/character.h"
 #include "contestants/character_hair.h"
+#include "contestants/hair_chain.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
@@ -90,6 +92,51 @@ void PerSegment(benchmark::State& state, Arena& arena, Work work) {
         benchmark::Counter(segments * static_cast<double>(state.iterations()) * 1e-9,
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
+
+// The chain arithmetic alone, no objects: four characters' chains of full length pulled abreast
+// from anchors that wander, as the frame's hair pass pulls them (without tubes).
+void BM_ChainArithmetic(benchmark::State& state) {
+    constexpr size_t kCharacters = 4;
+    std::vector<std::vector<contestants::HairRow>> chains(kCharacters);
+    for (size_t c = 0; c < kCharacters; ++c) {
+        chains[c].resize(kFullStrand);
+        for (size_t i = 0; i < kFullStrand; ++i)
+            for (int k = 0; k < contestants::kHairStrands; ++k) {
+                contestants::HairRow& r = chains[c][i];
+                r.x[k] = 10.0f * static_cast<float>(c) + 0.2f * static_cast<float>(k);
+                r.y[k] = 0.0f;
+                r.z[k] = -0.5f * static_cast<float>(i);
+                r.vy[k] = 0.0f;
+            }
+    }
+    int frame = 0;
+    for (auto _ : state) {
+        const float t = 0.05f * static_cast<float>(frame++);
+        contestants::HairChainWalk walk[kCharacters];
+        contestants::HairChainWalk* walks[kCharacters];
+        for (size_t c = 0; c < kCharacters; ++c) {
+            walk[c].rows = chains[c].data();
+            walk[c].n = chains[c].size();
+            walk[c].gap = engine::Splat4(0.5f);
+            for (int k = 0; k < contestants::kHairStrands; ++k) {
+                walk[c].px[k] =
+                    10.0f * static_cast<float>(c) + 0.2f * static_cast<float>(k) + std::sin(t);
+                walk[c].py[k] = 1.0f;
+                walk[c].pz[k] = std::cos(t);
+            }
+            walks[c] = &walk[c];
+        }
+        const engine::ScopedFlushDenormals flush;
+        contestants::PullAbreast(walks);
+        benchmark::DoNotOptimize(chains[0].back().x[0]);
+    }
+    const double segments = static_cast<double>(kCharacters * kFullStrand * 4);
+    state.counters["segments"] = segments;
+    state.counters["ns_per_segment"] =
+        benchmark::Counter(segments * static_cast<double>(state.iterations()) * 1e-9,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_ChainArithmetic)->Unit(benchmark::kMicrosecond);
 
 // The chain arithmetic and the four tubes' point lists of every character.
 void BM_FollowPassAndTubes(benchmark::State& state) {

@@ -6,6 +6,7 @@
 #include <span>
 #include <vector>
 
+#include "contestants/hair_chain.h"
 #include "engine/core/color.h"
 #include "engine/core/component.h"
 #include "engine/core/math.h"
@@ -21,10 +22,11 @@ namespace contestants {
 class Character;
 class CharacterModel;
 class Hair;
+class HairSystem;
 
 class CharacterHair : public engine::Component {
 public:
-    static constexpr int kStrandCount = 4;
+    static constexpr int kStrandCount = kHairStrands;
 
     struct EditorReferences {
         engine::Transform* Container = nullptr;
@@ -34,11 +36,9 @@ public:
     void Awake() override;
     void Start() override;
     void OnEnable() override;
+    // Enabled hair is enrolled in the engine's HairSystem, which runs the per-frame pass of
+    // every character at once after the updates.
     void OnDisable() override;
-    // The per-frame pass. The first character's Update of a frame runs it for every character
-    // of the scene at once (see PassAll); the others find theirs done. No character's Update
-    // before its own moves its head, so the result is the same as one pass each.
-    void Update() override;
 
     // Lengthens every strand by CollectableHairCount segments, straight out of its tip (or along
     // the coil while one is set).
@@ -80,8 +80,6 @@ public:
     // vector unit busy while each chain waits on its previous link, and every tube point is
     // written as soon as its segment is placed.
     static void FollowAndRefreshTubes(std::span<CharacterHair* const> hairs);
-    // Fall, follow pass and tube refresh of every built character of `scene`.
-    static void PassAll(const engine::Scene& scene);
     // The segments' weight between two passes: they fall under the physics world's gravity
     // onto the floor (y = 0), where they stop. Their rigid bodies are kinematic. Placing a segment
     // does not stop its fall, so hair the chain holds up keeps being pulled down and hangs. Done
@@ -100,7 +98,7 @@ private:
     Character* _owner = nullptr;
     CharacterModel* _characterModel = nullptr;
     bool _built = false;
-    int _passFrame = -1;  // frame whose pass already ran
+    HairSystem* _system = nullptr;  // enrolled in while enabled
 
     // The coil that growth follows while on: each strand's polar place about the centre.
     struct Coil {
@@ -118,28 +116,23 @@ private:
     // independent and equally long, so the follow pass pulls all four along in one sweep of
     // flat memory instead of chasing thousands of objects. The segment objects are written from
     // it, never read back.
-    struct alignas(16) Row {
-        float x[kStrandCount], y[kStrandCount], z[kStrandCount];
-        float vy[kStrandCount];  // falling speed, see Fall
-    };
-    std::vector<Row> _rows;
+    std::vector<HairRow> _rows;
     std::vector<std::vector<engine::Transform*>> _segments;  // per strand, as _hairList
 
-    struct ChainWalk;
-    struct TubeWriter;
-    struct Abreast;
-    template <size_t N>
-    static void Pull(ChainWalk* const* walks, size_t from, size_t to);
+    // The chain walk from this character's anchors, and its tubes made ready to take the
+    // walk's points (false, and no tubes, without a body model).
+    HairChainWalk Walk();
+    bool PrepareTubes(HairTubeOut& out, const HairChainWalk& walk);
 
     engine::Coroutine StartRoutine();
     void ClearStrands();
     void CreateSegment(const engine::Vector3& p, int k);
     engine::Vector3 ChainPoint(int k, size_t i) const {
-        const Row& r = _rows[i];
+        const HairRow& r = _rows[i];
         return {r.x[k], r.y[k], r.z[k]};
     }
     void SetChainPoint(int k, size_t i, const engine::Vector3& p) {
-        Row& r = _rows[i];
+        HairRow& r = _rows[i];
         r.x[k] = p.x;
         r.y[k] = p.y;
         r.z[k] = p.z;

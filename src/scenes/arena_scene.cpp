@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "contestants/hair_system.h"
 #include "engine/core/engine.h"
 #include "engine/core/scene.h"
 #include "engine/input/input_system.h"
@@ -45,6 +46,7 @@ void SetUpArena(engine::Engine& engine, const match::Constants& constants) {
     engine.AddSystem<engine::InputSystem>();
     engine.AddSystem<engine::UiSystem>(engine);
     engine.AddSystem<engine::PhysicsWorld>();
+    engine.AddSystem<contestants::HairSystem>();
     engine.scenes().Register(0, "arena",
                              [constants](engine::Scene& s) { BuildArena(s, constants); });
 }

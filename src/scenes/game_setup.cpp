@@ -1,5 +1,6 @@
 #include "scenes/game_setup.h"
 
+#include "contestants/hair_system.h"
 #include "engine/core/engine.h"
 #include "engine/input/input_system.h"
 #include "engine/net/web_request_system.h"
@@ -12,10 +13,12 @@
 namespace scenes {
 
 void SetUpGame(engine::Engine& engine) {
-    // Input first, so the interface dispatches this frame's pointers; physics steps in phase 3.
+    // Input first, so the interface dispatches this frame's pointers; physics steps in phase 3,
+    // the hair follows the bodies in phase 4.
     engine.AddSystem<engine::InputSystem>();
     engine.AddSystem<engine::UiSystem>(engine);
     engine.AddSystem<engine::PhysicsWorld>();
+    engine.AddSystem<contestants::HairSystem>();
     engine.AddSystem<engine::WebRequestSystem>();
     utils::FakeProfileNames::SetSource(&match::BotNames::GetName);
     RegisterAll(engine.scenes());

@@ -85,7 +85,7 @@ public:
     void StopAllCoroutines();
 
     // ---- Timed invocations --------------------------------------------------------------------
-    // Calls `method` on this component `delay` seconds of game time from now (at phase 5 of the
+    // Calls `method` on this component `delay` seconds of game time from now (at phase 6 of the
     // first frame whose time reaches it). `name` identifies it for CancelInvoke and the log.
     template <class T>
     void Invoke(std::string_view name, void (T::*method)(), float delay) {

@@ -75,19 +75,22 @@ void Engine::Frame(float realDeltaSeconds) {
     // Fixed time never runs ahead of the frame's time.
     Time::_fixedTime = std::min(Time::_fixedTime, Time::_time);
 
-    // 4. Update.
+    // 4. After the steps: the systems that follow where the steps left the bodies (the hair).
+    for (const auto& s : _systems)
+        s->AfterFixedSteps(scene);
+    // 5. Update.
     scene.RunUpdate();
-    // 5. Waiting routines and timed invocations.
+    // 6. Waiting routines and timed invocations.
     _scheduler.RunFrame();
-    // 6. Tweens.
+    // 7. Tweens.
     _tweens->Update(Time::_deltaTime, Time::_unscaledDeltaTime);
-    // 7. Late update.
+    // 8. Late update.
     scene.RunLateUpdate();
-    // 8. Render.
+    // 9. Render.
     if (_rendering)
         for (const auto& s : _systems)
             s->Render();
-    // 9. End of frame.
+    // 10. End of frame.
     _scheduler.RunEndOfFrame();
     _scenes.activeScene().ApplyDestroys();
     _scenes.ApplyPendingLoad();

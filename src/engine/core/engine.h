@@ -31,9 +31,9 @@ public:
     Scheduler& scheduler() { return _scheduler; }
     TweenManager& tweens() { return *_tweens; }
 
-    // Runs one frame of `realDeltaSeconds` of real time (phases 1 to 9).
+    // Runs one frame of `realDeltaSeconds` of real time (phases 1 to 10).
     void Frame(float realDeltaSeconds);
-    // Whether phase 8 draws; off for headless runs.
+    // Whether phase 9 draws; off for headless runs.
     void SetRendering(bool on) { _rendering = on; }
     bool rendering() const { return _rendering; }
     // Most fixed steps run in one frame, so that a slow frame cannot spiral.

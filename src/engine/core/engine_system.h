@@ -13,9 +13,13 @@ public:
     virtual void PollInput() {}
     // Phase 3, once per fixed step, after every FixedUpdate: step and report contacts.
     virtual void FixedStep(float dt) { (void)dt; }
-    // Phase 8: draw (only when the engine renders).
+    // Phase 4, every frame after the fixed steps (whether or not one ran) and before every
+    // Update: work that follows where the steps left the bodies, for the updates to read (the
+    // hair pass).
+    virtual void AfterFixedSteps(Scene& scene) { (void)scene; }
+    // Phase 9: draw (only when the engine renders).
     virtual void Render() {}
-    // Phase 9, after destroys are applied.
+    // Phase 10, after destroys are applied.
     virtual void EndOfFrame() {}
     // A scene is about to be torn down (its objects still exist).
     virtual void SceneUnloading(Scene& scene) { (void)scene; }

@@ -56,7 +56,7 @@ public:
 
     // Phase 1: cancel requests whose owner went, then deliver the finished ones.
     void PollInput() override;
-    // Phase 9: cancel requests whose owner was destroyed this frame.
+    // Phase 10: cancel requests whose owner was destroyed this frame.
     void EndOfFrame() override;
 
 private:

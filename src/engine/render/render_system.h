@@ -1,4 +1,4 @@
-// The engine system that draws the world in phase 8: it rebuilds changed generated meshes (tubes,
+// The engine system that draws the world in phase 9: it rebuilds changed generated meshes (tubes,
 // texts) once, gathers cameras, renderers, live particles and the light into a RenderFrame, adds
 // the interface draw list, and hands it to the backend (null by default: nothing touches GL until
 // the platform layer installs the GL backend).
@@ -37,7 +37,7 @@ public:
     // and cheaper picture.
     bool shadows = true;
 
-    // Phase 8: PrepareFrame, BuildFrame, then the backend draws.
+    // Phase 9: PrepareFrame, BuildFrame, then the backend draws.
     void Render() override;
 
     // Rebuilds every enabled renderer's generated mesh whose inputs changed. Render() calls it;

@@ -21,7 +21,7 @@ namespace coro = std;
 namespace coro = std::experimental;
 #endif
 
-// Resume at phase 5 of the first frame whose game time has advanced by `seconds`.
+// Resume at phase 6 of the first frame whose game time has advanced by `seconds`.
 struct WaitForSeconds {
     float seconds;
 };
@@ -29,11 +29,11 @@ struct WaitForSeconds {
 struct WaitForSecondsRealtime {
     float seconds;
 };
-// Resume at phase 5 of the next frame.
+// Resume at phase 6 of the next frame.
 struct NextFrame {};
-// Resume at phase 9 of this frame (or of the next one when already past it).
+// Resume at phase 10 of this frame (or of the next one when already past it).
 struct WaitForEndOfFrame {};
-// Resume at phase 5 of the first frame (this one included) in which `condition` holds.
+// Resume at phase 6 of the first frame (this one included) in which `condition` holds.
 struct WaitUntil {
     std::function<bool()> condition;
 };

@@ -37,9 +37,9 @@ public:
     void CancelInvoke(const Component& owner, std::string_view name);  // empty name: all
     bool IsInvoking(const Component& owner, std::string_view name) const;
 
-    // Phase 5: routines waiting for time, a frame or a condition; then due invocations.
+    // Phase 6: routines waiting for time, a frame or a condition; then due invocations.
     void RunFrame();
-    // Phase 9: routines waiting for the end of the frame.
+    // Phase 10: routines waiting for the end of the frame.
     void RunEndOfFrame();
     void Clear();
 

@@ -1,4 +1,4 @@
-// Owns and steps every running tween once a frame (phase 6). Owned by the Engine; Clear runs on
+// Owns and steps every running tween once a frame (phase 7). Owned by the Engine; Clear runs on
 // scene unload. Never frees a tween while it is stepping them, so any callback may kill any tween.
 #pragma once
 

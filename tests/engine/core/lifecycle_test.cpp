@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/engine.h"
 #include "engine/core/prefab.h"
 #include "engine/core/scene.h"
 #include "scene_fixture.h"
@@ -31,6 +32,13 @@ public:
     void OnDestroy() override { Record(tag, "OnDestroy"); }
 };
 
+// Records the system hooks that fall between the components' ones.
+class StepRecorder : public EngineSystem {
+public:
+    void FixedStep(float) override { Record("system", "FixedStep"); }
+    void AfterFixedSteps(Scene&) override { Record("system", "AfterSteps"); }
+};
+
 class LifecycleTest : public testing_support::SceneFixture {
 protected:
     void SetUp() override {
@@ -45,11 +53,14 @@ protected:
 
 TEST_F(LifecycleTest, HooksRunInFrameOrderWithFixedStepsFromTheAccumulator) {
     Make("a");
+    eng().AddSystem<StepRecorder>();
     StepFrames(2);
     // 1/30 s frames against 0.02 s steps: one step in frame 1, two in frame 2.
     const std::vector<std::string> expected = {
-        "f0 a.Awake", "f0 a.OnEnable", "f1 a.Start", "f1 a.Fixed",  "f1 a.Update",
-        "f1 a.Late",  "f2 a.Fixed",    "f2 a.Fixed", "f2 a.Update", "f2 a.Late"};
+        "f0 a.Awake",           "f0 a.OnEnable",        "f1 a.Start",  "f1 a.Fixed",
+        "f1 system.FixedStep",  "f1 system.AfterSteps", "f1 a.Update", "f1 a.Late",
+        "f2 a.Fixed",           "f2 system.FixedStep",  "f2 a.Fixed",  "f2 system.FixedStep",
+        "f2 system.AfterSteps", "f2 a.Update",          "f2 a.Late"};
     EXPECT_EQ(g_log, expected);
 }
 
