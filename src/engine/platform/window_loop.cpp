@@ -2,6 +2,8 @@
 
 #include <SDL2/SDL.h>
 
+#include <chrono>
+
 #if defined(__EMSCRIPTEN__)
 #include <emscripten.h>
 #endif
@@ -13,6 +15,7 @@
 #include "engine/render/gl/gl_render_backend.h"
 #include "engine/render/render_system.h"
 #include "engine/render/screenshot.h"
+#include "engine/time/frame_pacer.h"
 
 namespace engine::platform {
 
@@ -129,6 +132,7 @@ RenderResult RunWindowLoop(Engine& engine, const WindowOptions& options, const R
     result = RenderResult::Ok();
     while (true) {
         const double start = now();
+        const PaceClock::time_point paceStart = PaceClock::now();
         window->PollEvents(engine, sink);
         if (window->closeRequested() || engine.quitRequested())
             break;
@@ -146,14 +150,9 @@ RenderResult RunWindowLoop(Engine& engine, const WindowOptions& options, const R
             window->Present();
         if (done)
             break;
-        if (run.pace) {
-            // Sleep most of the wait, then spin the last millisecond for an even pace.
-            const double until = start + target;
-            for (double left = until - now(); left > 0.0; left = until - now()) {
-                if (left > 0.002)
-                    SDL_Delay(static_cast<Uint32>((left - 0.001) * 1000.0));
-            }
-        }
+        if (run.pace)
+            SleepUntil(paceStart + std::chrono::duration_cast<PaceClock::duration>(
+                                       std::chrono::duration<double>(target)));
     }
 #endif
     engine.RaiseApplicationQuit();
