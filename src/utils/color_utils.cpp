@@ -188,10 +188,13 @@ std::string ColorUtils::ToColor(std::string_view s, const Color& c) {
 
 void ColorUtils::SetPropertyBlockColor(engine::Renderer& rend, std::string_view property,
                                        const engine::Color& c) {
-    engine::MaterialPropertyBlock block;
+    // Reused: copied into storage that already fits, a block allocates nothing, and the strands
+    // are coloured every physics step.
+    static engine::MaterialPropertyBlock block;
     rend.GetPropertyBlock(block);
     block.SetColor(property, c);
     rend.SetPropertyBlock(block);
+    block.Clear();  // holds no texture of another renderer meanwhile
 }
 
 void ColorUtils::SetPropertyBlockColor(engine::Renderer& rend, const engine::Color& c) {

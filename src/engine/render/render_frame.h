@@ -34,6 +34,7 @@ struct DrawCommand {
     int queue = RenderQueue::kGeometry;
     int sortingOrder = 0;
     float viewDepth = 0.0f;  // distance in front of the camera, for sorting
+    uint32_t order = 0;      // place in the list as built: sorting keeps equal commands in it
 };
 
 struct CameraView {

@@ -151,12 +151,15 @@ void RenderSystem::BuildFrame(RenderFrame& frame) {
         break;
     }
 
-    std::vector<Camera*> cameras;
+    std::vector<Camera*>& cameras = _cameras;
+    cameras.clear();
     for (Camera* c : Camera::allCameras())
         if (c->isActiveAndEnabled())
             cameras.push_back(c);
-    std::stable_sort(cameras.begin(), cameras.end(),
-                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    // By depth, in list order among equals; an insertion sort needs no buffer for the few.
+    for (size_t i = 1; i < cameras.size(); ++i)
+        for (size_t j = i; j > 0 && cameras[j]->depth < cameras[j - 1]->depth; --j)
+            std::swap(cameras[j], cameras[j - 1]);
 
     _culled = 0;
     if (frame.cameras.size() < cameras.size())
@@ -233,19 +236,33 @@ void RenderSystem::BuildFrame(RenderFrame& frame) {
         }
         if (shadows)
             AppendBlobShadows(cam, frustum, eye, forward, view);
-        std::stable_sort(view.commands.begin(), view.commands.end(),
-                         [](const DrawCommand& a, const DrawCommand& b) {
-                             const bool ta = Transparent(a.queue), tb = Transparent(b.queue);
-                             if (ta != tb)
-                                 return tb;  // opaque first
-                             if (a.queue != b.queue)
-                                 return a.queue < b.queue;
-                             if (!ta)
-                                 return a.material->id() < b.material->id();
-                             if (a.sortingOrder != b.sortingOrder)
-                                 return a.sortingOrder < b.sortingOrder;
-                             return a.viewDepth > b.viewDepth;  // far to near
-                         });
+        // Equal commands keep their order through the last key, so the sort needs no buffer
+        // (a stable sort takes one every frame). A depth that is not a number (a renderer placed
+        // at NaN) would break the ordering the sort relies on.
+        for (size_t i = 0; i < view.commands.size(); ++i) {
+            DrawCommand& c = view.commands[i];
+            c.order = static_cast<uint32_t>(i);
+            if (std::isnan(c.viewDepth))
+                c.viewDepth = 0.0f;
+        }
+        std::sort(view.commands.begin(), view.commands.end(),
+                  [](const DrawCommand& a, const DrawCommand& b) {
+                      const bool ta = Transparent(a.queue), tb = Transparent(b.queue);
+                      if (ta != tb)
+                          return tb;  // opaque first
+                      if (a.queue != b.queue)
+                          return a.queue < b.queue;
+                      if (!ta) {
+                          if (a.material->id() != b.material->id())
+                              return a.material->id() < b.material->id();
+                          return a.order < b.order;
+                      }
+                      if (a.sortingOrder != b.sortingOrder)
+                          return a.sortingOrder < b.sortingOrder;
+                      if (a.viewDepth != b.viewDepth)
+                          return a.viewDepth > b.viewDepth;  // far to near
+                      return a.order < b.order;
+                  });
     }
 
     _ui.Clear();

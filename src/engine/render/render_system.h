@@ -56,6 +56,7 @@ private:
     std::vector<UIProvider> _uiProviders;
     UIDrawList _ui;
     RenderFrame _frame;
+    std::vector<Camera*> _cameras;  // this frame's, kept to reuse its storage
     RenderStats _stats;
     int _culled = 0;
 };

@@ -102,8 +102,10 @@ void Canvas::OnDisable() {
 }
 
 void Canvas::UpdateCanvases(Scene& scene) {
-    // Copy: a scaler's layout may enable or disable canvases.
-    const std::vector<Canvas*> canvases = _enabled;
+    // Copy: a scaler's layout may enable or disable canvases. The copy keeps its storage from
+    // frame to frame; a layout never updates canvases again from inside.
+    static std::vector<Canvas*> canvases;
+    canvases = _enabled;
     for (Canvas* c : canvases) {
         if (&c->gameObject().scene() != &scene || !c->isRootCanvas())
             continue;
@@ -111,6 +113,7 @@ void Canvas::UpdateCanvases(Scene& scene) {
             scaler->Handle();
         c->UpdateLayout();
     }
+    canvases.clear();
 }
 
 std::vector<Canvas*> Canvas::ScreenCanvasesInOrder(Scene& scene) {
