@@ -24,8 +24,6 @@
 #include "match/game_manager.h"
 #include "match/pool_manager.h"
 #include "match/spawn_manager.h"
-#include "services/event_log.h"
-#include "services/vibration_utils.h"
 #include "ui/off_screen_indicator.h"
 #include "ui/ui_arrowhead.h"
 #include "ui/ui_manager.h"
@@ -44,11 +42,6 @@ void Character::Awake() {
 void Character::SetBladesActive(bool active) {
     if (references.Scissors)
         references.Scissors->gameObject().SetActive(active);
-}
-
-void Character::VibrateIfLocal(services::VibrationType type) const {
-    if (!_isIA)
-        services::VibrationUtils::Vibrate(type);
 }
 
 void Character::Init(int playerID, bool isIA, const match::Skins::SkinDatas& skinDatas,
@@ -192,7 +185,7 @@ void Character::OnTriggerEnter(engine::Collider& other) {
     // A tagged object without its pick-up component is no pick-up.
     if (go.CompareTag("Collectable")) {
         if (auto* c = go.GetComponent<items::Collectable>(); c && !c->collected()) {
-            ReportCollect(*c, "collectable");
+            ReportCollect(*c, match::PickUpKind::Collectable);
             match::PoolManager::PlayPickUpBurst(*c);
             c->Destroy();
             AddScore();
@@ -206,13 +199,12 @@ void Character::OnTriggerEnter(engine::Collider& other) {
             return;
         Character* owner = h->Owner();
         Die(owner);
-        if (!owner->IsIA())
-            services::VibrationUtils::Vibrate(services::VibrationType::Medium);
+        match::MatchEvents::Emit(match::ContestantCaught{*this, *owner});
         return;
     }
     if (go.CompareTag("CollectableScissors") && !_scissorsEffect) {
         if (auto* c = go.GetComponent<items::Collectable>(); c && !c->collected()) {
-            ReportCollect(*c, "scissors");
+            ReportCollect(*c, match::PickUpKind::Scissors);
             match::PoolManager::PlayPickUpBurst(*c);
             c->Destroy();
             AddScissors();
@@ -230,11 +222,10 @@ void Character::AddScore() {
         _characterHair->AddHair();
     if (_arrowhead)
         _arrowhead->SetMinionCount(_score);
-    ReportScore();
+    ReportScore(match::ScoreCause::PickUp);
     if (!_isIA) {
         if (GameManager::Instance())
             GameManager::Instance()->SetCameraZoom();
-        services::VibrationUtils::Vibrate(services::VibrationType::ExtraSmall);
         ShowPopup(1, false);
     }
 }
@@ -253,22 +244,12 @@ void Character::ShowPopup(int amount, bool fat) {
         popup->Init(amount, color);
 }
 
-void Character::ReportScore() const {
-    if (!services::EventLog::isOpen())
-        return;
-    nlohmann::json segments = nlohmann::json::array();
-    if (_characterHair)
-        for (const auto& strand : _characterHair->hairList())
-            segments.push_back(strand.size());
-    services::EventLog::Write("score",
-                              {{"id", _playerID}, {"score", _score}, {"segments", segments}});
+void Character::ReportScore(match::ScoreCause cause) const {
+    match::MatchEvents::Emit(match::ScoreChanged{*this, _score, cause});
 }
 
-void Character::ReportCollect(const items::Collectable& item, const char* kind) const {
-    if (!services::EventLog::isOpen())
-        return;
-    const engine::Vector3 p = item.transform().position();
-    services::EventLog::Write("collect", {{"id", _playerID}, {"kind", kind}, {"at", {p.x, p.z}}});
+void Character::ReportCollect(const items::Collectable& item, match::PickUpKind kind) const {
+    match::MatchEvents::Emit(match::PickUpTaken{*this, kind, item.transform().position()});
 }
 
 void Character::CutScore(int count) {
@@ -278,12 +259,9 @@ void Character::CutScore(int count) {
     // The badge tells the score as it is now, not the one before the cut.
     if (_arrowhead)
         _arrowhead->SetMinionCount(_score);
-    ReportScore();
-    if (!_isIA) {
-        if (GameManager::Instance())
-            GameManager::Instance()->SetCameraZoom();
-        services::VibrationUtils::Vibrate(services::VibrationType::Medium);
-    }
+    ReportScore(match::ScoreCause::Cut);
+    if (!_isIA && GameManager::Instance())
+        GameManager::Instance()->SetCameraZoom();
 }
 
 // ---- Scissors power ---------------------------------------------------------------------------
@@ -295,8 +273,7 @@ float Character::ScissorsRemaining() const {
 void Character::AddScissors() {
     _scissorsEffect = true;
     _scissorsEndTime = engine::Time::time() + GameManager::Constants().ScissorsEffectDuration;
-    services::EventLog::Write("scissors", {{"id", _playerID}, {"on", true}});
-    VibrateIfLocal(services::VibrationType::Double);
+    match::MatchEvents::Emit(match::ScissorsPowerStarted{*this});
     StartCoroutine(ScissorsEffectRoutine());
     SetBladesActive(true);
 }
@@ -311,7 +288,7 @@ engine::Coroutine Character::ScissorsEffectRoutine() {
         const bool show = step % 2 == 1;
         if (!show || _scissorsEffect)
             SetBladesActive(show);
-        VibrateIfLocal(services::VibrationType::ExtraSmall);
+        match::MatchEvents::Emit(match::ScissorsPowerWarning{*this, step});
         co_await engine::WaitForSeconds{delay};
     }
     StopScissorsEffect();
@@ -319,10 +296,9 @@ engine::Coroutine Character::ScissorsEffectRoutine() {
 
 void Character::StopScissorsEffect() {
     SetBladesActive(false);
-    if (_scissorsEffect)
-        services::EventLog::Write("scissors", {{"id", _playerID}, {"on", false}});
+    const bool wasOn = _scissorsEffect;
     _scissorsEffect = false;
-    VibrateIfLocal(services::VibrationType::Light);
+    match::MatchEvents::Emit(match::ScissorsPowerEnded{*this, wasOn});
 }
 
 // ---- Death and victory ------------------------------------------------------------------------
@@ -340,9 +316,6 @@ void Character::Die(Character* by) {
     if (const match::SpawnManager* spawner = match::SpawnManager::Instance())
         for (const Character* c : spawner->Characters())
             _finishPlace += c && c != this && !c->Died() ? 1 : 0;
-    services::EventLog::Write(
-        "death",
-        {{"id", _playerID}, {"by", by ? nlohmann::json(by->PlayerID()) : nlohmann::json()}});
     if (_animator)
         _animator->Play("Fall");
     const match::Constants& c = GameManager::Constants();
@@ -354,6 +327,8 @@ void Character::Die(Character* by) {
         _rigid->AddForce(d * c.DieForwardForce, engine::ForceMode::Impulse);
     }
     match::PoolManager::PlayDeathBurst(*this);
+    match::MatchEvents::Emit(match::ContestantOut{
+        *this, by, by ? match::OutCause::Hair : match::OutCause::Forced, _finishPlace});
     if (ui::UIManager::Instance())
         ui::UIManager::Instance()->SetArrow(_playerID, false);
     Invoke("DieEnd", &Character::DieEnd, c.DieAnimDuration);

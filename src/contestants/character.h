@@ -11,8 +11,8 @@
 #include "engine/core/component.h"
 #include "engine/core/prefab.h"
 #include "engine/time/coroutine.h"
+#include "match/match_events.h"
 #include "match/skins.h"
-#include "services/vibration_utils.h"
 
 namespace engine {
 class Animator;
@@ -135,12 +135,12 @@ private:
 
     engine::Coroutine ScissorsEffectRoutine();
     void SetBladesActive(bool active);
-    void VibrateIfLocal(services::VibrationType type) const;
     // A score popup over the character (a loss in red).
     void ShowPopup(int amount, bool fat);
-    void ReportScore() const;
-    // Logs a pick-up taken, with where it lay, so that a log shows one taken twice.
-    void ReportCollect(const items::Collectable& item, const char* kind) const;
+    // Tells the match's listeners of the score as it is now.
+    void ReportScore(match::ScoreCause cause) const;
+    // Tells the match's listeners of a pick-up taken, with where it lay.
+    void ReportCollect(const items::Collectable& item, match::PickUpKind kind) const;
 
     // Horizontal speed below which a body counts as standing still (units per second).
     static constexpr float kRestingSpeed = 0.01f;

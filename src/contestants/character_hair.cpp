@@ -19,8 +19,8 @@
 #include "engine/render/tube_renderer.h"
 #include "engine/time/time.h"
 #include "match/game_manager.h"
+#include "match/match_events.h"
 #include "match/spawn_manager.h"
-#include "services/event_log.h"
 #include "ui/ui_manager.h"
 #include "utils/color_utils.h"
 
@@ -336,14 +336,12 @@ void CharacterHair::Cut(Hair& hair, Character* by) {
         _rows.resize(static_cast<size_t>(keep));
     if (match::SpawnManager::Instance() && _owner)
         match::SpawnManager::Instance()->SpawnCollectables(cut, _owner->GetSkinTexture());
-    if (services::EventLog::isOpen() && _owner) {
+    if (_owner) {
+        // As the spawner drops them: one pick-up for each unit's worth of segments, one for the
+        // rest.
         const int k = static_cast<int>(std::ceil(1.0f / GameManager::Constants().HairGap));
-        const int dropped = (static_cast<int>(cut.size()) + k - 1) / k;
-        services::EventLog::Write("cut",
-                                  {{"victim", _owner->PlayerID()},
-                                   {"by", by ? nlohmann::json(by->PlayerID()) : nlohmann::json()},
-                                   {"removed", cut.size()},
-                                   {"dropped", dropped}});
+        const int removed = static_cast<int>(cut.size());
+        match::MatchEvents::Emit(match::CutReceived{*_owner, by, removed, (removed + k - 1) / k});
     }
     for (Hair* h : cut)
         engine::Destroy(&h->gameObject());

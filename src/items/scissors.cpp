@@ -8,8 +8,8 @@
 #include "engine/physics/collider.h"
 #include "engine/time/time.h"
 #include "match/game_manager.h"
+#include "match/match_events.h"
 #include "match/pool_manager.h"
-#include "services/vibration_utils.h"
 
 namespace items {
 
@@ -50,9 +50,9 @@ void Scissors::OnTriggerEnter(engine::Collider& other) {
     match::PoolManager::PlayBurst(match::PoolManager::Burst::PickUp,
                                   hair->transform().position() + engine::Vector3(0, 0.3f, 0),
                                   engine::Color(0.92f, 0.96f, 1.0f));
-    hair->Owner()->Cut(*hair, _owner);
-    if (_owner && !_owner->IsIA())
-        services::VibrationUtils::Vibrate(services::VibrationType::Medium);
+    contestants::Character& victim = *hair->Owner();
+    victim.Cut(*hair, _owner);
+    match::MatchEvents::Emit(match::CutMade{_owner, victim});
 }
 
 }  // namespace items

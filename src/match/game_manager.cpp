@@ -10,10 +10,8 @@
 #include "engine/render/tube_renderer.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/canvas.h"
+#include "match/match_events.h"
 #include "match/spawn_manager.h"
-#include "services/analytics.h"
-#include "services/event_log.h"
-#include "services/vibration_utils.h"
 #include "ui/follow_target.h"
 #include "ui/ui_manager.h"
 
@@ -83,7 +81,7 @@ void GameManager::SetMapBorder() {
 }
 
 void GameManager::GameStart() {
-    services::Analytics::GameStarted();
+    MatchEvents::Emit(GameStarted{});
     if (!references.FollowTarget) {
         GameStartCB();
         return;
@@ -97,7 +95,7 @@ void GameManager::GameStartCB() {
     if (_state != STATES::HOME)
         return;
     _state = STATES::GAME;
-    services::EventLog::Write("play");
+    MatchEvents::Emit(PlayStarted{});
     if (ui::UIManager::Instance())
         ui::UIManager::Instance()->GameStart();
     if (SpawnManager* spawner = SpawnManager::Instance())
@@ -114,8 +112,8 @@ void GameManager::GameOver(bool success) {
     _success = success;
     SetCanvasEnabled(references.OnscreenIndicatorCanvas, false);
     SetCanvasEnabled(references.OffscreenIndicatorCanvas, false);
-    services::VibrationUtils::Vibrate(services::VibrationType::Strong);
     const int score = _player ? _player->Score() : 0;
+    MatchEvents::Emit(match::GameOver{success, score, _playerPosition});
     if (score > _bestScore) {
         _bestScore = score;
         // A best only grows: a store locked at start-up may hold a higher one not read yet.
@@ -134,10 +132,7 @@ void GameManager::GameOver(bool success) {
             engine::Tween::ShakePosition(_cam->transform(), 0.25f, 1.0f, 25, 180.0f, true);
         Invoke("GameOverDisplay", &GameManager::GameOverDisplay, _constants.GameOverDisplayDelay);
     }
-    services::EventLog::Write(
-        "game_over",
-        {{"success", success}, {"score", score}, {"best", _bestScore}, {"rank", _playerPosition}});
-    services::Analytics::GameFinished(static_cast<float>(score));
+    MatchEvents::Emit(GameFinished{success, score, _bestScore, _playerPosition});
 }
 
 void GameManager::GameOverDisplay() {

@@ -17,7 +17,7 @@
 #include "items/collectable.h"
 #include "match/bot_names.h"
 #include "match/game_manager.h"
-#include "services/event_log.h"
+#include "match/match_events.h"
 #include "ui/off_screen_indicator.h"
 #include "ui/ui_manager.h"
 #include "utils/fisher_yates_random.h"
@@ -38,20 +38,7 @@ void SpawnManager::OnDestroy() {
 
 void SpawnManager::Start() {
     SpawnPlayers();
-    if (services::EventLog::isOpen()) {
-        nlohmann::json contestants = nlohmann::json::array();
-        for (const Character* c : _playerList) {
-            nlohmann::json entry = {
-                {"id", c->PlayerID()}, {"name", c->Pseudo()}, {"bot", c->IsIA()}};
-            // Only personalities beyond the plain logic are named, so plain matches log as before.
-            if (const auto* bot = c->gameObject().GetComponent<contestants::BotController>();
-                bot && c->IsIA() && !bot->profile().IsPlain())
-                entry["profile"] = bot->profile().Name;
-            contestants.push_back(std::move(entry));
-        }
-        services::EventLog::Write("match_start",
-                                  {{"seed", engine::Random::seed()}, {"contestants", contestants}});
-    }
+    MatchEvents::Emit(ContestantsSpawned{_playerList});
     if (ui::UIManager::Instance())
         ui::UIManager::Instance()->UpdateScore();
     StartCoroutine(InitialScatter());

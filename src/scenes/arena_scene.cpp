@@ -13,6 +13,7 @@
 #include "match/game_manager.h"
 #include "match/match_events.h"
 #include "match/spawn_manager.h"
+#include "scenes/match_listeners.h"
 #include "scenes/prefabs.h"
 
 namespace scenes {
@@ -26,7 +27,10 @@ void BuildArena(engine::Scene& s, const match::Constants& constants) {
     box.SetSize({side, 1, side});
     box.SetCenter({0, -0.5f, 0});
     engine::GameObject& m = s.CreateGameObject("Managers");
-    m.AddComponent<match::MatchEvents>();
+    // The rules' record and vibration, as in the match; no screens.
+    auto& events = m.AddComponent<match::MatchEvents>();
+    ListenForTheRecord(events);
+    ListenForVibration(events);
     auto& gm = m.AddComponent<match::GameManager>();
     gm.references.ConstantSO = constants;
     auto& sp = m.AddComponent<match::SpawnManager>();

@@ -33,6 +33,7 @@
 #include "match/skins.h"
 #include "match/spawn_manager.h"
 #include "scenes/builders.h"
+#include "scenes/match_listeners.h"
 #include "scenes/prefabs.h"
 #include "ui/difficulty_choice.h"
 #include "ui/follow_target.h"
@@ -356,7 +357,9 @@ void PopulateMainScene(engine::Scene& scene, bool everyLook) {
     GameObject& managers = scene.CreateGameObject("Managers");
     // First on the managers' object: the match's events have their hub before any rule runs.
     // Listeners subscribe to it here, where the scene is put together.
-    managers.AddComponent<match::MatchEvents>();
+    auto& events = managers.AddComponent<match::MatchEvents>();
+    ListenForTheRecord(events);
+    ListenForVibration(events);
     auto& gm = managers.AddComponent<match::GameManager>();
     gm.references.ConstantSO = content.constants;
     gm.references.FollowTarget = &follow;

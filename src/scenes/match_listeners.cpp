@@ -1,0 +1,123 @@
+#include "scenes/match_listeners.h"
+
+#include <cmath>
+#include <nlohmann/json.hpp>
+
+#include "contestants/bot_controller.h"
+#include "contestants/character.h"
+#include "contestants/character_hair.h"
+#include "engine/core/random.h"
+#include "match/match_events.h"
+#include "services/analytics.h"
+#include "services/event_log.h"
+#include "services/vibration_utils.h"
+
+namespace scenes {
+
+using contestants::Character;
+using services::EventLog;
+
+namespace {
+
+nlohmann::json IdOrNull(const Character* c) {
+    return c ? nlohmann::json(c->PlayerID()) : nlohmann::json();
+}
+
+}  // namespace
+
+void ListenForTheRecord(match::MatchEvents& events) {
+    events.Subscribe<match::ContestantsSpawned>([](const match::ContestantsSpawned& e) {
+        if (!EventLog::isOpen())
+            return;
+        nlohmann::json contestants = nlohmann::json::array();
+        for (const Character* c : e.characters) {
+            nlohmann::json entry = {
+                {"id", c->PlayerID()}, {"name", c->Pseudo()}, {"bot", c->IsIA()}};
+            // Only personalities beyond the plain logic are named, so plain matches log as before.
+            if (const auto* bot = c->gameObject().GetComponent<contestants::BotController>();
+                bot && c->IsIA() && !bot->profile().IsPlain())
+                entry["profile"] = bot->profile().Name;
+            contestants.push_back(std::move(entry));
+        }
+        EventLog::Write("match_start",
+                        {{"seed", engine::Random::seed()}, {"contestants", contestants}});
+    });
+    events.Subscribe<match::GameStarted>(
+        [](const match::GameStarted&) { services::Analytics::GameStarted(); });
+    events.Subscribe<match::PlayStarted>(
+        [](const match::PlayStarted&) { EventLog::Write("play"); });
+    // With where the pick-up lay, so that a log shows one taken twice.
+    events.Subscribe<match::PickUpTaken>([](const match::PickUpTaken& e) {
+        if (!EventLog::isOpen())
+            return;
+        const char* kind = e.kind == match::PickUpKind::Scissors ? "scissors" : "collectable";
+        EventLog::Write("collect",
+                        {{"id", e.who.PlayerID()}, {"kind", kind}, {"at", {e.at.x, e.at.z}}});
+    });
+    events.Subscribe<match::ScoreChanged>([](const match::ScoreChanged& e) {
+        if (!EventLog::isOpen())
+            return;
+        nlohmann::json segments = nlohmann::json::array();
+        if (const contestants::CharacterHair* hair = e.who.GetCharacterHair())
+            for (const auto& strand : hair->hairList())
+                segments.push_back(strand.size());
+        EventLog::Write("score",
+                        {{"id", e.who.PlayerID()}, {"score", e.score}, {"segments", segments}});
+    });
+    events.Subscribe<match::CutReceived>([](const match::CutReceived& e) {
+        EventLog::Write("cut", {{"victim", e.victim.PlayerID()},
+                                {"by", IdOrNull(e.by)},
+                                {"removed", e.removed},
+                                {"dropped", e.dropped}});
+    });
+    events.Subscribe<match::ScissorsPowerStarted>([](const match::ScissorsPowerStarted& e) {
+        EventLog::Write("scissors", {{"id", e.who.PlayerID()}, {"on", true}});
+    });
+    events.Subscribe<match::ScissorsPowerEnded>([](const match::ScissorsPowerEnded& e) {
+        if (e.wasOn)
+            EventLog::Write("scissors", {{"id", e.who.PlayerID()}, {"on", false}});
+    });
+    events.Subscribe<match::ContestantOut>([](const match::ContestantOut& e) {
+        EventLog::Write("death", {{"id", e.who.PlayerID()}, {"by", IdOrNull(e.by)}});
+    });
+    events.Subscribe<match::GameFinished>([](const match::GameFinished& e) {
+        EventLog::Write(
+            "game_over",
+            {{"success", e.success}, {"score", e.score}, {"best", e.best}, {"rank", e.rank}});
+        services::Analytics::GameFinished(static_cast<float>(e.score));
+    });
+}
+
+void ListenForVibration(match::MatchEvents& events) {
+    using services::VibrationType;
+    using services::VibrationUtils;
+    events.Subscribe<match::ScoreChanged>([](const match::ScoreChanged& e) {
+        if (!e.who.IsIA())
+            VibrationUtils::Vibrate(e.cause == match::ScoreCause::Cut ? VibrationType::Medium
+                                                                      : VibrationType::ExtraSmall);
+    });
+    events.Subscribe<match::CutMade>([](const match::CutMade& e) {
+        if (e.cutter && !e.cutter->IsIA())
+            VibrationUtils::Vibrate(VibrationType::Medium);
+    });
+    events.Subscribe<match::ScissorsPowerStarted>([](const match::ScissorsPowerStarted& e) {
+        if (!e.who.IsIA())
+            VibrationUtils::Vibrate(VibrationType::Double);
+    });
+    events.Subscribe<match::ScissorsPowerWarning>([](const match::ScissorsPowerWarning& e) {
+        if (!e.who.IsIA())
+            VibrationUtils::Vibrate(VibrationType::ExtraSmall);
+    });
+    events.Subscribe<match::ScissorsPowerEnded>([](const match::ScissorsPowerEnded& e) {
+        if (!e.who.IsIA())
+            VibrationUtils::Vibrate(VibrationType::Light);
+    });
+    events.Subscribe<match::ContestantCaught>([](const match::ContestantCaught& e) {
+        if (!e.by.IsIA())
+            VibrationUtils::Vibrate(VibrationType::Medium);
+    });
+    events.Subscribe<match::GameOver>(
+        [](const match::GameOver&) { VibrationUtils::Vibrate(VibrationType::Strong); });
+}
+
+}  // namespace scenes
