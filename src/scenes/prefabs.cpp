@@ -210,20 +210,21 @@ engine::Prefab CharacterTemplate() {
         GameObject& rotator = scene.CreateGameObject("Rotator", &root.transform());
         root.AddComponent<engine::BlobShadow>().radius = 1.0f;
 
-        // Blades at the front: a fixed blade and one that swings open and shut.
+        // Blades at the front: a fixed blade and one that swings open and shut. Long and broad
+        // enough to read from the play camera (about twice the body's width); only the meshes
+        // are large, the cutting reach below is the rules' own.
         GameObject& blades = scene.CreateGameObject("Scissors", &rotator.transform());
         blades.transform().SetLocalPosition({0, 0.9f, 0.9f});
         auto steel = MakeMaterial(Color(0.85f, 0.88f, 0.92f), true, "Steel");
         auto grip = MakeMaterial(Color(0.95f, 0.25f, 0.3f), true, "Grip");
-        AddMeshChild(blades, "Blade", PrimitiveMeshes::Box({0.12f, 0.05f, 1.0f}), steel,
-                     {0, 0, 0.35f}, {0, -12, 0});
+        AddMeshChild(blades, "Blade", PrimitiveMeshes::Box({0.3f, 0.08f, 2.2f}), steel,
+                     {0, 0, 0.9f}, {0, -12, 0});
         GameObject& moving = scene.CreateGameObject("Scissor", &blades.transform());
-        AddMeshChild(moving, "Blade", PrimitiveMeshes::Box({0.12f, 0.05f, 1.0f}), steel,
-                     {0, 0.04f, 0.35f}, {0, 12, 0});
-        AddMeshChild(blades, "Grip", PrimitiveMeshes::Cylinder(0.16f, 0.06f), grip,
-                     {-0.12f, 0, -0.2f});
-        AddMeshChild(blades, "Grip", PrimitiveMeshes::Cylinder(0.16f, 0.06f), grip,
-                     {0.12f, 0, -0.2f});
+        AddMeshChild(moving, "Blade", PrimitiveMeshes::Box({0.3f, 0.08f, 2.2f}), steel,
+                     {0, 0.06f, 0.9f}, {0, 12, 0});
+        AddMeshChild(blades, "Grip", PrimitiveMeshes::Cylinder(0.3f, 0.1f), grip,
+                     {-0.3f, 0, -0.3f});
+        AddMeshChild(blades, "Grip", PrimitiveMeshes::Cylinder(0.3f, 0.1f), grip, {0.3f, 0, -0.3f});
         auto& reach = blades.AddComponent<engine::SphereCollider>();
         reach.SetIsTrigger(true);
         reach.SetRadius(0.8f);
@@ -231,6 +232,8 @@ engine::Prefab CharacterTemplate() {
         auto& scissors = blades.AddComponent<items::Scissors>();
         scissors.references.Scissor = &moving.transform();
 
+        // The name in the world is kept for the rules that write it, but not drawn: the tag
+        // over the head shows it, outlined, and two names on one character read as clutter.
         GameObject& label = scene.CreateGameObject("Pseudo", &root.transform());
         label.transform().SetLocalPosition({0, 3.0f, 0});
         auto& pseudo = label.AddComponent<engine::TextMesh>();
@@ -238,6 +241,7 @@ engine::Prefab CharacterTemplate() {
         pseudo.SetCharacterSize(0.12f);
         pseudo.SetAnchor(engine::TextAnchor::MiddleCenter);
         pseudo.facing = engine::TextFacing::Camera;
+        pseudo.SetEnabled(false);
 
         // Each strand a shade of its own, tapering to its tip, edged by the shadow it leaves on
         // the floor so that hair of any look stands out from it.
@@ -317,19 +321,23 @@ engine::Prefab CollectableScissorsTemplate() {
         col.SetIsTrigger(true);
         col.SetRadius(0.8f);
         col.SetCenter({0, 0.4f, 0});
-        // Two crossed blades and two handle rings, lying open on the floor.
+        // Two crossed blades and two handle rings, lying open over a warm glow on the floor:
+        // larger than a hair pick-up and of colours no look's gem has.
         auto steel = MakeMaterial(Color(0.9f, 0.92f, 0.96f), true, "Steel");
         auto grip = MakeMaterial(Color(1.0f, 0.3f, 0.35f), true, "Grip");
-        // One child holds the parts, and it alone spins.
+        // One child holds the parts, and it alone spins; the glow lies still under it.
+        AddMeshChild(root, "Glow", PrimitiveMeshes::Disc(1.3f, 32),
+                     MakeMaterial(ui::palette::kAccent * Color(1, 1, 1, 0.75f), false, "Glow"),
+                     {0, 0.04f, 0});
         GameObject& model = root.scene().CreateGameObject("Model", &root.transform());
-        AddMeshChild(model, "BladeA", PrimitiveMeshes::Box({0.16f, 0.08f, 1.4f}), steel,
-                     {0, 0.35f, 0.25f}, {0, 18, 0});
-        AddMeshChild(model, "BladeB", PrimitiveMeshes::Box({0.16f, 0.08f, 1.4f}), steel,
-                     {0, 0.4f, 0.25f}, {0, -18, 0});
-        auto& ring = AddMeshChild(model, "RingA", PrimitiveMeshes::Cylinder(0.26f, 0.08f), grip,
-                                  {-0.32f, 0.35f, -0.65f});
-        AddMeshChild(model, "RingB", PrimitiveMeshes::Cylinder(0.26f, 0.08f), grip,
-                     {0.32f, 0.35f, -0.65f});
+        AddMeshChild(model, "BladeA", PrimitiveMeshes::Box({0.22f, 0.1f, 1.8f}), steel,
+                     {0, 0.35f, 0.3f}, {0, 18, 0});
+        AddMeshChild(model, "BladeB", PrimitiveMeshes::Box({0.22f, 0.1f, 1.8f}), steel,
+                     {0, 0.42f, 0.3f}, {0, -18, 0});
+        auto& ring = AddMeshChild(model, "RingA", PrimitiveMeshes::Cylinder(0.34f, 0.1f), grip,
+                                  {-0.42f, 0.35f, -0.8f});
+        AddMeshChild(model, "RingB", PrimitiveMeshes::Cylinder(0.34f, 0.1f), grip,
+                     {0.42f, 0.35f, -0.8f});
         root.AddComponent<engine::BlobShadow>().radius = 1.1f;
         auto& c = root.AddComponent<items::Collectable>();
         c.references.Renderer = &ring;

@@ -5,10 +5,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "contestants/bot_controller.h"
 #include "contestants/character.h"
 #include "contestants/player_controller.h"
 #include "engine/core/engine.h"
@@ -19,9 +22,12 @@
 #include "engine/input/screen.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/camera.h"
+#include "engine/render/texture_patterns.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "items/collectable.h"
+#include "items/scissors.h"
 #include "match/game_manager.h"
 #include "match/spawn_manager.h"
 #include "offscreen_shot.h"
@@ -414,6 +420,112 @@ TEST_P(ReadableScreenStateTest, TheYouMarkerKeepsItsSizeWithTheCameraPulledBack)
     if (height < 0.0f)
         GTEST_SKIP() << "no GL context offscreen";
     EXPECT_NEAR(height, kYouLetters * ScreenScale(), 2.0f);
+}
+
+// The power on the character and on the floor, seen from the play camera in the middle of the
+// arena with the tags hidden: each of the player's blades is drawn in steel along more than
+// twice the 20 pixels it used to span, and a scissors pick-up shows steel and its warm glow over
+// a wide patch where a hair pick-up beside it shows neither.
+TEST_P(ReadableScreenStateTest, TheBladesAndTheScissorsPickUpStandOut) {
+    ASSERT_EQ(gm().State(), match::GameManager::STATES::GAME);
+    contestants::Character& player = *gm().Player();
+    const engine::Transform& camT = engine::Camera::main()->transform();
+    // Held still in the middle, facing up the screen, its drivers off.
+    if (auto* driver = player.GetComponent<contestants::PlayerController>())
+        driver->SetEnabled(false);
+    if (auto* driver = player.GetComponent<contestants::BotController>())
+        driver->SetEnabled(false);
+    player.transform().SetPosition(Vector3(0.0f));
+    auto& body = *player.GetComponent<engine::Rigidbody>();
+    body.SetPosition(Vector3(0.0f));
+    body.SetVelocity(Vector3(0.0f));
+    const Vector3 ahead = camT.forward();
+    player.references.Rotator->SetRotation(
+        engine::AngleAxis(std::atan2(ahead.x, ahead.z) * 57.29578f, engine::Vectors::up));
+    for (contestants::Character* c : field())
+        if (c->IsIA() && !c->Died())
+            Place(*c, camT.forward(), 60.0f);
+    player.AddScissors();
+    for (const char* canvas : {"OnscreenIndicatorCanvas", "OffscreenIndicatorCanvas"})
+        _engine->activeScene().Find(canvas)->SetActive(false);
+    for (int i = 0; i < 10; ++i)  // the camera catches up
+        _engine->Frame(1.0f / 30.0f);
+    const Vector3 feet = player.transform().position();
+    Vector3 side = camT.right();
+    side.y = 0.0f;
+    side = glm::normalize(side) * 5.0f;
+    match::SpawnManager& spawner = *match::SpawnManager::Instance();
+    // Only the two placed here, so that nothing else lies in the boxes measured.
+    engine::Transform& lying = *spawner.references.CollectableContainer;
+    for (size_t k = 0; k < lying.childCount(); ++k)
+        lying.GetChild(k)->gameObject().SetActive(false);
+    spawner.references.CollectableScissorsTemplate.Instantiate(feet + side, engine::Identity());
+    engine::GameObject& gem =
+        spawner.references.CollectableTemplate.Instantiate(feet - side, engine::Identity());
+    gem.GetComponent<items::Collectable>()->SetColor(engine::MakePatternTexture(
+        engine::TexturePattern::Stripes, Color(0.2f, 0.4f, 0.8f), Color(0.4f, 0.8f, 0.4f)));
+    const auto image = Picture("ta_blades.png");
+    if (!image)
+        GTEST_SKIP() << "no GL context offscreen";
+    const engine::Camera& cam = *engine::Camera::main();
+    const float s = ScreenScale();
+    auto steel = [](const Color& c) {
+        return std::min({c.r, c.g, c.b}) > 0.5f &&
+               std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b}) < 0.15f;
+    };
+    auto glow = [](const Color& c) {
+        return c.r > 0.65f && c.g > 0.55f && c.b < 0.4f && c.r - c.b > 0.35f;
+    };
+    auto steelNear = [&](Vector2 p) {
+        for (float dy = -1.0f; dy <= 1.0f; dy += 1.0f)
+            for (float dx = -1.0f; dx <= 1.0f; dx += 1.0f)
+                if (steel(At(*image, {p.x + dx, p.y + dy})))
+                    return true;
+        return false;
+    };
+
+    // Each blade along its length, from a third of the way out (the head may hide its root) to
+    // near its point.
+    std::vector<const engine::Transform*> found;
+    const std::function<void(const engine::Transform&)> walk = [&](const engine::Transform& t) {
+        if (t.gameObject().name() == "Blade")
+            found.push_back(&t);
+        for (const engine::Transform* child : t.children())
+            walk(*child);
+    };
+    walk(player.references.Scissors->transform());
+    int blades = 0;
+    for (const engine::Transform* t : found) {
+        ++blades;
+        const Vector3 root = cam.WorldToScreenPoint(t->TransformPoint({0, 0, -1.1f}));
+        const Vector3 tip = cam.WorldToScreenPoint(t->TransformPoint({0, 0, 1.1f}));
+        EXPECT_GE(glm::length(Vector2(tip) - Vector2(root)), 40.0f * s);
+        int drawn = 0, samples = 0;
+        for (float f = 0.35f; f <= 0.95f; f += 0.05f, ++samples)
+            drawn += steelNear(Vector2(root) + (Vector2(tip) - Vector2(root)) * f);
+        EXPECT_GE(drawn * 10, samples * 8) << "steel along the blade";
+    }
+    EXPECT_EQ(blades, 2);
+
+    // Steel and glow pixels in a box round a pick-up.
+    auto count = [&](Vector3 world, float half) {
+        const Vector3 p = cam.WorldToScreenPoint(world);
+        std::pair<int, int> n{0, 0};
+        for (float y = std::max(0.0f, p.y - half); y < std::min(float(image->height()), p.y + half);
+             y += 1.0f)
+            for (float x = std::max(0.0f, p.x - half);
+                 x < std::min(float(image->width()), p.x + half); x += 1.0f) {
+                const Color c = At(*image, {x, y});
+                n.first += steel(c);
+                n.second += glow(c);
+            }
+        return n;
+    };
+    const auto scissors = count(feet + side, 45.0f * s);
+    const auto hair = count(feet - side, 45.0f * s);
+    EXPECT_GE(scissors.first, static_cast<int>(100 * s * s));
+    EXPECT_GE(scissors.second, static_cast<int>(600 * s * s));
+    EXPECT_LT(hair.first + hair.second, (scissors.first + scissors.second) / 20);
 }
 
 INSTANTIATE_TEST_SUITE_P(PhoneSizes, ReadableScreenStateTest,
