@@ -189,7 +189,9 @@ void BuildScreens(engine::Scene& scene, ui::UIManager& uim) {
     r.TimerText = &AddText(timer, "", 56, Color::white());
     AddTextOutline(timer);
     // Who went out, for a moment, under the power bar.
-    GameObject& notice = UiChild(game, "Notice", {0.5f, 0.68f}, {0, 0}, {1000, 80});
+    // Two lines high: two long names do not fit one line on a phone, and a cut line would drop
+    // the word that tells how the rival went out.
+    GameObject& notice = UiChild(game, "Notice", {0.5f, 0.66f}, {0, 0}, {1000, 150});
     r.NoticeText = &AddText(notice, "", 52, Color::white());
     AddTextOutline(notice);
     // The scissors power bar: shown only while the player holds the power (UIManager drives it).

@@ -236,9 +236,17 @@ TEST_P(ScreenPicturesTest, TextsAndButtonsReadOnTheScreen) {
     } else if (screen == Screen::Victory) {
         ToGameOver(true);
     } else if (screen == Screen::Notice) {
-        contestants::Character& out = Rival();
-        out.Die(gm().Player());
-        ASSERT_EQ(refs().NoticeText->text(), out.Pseudo() + " is out!");
+        // The longest notice: a rival out on another rival's hair, both with long names.
+        std::vector<contestants::Character*> rivals;
+        for (contestants::Character* c : match::SpawnManager::Instance()->Characters())
+            if (c->IsIA() && !c->Died())
+                rivals.push_back(c);
+        ASSERT_GE(rivals.size(), 2u);
+        rivals[0]->Die(rivals[1]);
+        ASSERT_EQ(refs().NoticeText->text(),
+                  rivals[0]->Pseudo() + " is out on " + rivals[1]->Pseudo() + "'s hair");
+        // The same line with two of the longest names the bots wear.
+        ui::UIManager::Instance()->ShowNotice("Kathtroushous is out on Gournystdrour's hair");
     }
     engine::Button& restart = *refs().GameOverButton;
     if (screen == Screen::Pressed) {
@@ -275,7 +283,10 @@ TEST_P(ScreenPicturesTest, TextsAndButtonsReadOnTheScreen) {
             // behind them.
             const TextInk ink = InkOf(*image, *r.NoticeText);
             ASSERT_GT(ink.count, 0);
-            EXPECT_GE(ink.height(), 14.0f * Scale());
+            // All of it drawn: too long for one line on a phone, it takes two, one and a half
+            // font heights of ink at least (a line cut off leaves one row of letters).
+            EXPECT_GE(ink.height(),
+                      1.5f * 0.5f * static_cast<float>(r.NoticeText->fontSize()) * Scale());
             EXPECT_GT(ink.x0, 0.0f);
             EXPECT_LT(ink.x1, image->width() - 1.0f);
             EXPECT_GE(Contrast(ink.letters, ink.darkestAround), 4.5f);
