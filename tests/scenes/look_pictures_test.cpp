@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "contestants/bot_controller.h"
 #include "contestants/character.h"
 #include "contestants/character_hair.h"
+#include "engine/anim/animator.h"
 #include "engine/core/scene.h"
 #include "engine/input/input_system.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/render/blob_shadow.h"
 #include "engine/render/camera.h"
 #include "engine/render/sprite.h"
@@ -217,6 +220,103 @@ TEST(RoundedRectSpriteTest, CornersAreRoundAndEdgesSmooth) {
         partial += a > 0.05f && a < 0.95f;
     }
     EXPECT_GE(partial, 1);
+}
+
+}  // namespace
+}  // namespace scenes
+
+namespace scenes {
+namespace {
+
+// The body's animations at play distance, on pixels: one rival held in a pose beside the player,
+// the floor and everything but bodies hidden over a plain backdrop, one picture a pose.
+class AnimationPicturesTest : public testing_support::GameFixture {
+protected:
+    static constexpr Color kBackdrop{1.0f, 0.0f, 1.0f, 1.0f};
+    struct Silhouette {
+        float top = -1.0f, bottom = -1.0f, left = -1.0f, right = -1.0f;
+        float height() const { return top - bottom + 1.0f; }
+        float width() const { return right - left + 1.0f; }
+    };
+
+    // The first rival's silhouette in `state` held at `time` into it.
+    Silhouette Pose(const char* state, float time) {
+        Start();
+        StepFrames(1);
+        StartPlay();
+        contestants::Character* rival = nullptr;
+        for (contestants::Character* c : spawner().Characters())
+            if (c != &player() && !rival)
+                rival = c;
+            else if (c != &player())
+                c->gameObject().SetActive(false);
+        for (const char* name : {"Collectables", "HUD", "OnscreenIndicatorCanvas",
+                                 "OffscreenIndicatorCanvas", "Ground", "Outside", "GroundTube"})
+            scene().Find(name)->SetActive(false);
+        engine::Camera& cam = *engine::Camera::main();
+        cam.clearFlags = engine::CameraClearFlags::SolidColor;
+        cam.backgroundColor = kBackdrop;
+        // Beside the player, facing across the view (so a fall tips it sideways), its drivers,
+        // hair and shadow off.
+        if (auto* bot = rival->GetComponent<contestants::BotController>())
+            bot->SetEnabled(false);
+        rival->GetCharacterHair()->references.Container->gameObject().SetActive(false);
+        for (engine::Transform* child : rival->transform().children())
+            if (child->gameObject().name().rfind("Strand", 0) == 0)
+                child->gameObject().SetActive(false);
+        rival->GetComponent<engine::BlobShadow>()->SetEnabled(false);
+        Vector3 right = cam.transform().right();
+        right.y = 0.0f;
+        right = glm::normalize(right);
+        const Vector3 at = player().transform().position() + right * 5.0f;
+        rival->transform().SetPosition(at);
+        auto& body = *rival->GetComponent<engine::Rigidbody>();
+        body.SetPosition(at);
+        body.SetVelocity(Vector3(0.0f));
+        body.SetIsKinematic(true);
+        rival->references.Rotator->SetRotation(
+            engine::AngleAxis(std::atan2(right.x, right.z) * 57.29578f, engine::Vectors::up));
+        auto& animator = *rival->gameObject().GetComponentInChildren<engine::Animator>();
+        animator.Play(state);
+        animator.speed = time / kFrameTime;
+        StepFrames(1);
+        animator.speed = 0.0f;
+        const auto image = Shoot(eng(), 2, "ta_pose.png");
+        if (!image)
+            return {};
+        _scale = static_cast<float>(image->height()) / 960.0f;
+        const Vector3 feet = cam.WorldToScreenPoint(at);
+        Silhouette s;
+        const float half = 55.0f * _scale;
+        for (float y = 0.0f; y < static_cast<float>(image->height()); y += 1.0f)
+            for (float x = std::max(0.0f, feet.x - half);
+                 x < std::min(static_cast<float>(image->width()), feet.x + half); x += 1.0f) {
+                if (Distance(At(*image, {x, y}), kBackdrop) < 0.3f)
+                    continue;
+                s.bottom = s.bottom < 0.0f ? y : s.bottom;
+                s.top = y;
+                s.left = s.left < 0.0f ? x : std::min(s.left, x);
+                s.right = std::max(s.right, x);
+            }
+        return s;
+    }
+    float _scale = 1.0f;
+};
+
+// "Walk" bobs the body by a few pixels (7 on a 960-pixel-high screen), "Dance" lifts it clear by
+// more (its top 17 over a walking body's), and "Fall" lays it down: at the end of the fall its
+// silhouette is lower and a third wider than standing.
+TEST_F(AnimationPicturesTest, WalkDanceAndFallReadAtPlayDistance) {
+    const Silhouette low = Pose("Walk", 0.0f);
+    if (low.top < 0.0f)
+        GTEST_SKIP() << "no GL context offscreen";
+    const Silhouette high = Pose("Walk", 0.1f);
+    const Silhouette hop = Pose("Dance", 0.2f);
+    const Silhouette fallen = Pose("Fall", 0.5f);
+    EXPECT_GE(high.top - low.top, 2.0f * _scale);
+    EXPECT_GE(hop.bottom - low.bottom, 6.0f * _scale);
+    EXPECT_LE(fallen.height(), low.height() * 0.85f);
+    EXPECT_GE(fallen.width(), low.width() * 1.3f);
 }
 
 }  // namespace
