@@ -214,19 +214,25 @@ void BuildScreens(engine::Scene& scene, ui::UIManager& uim) {
     stick.SetHideWhenReleased(true);
     r.Game = &game;
 
-    // Game over: the result, score, best and rank, and the restart button.
+    // Game over: the result, score, best and rank, and the restart button; the texts outlined
+    // like every text over the arena, since the panel lets it show through.
     GameObject& over = UiFill(root, "GameOver");
     AddImage(over, kPanel);
     GameObject& overTitle = UiChild(over, "Title", {0.5f, 0.74f}, {0, 0}, {1000, 180});
     r.GameOverText = &AddText(overTitle, "", 120, kAccent);
+    AddTextOutline(overTitle);
     GameObject& score = UiChild(over, "Score", {0.5f, 0.6f}, {0, 0}, {900, 130});
     r.GameOverScoreText = &AddText(score, "", 100, Color::white());
+    AddTextOutline(score);
     GameObject& overBest = UiChild(over, "Best", {0.5f, 0.51f}, {0, 0}, {900, 80});
     r.GameOverBestText = &AddText(overBest, "", 56, Color::white());
+    AddTextOutline(overBest);
     GameObject& position = UiChild(over, "Position", {0.5f, 0.44f}, {0, 0}, {1040, 80});
     r.GameOverPositionText = &AddText(position, "", 64, Color::white());
+    AddTextOutline(position);
     GameObject& cause = UiChild(over, "Cause", {0.5f, 0.37f}, {0, 0}, {1000, 80});
     r.GameOverCauseText = &AddText(cause, "", 56, Color::white());
+    AddTextOutline(cause);
     engine::Button& restart =
         AddButton(over, "Restart", {0.5f, 0.26f}, {0, 0}, {560, 150}, "PLAY AGAIN", 64).button;
     restart.onClick().AddListener([&uim] { uim.BUTTON_CLICK_CALLBACK_GAMEOVER(); });
