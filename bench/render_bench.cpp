@@ -251,6 +251,51 @@ void BM_ArenaFrameLookOverPlain(benchmark::State& state) {
 }
 BENCHMARK(BM_ArenaFrameLookOverPlain)->Arg(4)->Arg(64)->Unit(benchmark::kMicrosecond);
 
+// Whole frames of the running arena drawn (game, hair, physics and the drawing's CPU side, the
+// counting backend standing in for GL), with the changed tubes rebuilt only where a camera sees
+// them against every changed tube rebuilt, in turns; "ratio" is the fastest of the first over
+// the fastest of the second, and "render_ratio" the same for the drawing phase alone.
+void BM_ArenaFrameSeenTubesOverAllTubes(benchmark::State& state) {
+    DrawnArena arena(static_cast<int>(state.range(0)));
+    using Clock = std::chrono::steady_clock;
+    double best[2] = {1e30, 1e30}, bestRender[2] = {1e30, 1e30};
+    bool seenFirst = true;
+    int culled = 0;
+    for (auto _ : state) {
+        for (bool seen : {seenFirst, !seenFirst}) {
+            arena.render->buildOnlySeen = seen;
+            // A whole frame drawn.
+            arena.eng->SetRendering(true);
+            const auto t0 = Clock::now();
+            arena.eng->Frame(DrawnArena::kFrameTime);
+            const double frame = std::chrono::duration<double>(Clock::now() - t0).count();
+            // A frame of play, then its drawing alone.
+            arena.eng->SetRendering(false);
+            arena.eng->Frame(DrawnArena::kFrameTime);
+            const auto t1 = Clock::now();
+            arena.render->Render();
+            const double render = std::chrono::duration<double>(Clock::now() - t1).count();
+            best[seen] = std::min(best[seen], frame);
+            bestRender[seen] = std::min(bestRender[seen], render);
+            if (seen)
+                culled = arena.render->lastStats().culled;
+            const auto& all = match::SpawnManager::Instance()->Characters();
+            if (!all.empty())
+                engine::Camera::main()->transform().SetPosition(
+                    all.front()->transform().position() + engine::Vector3(0, 24, -17));
+        }
+        seenFirst = !seenFirst;
+    }
+    state.counters["ratio"] = best[1] / best[0];
+    state.counters["seen_us"] = best[1] * 1e6;
+    state.counters["all_us"] = best[0] * 1e6;
+    state.counters["render_ratio"] = bestRender[1] / bestRender[0];
+    state.counters["render_seen_us"] = bestRender[1] * 1e6;
+    state.counters["render_all_us"] = bestRender[0] * 1e6;
+    state.counters["culled"] = culled;
+}
+BENCHMARK(BM_ArenaFrameSeenTubesOverAllTubes)->Arg(4)->Arg(64)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -31,7 +31,8 @@ struct Frustum {
         }
     }
 
-    bool Outside(const Vector3& c, float r) const {
+    bool Outside(const Vector3& c, float r) const { return OutsidePlanes(planes, c, r); }
+    static bool OutsidePlanes(const Vector4 (&planes)[6], const Vector3& c, float r) {
         for (const Vector4& p : planes)
             if (glm::dot(Vector3(p), c) + p.w < -r)
                 return true;
@@ -128,8 +129,41 @@ void RenderSystem::PrepareFrame() {
         all[i]->PrepareForRender();
 }
 
+void RenderSystem::PrepareSeen() {
+    _views.clear();
+    for (Camera* c : Camera::allCameras())
+        if (c->isActiveAndEnabled()) {
+            const Frustum f(c->projectionMatrix() * c->worldToCameraMatrix());
+            SeenView& v = _views.emplace_back();
+            v.camera = c;
+            std::copy(std::begin(f.planes), std::end(f.planes), std::begin(v.planes));
+        }
+    const auto& all = Renderer::allRenderers();
+    for (size_t i = 0; i < all.size(); ++i) {
+        Renderer* r = all[i];
+        Vector3 lo, hi;
+        if (r->PendingBounds(lo, hi)) {
+            const Matrix4x4 m = r->transform().localToWorldMatrix();
+            const Vector3 centre = Vector3(m * Vector4((lo + hi) * 0.5f, 1.0f));
+            const float scale = std::max({glm::length(Vector3(m[0])), glm::length(Vector3(m[1])),
+                                          glm::length(Vector3(m[2]))});
+            const float radius = glm::length(hi - lo) * 0.5f * scale;
+            bool seen = false;
+            for (const SeenView& v : _views)
+                seen = seen || (InMask(*v.camera, r->gameObject()) &&
+                                !Frustum::OutsidePlanes(v.planes, centre, radius));
+            if (!seen)
+                continue;
+        }
+        r->PrepareForRender();
+    }
+}
+
 void RenderSystem::Render() {
-    PrepareFrame();
+    if (buildOnlySeen)
+        PrepareSeen();
+    else
+        PrepareFrame();
     BuildFrame(_frame);
     _stats = {};
     _stats.culled = _culled;
@@ -187,6 +221,10 @@ void RenderSystem::BuildFrame(RenderFrame& frame) {
             const Mesh* mesh = r->renderMesh();
             if (!mesh || mesh->indexCount() == 0)
                 continue;
+            if (r->rebuildPending()) {  // out of every view: its old mesh is out of date
+                ++_culled;
+                continue;
+            }
             DrawCommand d;
             d.mesh = mesh;
             d.material = &r->renderMaterial();

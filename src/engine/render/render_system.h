@@ -1,7 +1,7 @@
 // The engine system that draws the world in phase 9: it rebuilds changed generated meshes (tubes,
-// texts) once, gathers cameras, renderers, live particles and the light into a RenderFrame, adds
-// the interface draw list, and hands it to the backend (null by default: nothing touches GL until
-// the platform layer installs the GL backend).
+// texts) once, a tube only while a camera may see it, gathers cameras, renderers, live particles
+// and the light into a RenderFrame, adds the interface draw list, and hands it to the backend (null
+// by default: nothing touches GL until the platform layer installs the GL backend).
 #pragma once
 
 #include <functional>
@@ -15,6 +15,8 @@
 #include "engine/render/ui_draw_list.h"
 
 namespace engine {
+
+class Camera;
 
 class RenderSystem : public EngineSystem {
 public:
@@ -37,12 +39,20 @@ public:
     // and cheaper picture.
     bool shadows = true;
 
-    // Phase 9: PrepareFrame, BuildFrame, then the backend draws.
+    // Changed generated meshes (the hair's tubes) are rebuilt only when some camera may see
+    // them; off, every changed mesh is rebuilt, seen or not.
+    bool buildOnlySeen = true;
+
+    // Phase 9: PrepareSeen (or PrepareFrame), BuildFrame, then the backend draws.
     void Render() override;
 
     // Rebuilds every enabled renderer's generated mesh whose inputs changed. Render() calls it;
     // a headless run that needs up-to-date tube meshes may call it after the late update.
     static void PrepareFrame();
+    // PrepareFrame for what the active cameras may see: a renderer whose rebuild can wait (see
+    // Renderer::PendingBounds) and that lies out of every view keeps waiting, and BuildFrame
+    // leaves it out.
+    void PrepareSeen();
     // Gathers this frame's drawing (after PrepareFrame).
     void BuildFrame(RenderFrame& frame);
 
@@ -59,6 +69,12 @@ private:
     std::vector<Camera*> _cameras;  // this frame's, kept to reuse its storage
     RenderStats _stats;
     int _culled = 0;
+    // The active cameras' view planes, for PrepareSeen.
+    struct SeenView {
+        const Camera* camera = nullptr;
+        Vector4 planes[6];
+    };
+    std::vector<SeenView> _views;
 };
 
 }  // namespace engine

@@ -46,6 +46,16 @@ public:
     // ---- For the render system -----------------------------------------------------------------
     // Rebuilds generated geometry when its inputs changed; called once a frame before drawing.
     virtual void PrepareForRender() {}
+    // Whether the geometry waits for a rebuild that may be put off while no camera sees it: then
+    // `lo` and `hi` bound what it will be, in the object's frame. Generated geometry out of every
+    // view is not rebuilt, and its old mesh is not drawn.
+    virtual bool PendingBounds(Vector3& lo, Vector3& hi) const {
+        (void)lo;
+        (void)hi;
+        return false;
+    }
+    // Whether PendingBounds would say so (without finding the bounds).
+    virtual bool rebuildPending() const { return false; }
     // The mesh in the object's frame, or null to draw nothing.
     virtual const Mesh* renderMesh() const = 0;
     // Where the mesh is drawn when seen through `camera`.

@@ -113,6 +113,24 @@ bool TubeRenderer::RebuildIfDirty() {
     return true;
 }
 
+bool TubeRenderer::PendingBounds(Vector3& lo, Vector3& hi) const {
+    if (!rebuildPending())
+        return false;
+    const size_t n = _points.size();
+    // Separate floats, so that the compiler keeps them in vector lanes.
+    const float* p = &_points[0].x;
+    float x0 = p[0], y0 = p[1], z0 = p[2], x1 = x0, y1 = y0, z1 = z0;
+    for (size_t i = 1; i < n; ++i) {
+        const float x = p[3 * i], y = p[3 * i + 1], z = p[3 * i + 2];
+        x0 = std::min(x0, x), y0 = std::min(y0, y), z0 = std::min(z0, z);
+        x1 = std::max(x1, x), y1 = std::max(y1, y), z1 = std::max(z1, z);
+    }
+    const float widest = std::max(_radius, _firstRadius);
+    lo = Vector3(x0, y0, z0) - Vector3(widest);
+    hi = Vector3(x1, y1, z1) + Vector3(widest);
+    return true;
+}
+
 const Mesh& TubeRenderer::mesh() {
     RebuildIfDirty();
     return *_mesh;

@@ -60,6 +60,9 @@ public:
     static size_t IndexCount(size_t pointCount, int edges, bool caps, bool closed = false);
 
     void PrepareForRender() override { RebuildIfDirty(); }
+    // A changed list of two points or more: the box of its points grown by the widest radius.
+    bool PendingBounds(Vector3& lo, Vector3& hi) const override;
+    bool rebuildPending() const override { return _dirty && _points.size() >= 2; }
     const Mesh* renderMesh() const override;
 
 private:

@@ -75,6 +75,37 @@ TEST_F(RenderSystemTest, DrawsOnlyEnabledVisibleRenderersInTheCameraMask) {
     EXPECT_EQ(_render->lastStats().culled, 1);
 }
 
+TEST_F(RenderSystemTest, AChangedTubeIsRebuiltAndDrawnOnlyOnceACameraSeesIt) {
+    Camera& cam = LookingAlongZ();
+    auto tube = [&](const char* name, float z) -> TubeRenderer& {
+        auto& t = scene().CreateGameObject(name).AddComponent<TubeRenderer>();
+        t.SetPoints({{-1, 0, z}, {0, 0.5f, z}, {1, 0, z}});
+        return t;
+    };
+    TubeRenderer& ahead = tube("ahead", 10.0f);
+    TubeRenderer& behind = tube("behind", -10.0f);
+    StepFrames(1);
+    EXPECT_EQ(ahead.rebuildCount(), 1u);
+    EXPECT_EQ(behind.rebuildCount(), 0u);
+    ASSERT_EQ(View().commands.size(), 1u);
+    EXPECT_EQ(View().commands[0].mesh, ahead.renderMesh());
+
+    // Changed again while out of view: its old mesh is not drawn either.
+    behind.SetPoints({{-1, 0, -10}, {1, 0, -10}});
+    cam.transform().SetEulerAngles({0, 180, 0});
+    StepFrames(1);
+    EXPECT_EQ(behind.rebuildCount(), 1u);
+    EXPECT_EQ(behind.mesh().vertexCount(), TubeRenderer::VertexCount(2, behind.edges(), true));
+    ASSERT_EQ(View().commands.size(), 1u);
+    EXPECT_EQ(View().commands[0].mesh, behind.renderMesh());
+
+    // Off, every changed tube is rebuilt whether seen or not.
+    _render->buildOnlySeen = false;
+    ahead.SetPoints({{-2, 0, 10}, {2, 0, 10}});
+    StepFrames(1);
+    EXPECT_EQ(ahead.rebuildCount(), 2u);
+}
+
 TEST_F(RenderSystemTest, CarriesTheLightAndPerRendererOverrides) {
     LookingAlongZ();
     GameObject& sun = scene().CreateGameObject("sun");

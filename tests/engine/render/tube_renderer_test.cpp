@@ -6,6 +6,7 @@
 #include <numbers>
 #include <vector>
 
+#include "engine/render/camera.h"
 #include "engine/render/render_system.h"
 #include "scene_fixture.h"
 
@@ -174,6 +175,10 @@ TEST_F(TubeRendererTest, RebuildsOncePerReplacementAndReusesItsBuffers) {
     auto& tube = MakeTube();
     eng().AddSystem<RenderSystem>();
     eng().SetRendering(true);
+    // A camera back along -z that sees the whole helix: changed tubes are built when seen.
+    GameObject& eye = scene().CreateGameObject("camera");
+    eye.transform().SetPosition({0, 25, -80});
+    eye.AddComponent<Camera>();
     tube.SetPoints(Helix(1000));
     StepFrames(1);
     EXPECT_EQ(tube.rebuildCount(), 1u);

@@ -115,6 +115,7 @@ struct Program {
 struct GpuMesh {
     GLuint vao = 0, vbo = 0, ibo = 0;
     uint32_t vertexVersion = 0, indexVersion = 0;
+    GLsizeiptr vertexBytes = -1, indexBytes = -1;  // storage the buffers hold
     GLsizei indexCount = 0;
     uint64_t lastUsed = 0;
 };
@@ -280,17 +281,25 @@ struct GLRenderBackend::State {
         } else {
             glBindVertexArray(g.vao);
         }
+        // A mesh rebuilt at its old size (a strand that moved but did not grow) is written
+        // into the buffer it has, without new storage.
         if (g.vertexVersion != m.vertexVersion()) {
+            const auto bytes = static_cast<GLsizeiptr>(m.vertexCount() * sizeof(MeshVertex));
             glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-            glBufferData(GL_ARRAY_BUFFER,
-                         static_cast<GLsizeiptr>(m.vertexCount() * sizeof(MeshVertex)),
-                         m.vertices().data(), GL_DYNAMIC_DRAW);
+            if (bytes == g.vertexBytes && bytes > 0)
+                glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, m.vertices().data());
+            else
+                glBufferData(GL_ARRAY_BUFFER, bytes, m.vertices().data(), GL_DYNAMIC_DRAW);
+            g.vertexBytes = bytes;
             g.vertexVersion = m.vertexVersion();
         }
         if (g.indexVersion != m.indexVersion()) {
-            glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                         static_cast<GLsizeiptr>(m.indexCount() * sizeof(uint32_t)),
-                         m.indices().data(), GL_DYNAMIC_DRAW);
+            const auto bytes = static_cast<GLsizeiptr>(m.indexCount() * sizeof(uint32_t));
+            if (bytes == g.indexBytes && bytes > 0)
+                glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, bytes, m.indices().data());
+            else
+                glBufferData(GL_ELEMENT_ARRAY_BUFFER, bytes, m.indices().data(), GL_DYNAMIC_DRAW);
+            g.indexBytes = bytes;
             g.indexVersion = m.indexVersion();
             g.indexCount = static_cast<GLsizei>(m.indexCount());
         }
