@@ -216,8 +216,6 @@ void Character::AddScore() {
     if (_died)
         return;
     ++_score;
-    if (ui::UIManager::Instance())
-        ui::UIManager::Instance()->UpdateScore();
     if (_characterHair)
         _characterHair->AddHair();
     if (_arrowhead)
@@ -254,8 +252,6 @@ void Character::ReportCollect(const items::Collectable& item, match::PickUpKind 
 
 void Character::CutScore(int count) {
     _score = std::max(0, _score - count);
-    if (ui::UIManager::Instance())
-        ui::UIManager::Instance()->UpdateScore();
     // The badge tells the score as it is now, not the one before the cut.
     if (_arrowhead)
         _arrowhead->SetMinionCount(_score);
@@ -329,13 +325,7 @@ void Character::Die(Character* by) {
     match::PoolManager::PlayDeathBurst(*this);
     match::MatchEvents::Emit(match::ContestantOut{
         *this, by, by ? match::OutCause::Hair : match::OutCause::Forced, _finishPlace});
-    if (ui::UIManager::Instance())
-        ui::UIManager::Instance()->SetArrow(_playerID, false);
     Invoke("DieEnd", &Character::DieEnd, c.DieAnimDuration);
-    if (ui::UIManager::Instance() && _isIA && by) {
-        ui::UIManager::Instance()->ShowNotice(
-            by->IsIA() ? _pseudo + " is out on " + by->Pseudo() + "'s hair" : _pseudo + " is out!");
-    }
     GameManager* gm = GameManager::Instance();
     if (gm && !_isIA)
         gm->GameOver(false);

@@ -21,7 +21,6 @@
 #include "match/game_manager.h"
 #include "match/match_events.h"
 #include "match/spawn_manager.h"
-#include "ui/ui_manager.h"
 #include "utils/color_utils.h"
 
 namespace contestants {
@@ -73,8 +72,8 @@ engine::Coroutine CharacterHair::StartRoutine() {
     // An autopilot player carries a bot driver too, but no head start.
     if (auto* bot = GetComponent<BotController>(); bot && _owner && _owner->IsIA()) {
         bot->OnSpawn();
-    } else if (ui::UIManager::Instance()) {
-        ui::UIManager::Instance()->OnLoad();
+    } else {
+        match::MatchEvents::Emit(match::PlayerReady{_owner});
     }
 }
 

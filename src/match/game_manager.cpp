@@ -13,7 +13,6 @@
 #include "match/match_events.h"
 #include "match/spawn_manager.h"
 #include "ui/follow_target.h"
-#include "ui/ui_manager.h"
 
 namespace match {
 
@@ -48,8 +47,7 @@ void GameManager::Awake() {
 }
 
 void GameManager::Start() {
-    if (ui::UIManager::Instance())
-        ui::UIManager::Instance()->SetBestScore(_bestScore);
+    MatchEvents::Emit(match::BestScore{_bestScore});
 }
 
 void GameManager::OnDestroy() {
@@ -96,8 +94,6 @@ void GameManager::GameStartCB() {
         return;
     _state = STATES::GAME;
     MatchEvents::Emit(PlayStarted{});
-    if (ui::UIManager::Instance())
-        ui::UIManager::Instance()->GameStart();
     if (SpawnManager* spawner = SpawnManager::Instance())
         for (Character* c : spawner->Characters())
             c->GameStart();
@@ -118,6 +114,7 @@ void GameManager::GameOver(bool success) {
         _bestScore = score;
         // A best only grows: a store locked at start-up may hold a higher one not read yet.
         engine::SettingsStore::Instance().SetIntAtLeast(kBestScoreKey, _bestScore);
+        MatchEvents::Emit(match::BestScore{_bestScore});
     }
     if (success) {
         if (_player)
@@ -136,9 +133,8 @@ void GameManager::GameOver(bool success) {
 }
 
 void GameManager::GameOverDisplay() {
-    if (ui::UIManager::Instance())
-        ui::UIManager::Instance()->GameOver(_success, _player ? _player->Score() : 0, _bestScore,
-                                            _playerPosition);
+    MatchEvents::Emit(
+        ResultsShown{_success, _player ? _player->Score() : 0, _bestScore, _playerPosition});
 }
 
 void GameManager::OnDie() {

@@ -19,7 +19,6 @@
 #include "match/game_manager.h"
 #include "match/match_events.h"
 #include "ui/off_screen_indicator.h"
-#include "ui/ui_manager.h"
 #include "utils/fisher_yates_random.h"
 
 namespace match {
@@ -39,8 +38,6 @@ void SpawnManager::OnDestroy() {
 void SpawnManager::Start() {
     SpawnPlayers();
     MatchEvents::Emit(ContestantsSpawned{_playerList});
-    if (ui::UIManager::Instance())
-        ui::UIManager::Instance()->UpdateScore();
     StartCoroutine(InitialScatter());
 }
 

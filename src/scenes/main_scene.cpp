@@ -381,6 +381,7 @@ void PopulateMainScene(engine::Scene& scene, bool everyLook) {
     uim.references.CanvasOffscreenIndicator = &onscreen;
     uim.references.UiArrowheadTemplate = UiArrowheadTemplate();
     BuildScreens(scene, uim);
+    ListenForTheScreens(events, uim);
 
     auto& spawner = managers.AddComponent<match::SpawnManager>();
     spawner.references.CharacterTemplate = CharacterTemplate();

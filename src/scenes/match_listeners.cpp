@@ -11,6 +11,7 @@
 #include "services/analytics.h"
 #include "services/event_log.h"
 #include "services/vibration_utils.h"
+#include "ui/ui_manager.h"
 
 namespace scenes {
 
@@ -118,6 +119,28 @@ void ListenForVibration(match::MatchEvents& events) {
     });
     events.Subscribe<match::GameOver>(
         [](const match::GameOver&) { VibrationUtils::Vibrate(VibrationType::Strong); });
+}
+
+void ListenForTheScreens(match::MatchEvents& events, ui::UIManager& screens) {
+    // The screens controller sits on the hub's own object, so it lives exactly as long.
+    ui::UIManager* ui = &screens;
+    events.Subscribe<match::ContestantsSpawned>(
+        [ui](const match::ContestantsSpawned&) { ui->UpdateScore(); });
+    events.Subscribe<match::BestScore>(
+        [ui](const match::BestScore& e) { ui->SetBestScore(e.best); });
+    events.Subscribe<match::PlayerReady>([ui](const match::PlayerReady&) { ui->OnLoad(); });
+    events.Subscribe<match::PlayStarted>([ui](const match::PlayStarted&) { ui->GameStart(); });
+    events.Subscribe<match::ScoreChanged>([ui](const match::ScoreChanged&) { ui->UpdateScore(); });
+    events.Subscribe<match::ContestantOut>([ui](const match::ContestantOut& e) {
+        ui->SetArrow(e.who.PlayerID(), false);
+        // A bot's fall is news; the player's own is told by the game-over panel.
+        if (e.who.IsIA() && e.by)
+            ui->ShowNotice(e.by->IsIA()
+                               ? e.who.Pseudo() + " is out on " + e.by->Pseudo() + "'s hair"
+                               : e.who.Pseudo() + " is out!");
+    });
+    events.Subscribe<match::ResultsShown>(
+        [ui](const match::ResultsShown& e) { ui->GameOver(e.success, e.score, e.best, e.rank); });
 }
 
 }  // namespace scenes

@@ -6,6 +6,9 @@
 namespace match {
 class MatchEvents;
 }
+namespace ui {
+class UIManager;
+}
 
 namespace scenes {
 
@@ -14,5 +17,7 @@ namespace scenes {
 void ListenForTheRecord(match::MatchEvents& events);
 // Vibration requests, for the local player's moments only.
 void ListenForVibration(match::MatchEvents& events);
+// The screens: the loading overlay, the panels, the ranking, the tags and the notice line.
+void ListenForTheScreens(match::MatchEvents& events, ui::UIManager& screens);
 
 }  // namespace scenes
