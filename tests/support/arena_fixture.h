@@ -23,13 +23,12 @@
 #include "match/spawn_manager.h"
 #include "scenes/arena_scene.h"
 #include "scenes/prefabs.h"
+#include "stepped_engine.h"
 
 namespace testing_support {
 
-class ArenaFixture : public ::testing::Test {
+class ArenaFixture : public SteppedEngine {
 protected:
-    static constexpr float kFrameTime = 1.0f / 30.0f;
-
     void SetUp() override {
         engine::SettingsStore::Instance().DeleteAll();
         constants.PlayerCount = 2;
@@ -54,12 +53,6 @@ protected:
         StepFrames(1);
     }
 
-    void StepFrames(int n) {
-        for (int i = 0; i < n; ++i)
-            _engine->Frame(kFrameTime);
-    }
-    void StepSeconds(float s) { StepFrames(static_cast<int>(s / kFrameTime + 0.999f)); }
-
     match::GameManager& gm() { return *match::GameManager::Instance(); }
     match::SpawnManager& spawner() { return *match::SpawnManager::Instance(); }
     engine::Scene& scene() { return _engine->activeScene(); }
@@ -83,7 +76,6 @@ protected:
     }
 
     match::Constants constants;
-    std::unique_ptr<engine::Engine> _engine;
 };
 
 }  // namespace testing_support

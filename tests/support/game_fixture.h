@@ -16,14 +16,13 @@
 #include "match/game_manager.h"
 #include "match/spawn_manager.h"
 #include "scenes/game_setup.h"
+#include "stepped_engine.h"
 #include "ui/ui_manager.h"
 
 namespace testing_support {
 
-class GameFixture : public ::testing::Test {
+class GameFixture : public SteppedEngine {
 protected:
-    static constexpr float kFrameTime = 1.0f / 30.0f;
-
     void SetUp() override {
         engine::SettingsStore::Instance().DeleteAll();
         Start();
@@ -45,12 +44,6 @@ protected:
         _engine->scenes().LoadSceneNow("main");
     }
 
-    void StepFrames(int n) {
-        for (int i = 0; i < n; ++i)
-            _engine->Frame(kFrameTime);
-    }
-    void StepSeconds(float seconds) { StepFrames(static_cast<int>(seconds / kFrameTime + 0.999f)); }
-
     // A tap in the middle of the screen in the next frame.
     void Tap() {
         auto* input = _engine->GetSystem<engine::InputSystem>();
@@ -67,9 +60,6 @@ protected:
     ui::UIManager& uim() { return *ui::UIManager::Instance(); }
     contestants::Character& player() { return *gm().Player(); }
     engine::Scene& scene() { return _engine->activeScene(); }
-    engine::Engine& eng() { return *_engine; }
-
-    std::unique_ptr<engine::Engine> _engine;
 };
 
 }  // namespace testing_support

@@ -12,13 +12,12 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/random.h"
+#include "stepped_engine.h"
 
 namespace testing_support {
 
-class SceneFixture : public ::testing::Test {
+class SceneFixture : public SteppedEngine {
 protected:
-    static constexpr float kFrameTime = 1.0f / 30.0f;
-
     void SetUp() override { MakeEngine(); }
 
     // A fresh engine whose only scene is built by `populate` (empty by default), loaded at once.
@@ -30,18 +29,7 @@ protected:
         _engine->scenes().LoadSceneNow(0);
     }
 
-    engine::Engine& eng() { return *_engine; }
     engine::Scene& scene() { return _engine->activeScene(); }
-
-    void StepFrames(int n) {
-        for (int i = 0; i < n; ++i)
-            _engine->Frame(kFrameTime);
-    }
-    // Steps whole frames until at least `seconds` of game time have passed.
-    void StepSeconds(float seconds) {
-        const int frames = static_cast<int>(seconds / kFrameTime + 0.999f);
-        StepFrames(frames);
-    }
 
     // Steps frames, sleeping a little between them as a real frame would, until `done` holds or
     // `limit` of real time passes (work on other threads). The frames stepped, or nullopt.
@@ -58,8 +46,6 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     }
-
-    std::unique_ptr<engine::Engine> _engine;
 };
 
 }  // namespace testing_support

@@ -65,8 +65,10 @@ TEST(MathUtilsAngles, GetNegativeAngle) {
     const struct {
         float angle, expected;
     } cases[] = {{90, -270}, {359, -1}, {-45, -45}, {-400, -400}, {360, 0}, {450, 90}};
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "angle " << c.angle);
         EXPECT_EQ(MathUtils::GetNegativeAngle(c.angle), c.expected);
+    }
     const float zero = MathUtils::GetNegativeAngle(0.0f);
     EXPECT_EQ(zero, 0.0f);
     EXPECT_TRUE(std::signbit(zero));
@@ -160,6 +162,7 @@ TEST(MathUtilsSegments, CrossingAndDisjointSegments) {
         {{0, 0}, {1, 1}, {3, 0}, {2, 1}, false},  // apart
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - cases));
         EXPECT_EQ(MathUtils::SegmentIntersects(c.p0, c.p1, c.p2, c.p3), c.crosses);
         Vector2 at{-7, -7};
         EXPECT_EQ(MathUtils::SegmentIntersects(c.p0, c.p1, c.p2, c.p3, at), c.crosses);

@@ -140,8 +140,10 @@ TEST(StringUtilsRanks, EnglishOrdinalsOfOneBasedPlaces) {
         {INT_MAX, "2147483648th"},
         {INT_MIN, "-2147483647th"},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "rank " << c.rank);
         EXPECT_EQ(StringUtils::ConvertRankToString(c.rank), c.text);
+    }
 }
 
 }  // namespace
