@@ -1,14 +1,17 @@
 #include <gtest/gtest.h>
 
 #include "app/app_template.h"
+#include "app/editor_attributes.h"
 #include "app/migration.h"
 #include "app/particle_cleanup.h"
 #include "app/singleton_mb.h"
+#include "app/snippets.h"
 #include "engine/core/log.h"
 #include "engine/data/settings_store.h"
 #include "engine/fx/particle_system.h"
 #include "engine/input/input.h"
 #include "scene_fixture.h"
+#include "ui/common_on_screen_control.h"
 
 namespace app {
 namespace {
@@ -93,6 +96,33 @@ TEST_F(AppFrameTest, DestroyedParticlesGoAfterTheirDuration) {
     EXPECT_TRUE(ref);
     StepFrames(2);
     EXPECT_FALSE(ref);
+}
+
+TEST_F(AppFrameTest, SnippetsRestartTheActiveSceneByItsName) {
+    int built = 0;
+    MakeEngine([&](engine::Scene& scene) {
+        ++built;
+        scene.CreateGameObject("thing");
+    });
+    engine::Ref<engine::GameObject> first = scene().Find("thing");
+    ASSERT_TRUE(first);
+    Snippets snippets;
+    snippets.Publish();
+    EXPECT_EQ(Snippets::Instance, &snippets);
+    snippets.CALLBACK_BUTTON_RestartGame();
+    StepFrames(1);
+    EXPECT_EQ(built, 2);
+    EXPECT_FALSE(first);  // the old scene's objects are gone, a fresh one stands
+    EXPECT_NE(scene().Find("thing"), nullptr);
+    Snippets::Instance = nullptr;
+}
+
+// Markers only: they hold nothing, and an on-screen control is found by its marker's type.
+static_assert(std::is_empty_v<ReadOnlyAttribute> && std::is_empty_v<SceneAttribute>);
+TEST_F(AppFrameTest, OnScreenControlsAreFoundByTheirMarker) {
+    auto& stick = scene().CreateGameObject("stick").AddComponent<ui::CommonOnScreenControl>();
+    scene().CreateGameObject("other");
+    EXPECT_EQ(scene().FindObjectOfType<ui::CommonOnScreenControl>(), &stick);
 }
 
 }  // namespace
