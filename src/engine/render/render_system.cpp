@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string_view>
 
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
@@ -10,9 +11,13 @@
 #include "engine/input/screen.h"
 #include "engine/render/blob_shadow.h"
 #include "engine/render/camera.h"
+#include "engine/render/font.h"
 #include "engine/render/light.h"
+#include "engine/render/material.h"
 #include "engine/render/particle_geometry.h"
 #include "engine/render/renderer.h"
+#include "engine/render/shader.h"
+#include "engine/render/text_mesh.h"
 
 namespace engine {
 
@@ -159,7 +164,53 @@ void RenderSystem::PrepareSeen() {
     }
 }
 
+void RenderSystem::SceneUnloading(Scene& scene) {
+    (void)scene;
+    _warm = false;
+}
+
+void RenderSystem::WarmUp() {
+    for (const auto& shader : Shader::BuiltIns())
+        _backend->Warm(*shader);
+    static constexpr std::string_view kPrintable =
+        " !\"#$%&'()*+,-./"
+        "0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`abcdefghijklmnopqrstuvwxyz{|}~";
+    std::vector<GlyphQuad> glyphs;
+    const auto warmMaterial = [this](const Material& m) {
+        _backend->Warm(*m.shader());
+        for (const auto& [name, texture] : m.properties().textures())
+            if (texture)
+                _backend->Warm(*texture);
+    };
+    for (Renderer* r : Renderer::allRenderers()) {
+        // Scores and names change in play: their glyphs are drawn into the atlas now.
+        if (const auto* text = dynamic_cast<const TextMesh*>(r)) {
+            Font& font = text->font() ? *text->font() : *Font::Default();
+            TextLayoutSettings settings;
+            settings.pixelSize = text->fontSize();
+            font.Layout(kPrintable, settings, glyphs);
+            glyphs.clear();
+            _backend->Warm(*font.AtlasTexture(text->fontSize()));
+        }
+        r->PrepareForRender();
+        if (const Mesh* mesh = r->renderMesh())
+            _backend->Warm(*mesh);
+        warmMaterial(r->renderMaterial());
+        if (r->secondPass)
+            warmMaterial(*r->secondPass);
+        if (const MaterialPropertyBlock* block = r->drawBlock())
+            for (const auto& [name, texture] : block->properties().textures())
+                if (texture)
+                    _backend->Warm(*texture);
+    }
+    _backend->Warm(*Texture::White());
+}
+
 void RenderSystem::Render() {
+    if (!_warm) {
+        _warm = true;
+        WarmUp();
+    }
     if (buildOnlySeen)
         PrepareSeen();
     else

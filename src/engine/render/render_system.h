@@ -43,8 +43,15 @@ public:
     // them; off, every changed mesh is rebuilt, seen or not.
     bool buildOnlySeen = true;
 
-    // Phase 9: PrepareSeen (or PrepareFrame), BuildFrame, then the backend draws.
+    // Phase 9: PrepareSeen (or PrepareFrame), BuildFrame, then the backend draws. The first
+    // frame of a scene warms the backend first (see WarmUp).
     void Render() override;
+    void SceneUnloading(Scene& scene) override;
+
+    // Has the backend make, during the scene's first frame (the loading screen), what first
+    // draws would make later in play: every built-in shader's program, every renderer's mesh,
+    // textures and second pass, and the glyphs of printable ASCII at each world text's size.
+    void WarmUp();
 
     // Rebuilds every enabled renderer's generated mesh whose inputs changed. Render() calls it;
     // a headless run that needs up-to-date tube meshes may call it after the late update.
@@ -75,6 +82,7 @@ private:
         Vector4 planes[6];
     };
     std::vector<SeenView> _views;
+    bool _warm = false;  // the current scene's first frame has warmed the backend
 };
 
 }  // namespace engine

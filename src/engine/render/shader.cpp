@@ -256,7 +256,7 @@ std::shared_ptr<Shader> Make(const char* name, const char* fragment, BlendMode b
     return std::make_shared<Shader>(name, kMeshVertex, fragment, blend, queue, cull);
 }
 
-const std::map<std::string, std::shared_ptr<Shader>, std::less<>>& BuiltIns() {
+const std::map<std::string, std::shared_ptr<Shader>, std::less<>>& BuiltInTable() {
     static const std::map<std::string, std::shared_ptr<Shader>, std::less<>> shaders = {
         {"Lit", Make("Lit", kLitFragment, BlendMode::Opaque, RenderQueue::kGeometry, true)},
         {"Lit/Transparent", Make("Lit/Transparent", kLitFragment, BlendMode::AlphaBlend,
@@ -294,8 +294,15 @@ Shader::Shader(std::string name, std::string vertexSource, std::string fragmentS
       _cullBack(cullBack),
       _cullFront(cullFront) {}
 
+std::vector<std::shared_ptr<Shader>> Shader::BuiltIns() {
+    std::vector<std::shared_ptr<Shader>> out;
+    for (const auto& [name, shader] : BuiltInTable())
+        out.push_back(shader);
+    return out;
+}
+
 std::shared_ptr<Shader> Shader::Find(std::string_view name) {
-    const auto& all = BuiltIns();
+    const auto& all = BuiltInTable();
     if (auto it = all.find(name); it != all.end())
         return it->second;
     Log::Warning("shader '{}' is unknown; using \"Lit\"", name);

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace engine {
 
@@ -33,6 +34,8 @@ public:
     // "Particles" (world-space quads with a colour per vertex, location 3). Unknown names log
     // one line and give "Lit".
     static std::shared_ptr<Shader> Find(std::string_view name);
+    // Every built-in shader, in name order.
+    static std::vector<std::shared_ptr<Shader>> BuiltIns();
 
     const std::string& name() const { return _name; }
     uint64_t id() const { return _id; }

@@ -7,6 +7,7 @@
 #include "engine/fx/particle_system.h"
 #include "engine/render/camera.h"
 #include "engine/render/demo_scene.h"
+#include "engine/render/font.h"
 #include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/primitive_meshes.h"
@@ -201,6 +202,52 @@ TEST_F(RenderSystemTest, TheDemoSceneDrawsItsFourObjectsAndTheInterfaceList) {
     EXPECT_EQ(_render->uiDrawList().size(), 1u);
     // The text is last among the drawn: transparent.
     EXPECT_TRUE(View().commands.back().material->transparent());
+}
+
+// Records what it was asked to warm, and when: before the first draw, or later.
+class WarmLog final : public RenderBackend {
+public:
+    int draws = 0;
+    std::vector<const void*> before, after;
+    void Draw(const RenderFrame&, RenderStats&) override { ++draws; }
+    void Warm(const Shader& s) override { Note(&s); }
+    void Warm(const Mesh& m) override { Note(&m); }
+    void Warm(const Texture& t) override { Note(&t); }
+    const char* name() const override { return "warm log"; }
+    bool Warmed(const void* p) const {
+        return std::find(before.begin(), before.end(), p) != before.end();
+    }
+
+private:
+    void Note(const void* p) { (draws == 0 ? before : after).push_back(p); }
+};
+
+// The first frame of a scene makes what later first draws would: every built-in shader, every
+// renderer's mesh and textures, and the printable glyphs of world text; later frames warm
+// nothing more until another scene loads.
+TEST_F(RenderSystemTest, TheFirstFrameOfASceneWarmsWhatPlayWillDraw) {
+    auto log = std::make_unique<WarmLog>();
+    WarmLog& warm = *log;
+    _render->SetBackend(std::move(log));
+    LookingAlongZ();
+    auto lit = std::make_shared<Material>(Shader::Find("Lit"));
+    GameObject& cube = Cube("cube", {0, 0, 10}, lit);
+    GameObject& label = scene().CreateGameObject("label");
+    auto& text = label.AddComponent<TextMesh>();
+    text.SetFontSize(40);
+    text.SetText("7");
+    StepFrames(1);
+    for (const auto& shader : Shader::BuiltIns())
+        EXPECT_TRUE(warm.Warmed(shader.get())) << shader->name();
+    EXPECT_TRUE(warm.Warmed(cube.GetComponent<MeshRenderer>()->renderMesh()));
+    EXPECT_TRUE(warm.Warmed(text.renderMesh()));
+    EXPECT_TRUE(warm.Warmed(Font::Default()->AtlasTexture(40).get()));
+    // A score written later in play needs no new glyph: the atlas stays as it was.
+    const uint32_t atlasVersion = Font::Default()->AtlasTexture(40)->version();
+    text.SetText("Player 1234 {x}");
+    StepFrames(2);
+    EXPECT_EQ(Font::Default()->AtlasTexture(40)->version(), atlasVersion);
+    EXPECT_TRUE(warm.after.empty());
 }
 
 }  // namespace

@@ -523,6 +523,22 @@ bool GLRenderBackend::Prepare(const Shader& shader) {
     return _state->ProgramFor(shader).ok;
 }
 
+void GLRenderBackend::Warm(const Shader& shader) {
+    _state->ProgramFor(shader);
+}
+
+void GLRenderBackend::Warm(const Mesh& mesh) {
+    if (mesh.indexCount() == 0)
+        return;
+    _state->MeshFor(mesh);
+    glBindVertexArray(0);
+}
+
+void GLRenderBackend::Warm(const Texture& texture) {
+    _state->TextureFor(texture);
+    glBindTexture(GL_TEXTURE_2D, 0);
+}
+
 void GLRenderBackend::Draw(const RenderFrame& frame, RenderStats& stats) {
     State& s = *_state;
     ++s.frame;

@@ -21,6 +21,9 @@ public:
     // Reads the default framebuffer's back buffer: call after Draw and before presenting.
     std::shared_ptr<Texture> ReadPixels() override;
     const char* name() const override { return "gl"; }
+    void Warm(const Shader& shader) override;
+    void Warm(const Mesh& mesh) override;
+    void Warm(const Texture& texture) override;
 
     // A program is compiled for `shader` now (normally on first use); false when it fails.
     bool Prepare(const class Shader& shader);
