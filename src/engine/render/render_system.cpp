@@ -169,13 +169,24 @@ void RenderSystem::SceneUnloading(Scene& scene) {
     _warm = false;
 }
 
-void RenderSystem::WarmUp() {
-    for (const auto& shader : Shader::BuiltIns())
-        _backend->Warm(*shader);
+void RenderSystem::WarmGlyphs() {
     static constexpr std::string_view kPrintable =
         " !\"#$%&'()*+,-./"
         "0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`abcdefghijklmnopqrstuvwxyz{|}~";
     std::vector<GlyphQuad> glyphs;
+    for (Renderer* r : Renderer::allRenderers())
+        if (const auto* text = dynamic_cast<const TextMesh*>(r)) {
+            Font& font = text->font() ? *text->font() : *Font::Default();
+            TextLayoutSettings settings;
+            settings.pixelSize = text->fontSize();
+            font.Layout(kPrintable, settings, glyphs);
+            glyphs.clear();
+        }
+}
+
+void RenderSystem::WarmUp() {
+    for (const auto& shader : Shader::BuiltIns())
+        _backend->Warm(*shader);
     const auto warmMaterial = [this](const Material& m) {
         _backend->Warm(*m.shader());
         for (const auto& [name, texture] : m.properties().textures())
@@ -183,16 +194,11 @@ void RenderSystem::WarmUp() {
                 _backend->Warm(*texture);
     };
     for (Renderer* r : Renderer::allRenderers()) {
-        // Scores and names change in play: their glyphs are drawn into the atlas now.
         if (const auto* text = dynamic_cast<const TextMesh*>(r)) {
             Font& font = text->font() ? *text->font() : *Font::Default();
-            TextLayoutSettings settings;
-            settings.pixelSize = text->fontSize();
-            font.Layout(kPrintable, settings, glyphs);
-            glyphs.clear();
             _backend->Warm(*font.AtlasTexture(text->fontSize()));
         }
-        r->PrepareForRender();
+        // A mesh whose rebuild waits for a camera to see it (a tube out of view) is made then.
         if (const Mesh* mesh = r->renderMesh())
             _backend->Warm(*mesh);
         warmMaterial(r->renderMaterial());
@@ -207,14 +213,17 @@ void RenderSystem::WarmUp() {
 }
 
 void RenderSystem::Render() {
-    if (!_warm) {
-        _warm = true;
-        WarmUp();
-    }
+    // Glyphs first, so that the texts built below are laid out in the atlas as it will stay.
+    const bool warm = !_warm;
+    _warm = true;
+    if (warm)
+        WarmGlyphs();
     if (buildOnlySeen)
         PrepareSeen();
     else
         PrepareFrame();
+    if (warm)
+        WarmUp();
     BuildFrame(_frame);
     _stats = {};
     _stats.culled = _culled;

@@ -49,8 +49,11 @@ public:
     void SceneUnloading(Scene& scene) override;
 
     // Has the backend make, during the scene's first frame (the loading screen), what first
-    // draws would make later in play: every built-in shader's program, every renderer's mesh,
-    // textures and second pass, and the glyphs of printable ASCII at each world text's size.
+    // draws would make later in play: every built-in shader's program, every renderer's mesh
+    // (as built), textures and second pass, and each world text's atlas. Render() calls it after
+    // WarmGlyphs has drawn the printable ASCII glyphs at each world text's size, before any text
+    // of the frame was laid out.
+    void WarmGlyphs();
     void WarmUp();
 
     // Rebuilds every enabled renderer's generated mesh whose inputs changed. Render() calls it;
