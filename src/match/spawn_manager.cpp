@@ -49,7 +49,7 @@ engine::Vector3 SpawnManager::GetRandomPosition() const {
 }
 
 bool SpawnManager::SpotIsFree(const engine::Vector3& p, float radius) const {
-    return engine::Physics::OverlapSphere(p, radius, _found, _maskLayer) == 0;
+    return !engine::Physics::CheckSphere(p, radius, _maskLayer);
 }
 
 void SpawnManager::SpawnPlayers() {

@@ -73,7 +73,6 @@ private:
     uint32_t _maskLayer = 0;
     float _nextCollectableSpawnTime = 0.0f;
     int _collectableCount = 0;
-    mutable std::vector<engine::Collider*> _found;  // reused by the free-spot tests
 
     engine::Coroutine InitialScatter();
     bool SpotIsFree(const engine::Vector3& p, float radius) const;

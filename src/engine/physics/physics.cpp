@@ -41,6 +41,11 @@ size_t Physics::OverlapSphere(const Vector3& center, float radius, std::vector<C
     return w ? w->OverlapSphere(center, radius, results, layerMask) : 0;
 }
 
+bool Physics::CheckSphere(const Vector3& center, float radius, uint32_t layerMask) {
+    PhysicsWorld* w = WorldOrReport();
+    return w && w->CheckSphere(center, radius, layerMask);
+}
+
 std::vector<RaycastHit> Physics::BoxCastAll(const Vector3& center, const Vector3& halfExtents,
                                             const Quaternion& orientation, const Vector3& direction,
                                             float maxDistance, uint32_t layerMask) {

@@ -37,6 +37,9 @@ public:
     static size_t OverlapSphere(const Vector3& center, float radius,
                                 std::vector<Collider*>& results,
                                 uint32_t layerMask = LayerMask::kEverything);
+    // Whether OverlapSphere would find anything, without gathering or sorting what it finds.
+    static bool CheckSphere(const Vector3& center, float radius,
+                            uint32_t layerMask = LayerMask::kEverything);
 
     // Sweeps a box (half extents, orientation) from `center` along `direction` for `maxDistance`
     // and returns every collider it meets, nearest first (ties in creation order), those touching

@@ -853,6 +853,26 @@ size_t PhysicsWorld::OverlapSphere(const Vector3& center, float radius,
     return results.size();
 }
 
+bool PhysicsWorld::CheckSphere(const Vector3& center, float radius, uint32_t layerMask) {
+    if (!Finite(center) || std::isnan(radius)) {
+        ReportOnce(kReportQueryNaN, "a query with a NaN or infinite position finds nothing");
+        return false;
+    }
+    if (radius < 0.0f) {
+        ReportOnce(kReportNegativeRadius, "OverlapSphere with a negative radius tests a point");
+        radius = 0.0f;
+    }
+    RefreshTouched();
+    const Aabb box{center - Vector3(radius), center + Vector3(radius)};
+    bool found = false;
+    // Once one is found the rest of the cells' members cost only this test.
+    _grid.Query(box, layerMask, [&](uint32_t j) {
+        if (!found && !(_flags[j] & kBad) && physics::OverlapSphere(ShapeOf(j), center, radius))
+            found = true;
+    });
+    return found;
+}
+
 size_t PhysicsWorld::BoxCastAll(const Vector3& center, const Vector3& halfExtents,
                                 const Quaternion& orientation, const Vector3& direction,
                                 float maxDistance, uint32_t layerMask,

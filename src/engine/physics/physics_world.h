@@ -67,6 +67,7 @@ public:
     // ---- Queries (see Physics) ----------------------------------------------------------------
     size_t OverlapSphere(const Vector3& center, float radius, std::vector<Collider*>& results,
                          uint32_t layerMask);
+    bool CheckSphere(const Vector3& center, float radius, uint32_t layerMask);
     size_t BoxCastAll(const Vector3& center, const Vector3& halfExtents,
                       const Quaternion& orientation, const Vector3& direction, float maxDistance,
                       uint32_t layerMask, std::vector<RaycastHit>& results);

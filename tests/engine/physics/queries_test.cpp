@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <random>
 
 #include "physics_fixture.h"
@@ -31,6 +32,38 @@ TEST_F(QueriesTest, OverlapSphereFiltersByLayerInCreationOrderAndSeesNewCollider
     EXPECT_EQ(Names(Physics::OverlapSphere({0, 0, 0}, 1.0f, LayerMask::GetMask({"Collectable"}))),
               (std::vector<std::string>{"pick"}));
     EXPECT_TRUE(Physics::OverlapSphere({0, 0, 0}, 0.2f, mask).empty());
+}
+
+// The free-spot test asks only whether anything is there: its answer is OverlapSphere's, on a
+// crowded random field, for every layer mask, in and out of the colliders and at bad input.
+TEST_F(QueriesTest, CheckSphereAnswersWhetherOverlapSphereFindsAnything) {
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<float> at(-20.0f, 20.0f), size(0.1f, 1.5f);
+    const int layers[] = {kCharacterLayer, kCollectableLayer, kHairLayer};
+    for (int i = 0; i < 300; ++i) {
+        GameObject& go = Object("c", {at(rng), 0, at(rng)}, layers[i % 3]);
+        if (i % 3 == 0)
+            Body(go);
+        else
+            Sphere(go, size(rng), true);
+    }
+    Step();
+    const uint32_t masks[] = {LayerMask::GetMask({"Character", "Collectable", "Hair"}),
+                              LayerMask::GetMask({"Hair"}), LayerMask::GetMask({"Character"}), 0u};
+    int found = 0;
+    for (uint32_t mask : masks)
+        for (int i = 0; i < 400; ++i) {
+            const Vector3 p{at(rng), 0, at(rng)};
+            const float r = size(rng) * 2.0f;
+            const bool any = Physics::CheckSphere(p, r, mask);
+            ASSERT_EQ(any, !Physics::OverlapSphere(p, r, mask).empty()) << "query " << i;
+            found += any ? 1 : 0;
+        }
+    EXPECT_GT(found, 100);
+    EXPECT_LT(found, 1500);
+    EXPECT_FALSE(Physics::CheckSphere({NAN, 0, 0}, 1.0f));
+    EXPECT_EQ(Physics::CheckSphere({0, 0, 0}, -1.0f),
+              !Physics::OverlapSphere({0, 0, 0}, 0.0f).empty());
 }
 
 TEST_F(QueriesTest, QueriesSeeCollidersWhereTheLastStepLeftThemUntilSynced) {
