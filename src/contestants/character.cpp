@@ -26,7 +26,6 @@
 #include "match/spawn_manager.h"
 #include "ui/off_screen_indicator.h"
 #include "ui/ui_arrowhead.h"
-#include "ui/ui_manager.h"
 
 namespace contestants {
 
@@ -48,11 +47,12 @@ void Character::Init(int playerID, bool isIA, const match::Skins::SkinDatas& ski
                      const std::string& pseudo, const engine::Vector3& position,
                      CharacterModel& model, ui::OffScreenIndicator* offScreenIndicator) {
     _characterHair = GetComponent<CharacterHair>();
-    _arrowhead =
-        ui::UIManager::Instance() ? ui::UIManager::Instance()->AddArrowhead(playerID) : nullptr;
     _offScreenIndicator = offScreenIndicator;
     _playerID = playerID;
     _isIA = isIA;
+    // The screens make its tag (SetArrowhead); a scene without screens leaves it without one.
+    _arrowhead = nullptr;
+    match::MatchEvents::Emit(match::ContestantJoined{*this});
     if (isIA) {
         gameObject().AddComponent<BotController>();
     } else {

@@ -71,6 +71,8 @@ public:
     const match::Skins::SkinDatas& SkinData() const { return _skinDatas; }
     STATES State() const { return _state; }
     ui::UIArrowhead* Arrowhead() const { return _arrowhead; }
+    // The name-and-count tag the screens made for this contestant.
+    void SetArrowhead(ui::UIArrowhead* arrowhead) { _arrowhead = arrowhead; }
     engine::Rigidbody* Rigid() const { return _rigid; }
     CharacterHair* GetCharacterHair() const { return _characterHair; }
     ui::OffScreenIndicator* Indicator() const { return _offScreenIndicator; }

@@ -41,6 +41,12 @@ struct ContestantsSpawned {
     std::span<contestants::Character* const> characters;  // in the spawner's order
 };
 
+// `who` is being set up (its id and side are known, its look not yet): the screens make its
+// name-and-count tag and hand it over (`SetArrowhead`). The one event with a contestant to change.
+struct ContestantJoined {
+    contestants::Character& who;
+};
+
 // The best score as stored: once when the controller starts, and again when a match beats it.
 struct BestScore {
     int best = 0;
@@ -261,10 +267,10 @@ private:
 
     static inline MatchEvents* _instance = nullptr;
 
-    Channels<ContestantsSpawned, BestScore, PlayerReady, GameStarted, PlayStarted, PickUpTaken,
-             ScoreChanged, CutReceived, CutMade, ScissorsPowerStarted, ScissorsPowerWarning,
-             ScissorsPowerEnded, ContestantOut, ContestantCaught, GameOver, GameFinished,
-             ResultsShown>
+    Channels<ContestantJoined, ContestantsSpawned, BestScore, PlayerReady, GameStarted, PlayStarted,
+             PickUpTaken, ScoreChanged, CutReceived, CutMade, ScissorsPowerStarted,
+             ScissorsPowerWarning, ScissorsPowerEnded, ContestantOut, ContestantCaught, GameOver,
+             GameFinished, ResultsShown>
         _channels;
     ListenerId _lastId = 0;
     int _depth = 0;

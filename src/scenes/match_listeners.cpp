@@ -124,6 +124,9 @@ void ListenForVibration(match::MatchEvents& events) {
 void ListenForTheScreens(match::MatchEvents& events, ui::UIManager& screens) {
     // The screens controller sits on the hub's own object, so it lives exactly as long.
     ui::UIManager* ui = &screens;
+    events.Subscribe<match::ContestantJoined>([ui](const match::ContestantJoined& e) {
+        e.who.SetArrowhead(ui->AddArrowhead(e.who.PlayerID()));
+    });
     events.Subscribe<match::ContestantsSpawned>(
         [ui](const match::ContestantsSpawned&) { ui->UpdateScore(); });
     events.Subscribe<match::BestScore>(
