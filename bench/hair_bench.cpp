@@ -148,7 +148,7 @@ void BM_FollowPassAndTubes(benchmark::State& state) {
 }
 BENCHMARK(BM_FollowPassAndTubes)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
-// Writing the chain onto the segment objects, which the physics then picks up.
+// Placing the segments: their spheres in the physics, straight from the chain.
 void BM_PlaceSegmentObjects(benchmark::State& state) {
     Arena arena(4);
     PerSegment(state, arena, [&] {

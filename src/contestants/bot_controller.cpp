@@ -285,7 +285,7 @@ void BotController::Pursue() {
             const auto& strand = hair->hairList()[0];
             const size_t at = std::min(strand.size() - 1,
                                        static_cast<size_t>(std::max(0, c.ScissorsCutIndexMax + 2)));
-            steerTo(strand[at]->transform().position());
+            steerTo(hair->SegmentPosition(0, at));
         }
         return;
     }

@@ -81,6 +81,7 @@ void CharacterHair::ClearStrands() {
     _hairList.clear();
     _segments.clear();
     _rows.clear();
+    _slots.clear();
 }
 
 void CharacterHair::CreateSegment(const engine::Vector3& p, int k) {
@@ -107,8 +108,13 @@ void CharacterHair::CreateSegment(const engine::Vector3& p, int k) {
         std::fill(std::begin(r.z), std::end(r.z), p.z);
         std::fill(std::begin(r.vy), std::end(r.vy), 0.0f);
         _rows.push_back(r);
+        _slots.insert(_slots.end(), kStrandCount, kNoSlot);
     }
     SetChainPoint(k, i, p);
+    const engine::Transform& t = go.transform();
+    const engine::PhysicsWorld* world = engine::Physics::world();
+    if (world && world->Observes(t) && k < kStrandCount)
+        _slots[i * kStrandCount + static_cast<size_t>(k)] = t.observerCookie();
 }
 
 engine::Vector3 CharacterHair::AnchorPoint(int k) const {
@@ -266,19 +272,38 @@ void CharacterHair::OnDisable() {
 }
 
 void CharacterHair::PlaceSegments() {
-    // Segment transforms come one after another from their own slabs: fetching a few rows
-    // ahead keeps the writes from waiting on memory one by one.
-    constexpr size_t kAhead = 4;
-    const size_t strands = _segments.size();
-    engine::PositionBatch batch;
-    for (size_t i = 0; i < _rows.size(); ++i) {
-        for (size_t k = 0; k < strands; ++k) {
-            const auto& seg = _segments[k];
-            if (i + kAhead < seg.size())
-                __builtin_prefetch(seg[i + kAhead], 1);
-            if (i < seg.size())
-                batch.Set(*seg[i], ChainPoint(static_cast<int>(k), i));
-        }
+    // Row by row, four strands a row, as the physics has always been told of the moves: the
+    // grid's lists keep their order, and so do the queries' answers.
+    engine::PhysicsWorld* world = engine::Physics::world();
+    const HairRow* rows = _rows.data();
+    const size_t total = _slots.size();
+    size_t e = 0;
+    while (e < total) {
+        if (world)
+            e += world->MoveLoneSpheres(std::span<const uint32_t>(_slots).subspan(e),
+                                        [rows, e](size_t j) {
+                                            const size_t at = e + j, k = at % kStrandCount;
+                                            const HairRow& r = rows[at / kStrandCount];
+                                            return engine::Vector3(r.x[k], r.y[k], r.z[k]);
+                                        });
+        if (e >= total)
+            break;
+        // No sphere of the world's own: through the object.
+        const size_t i = e / kStrandCount, k = e % kStrandCount;
+        if (k < _segments.size() && i < _segments[k].size())
+            _segments[k][i]->SetPosition(ChainPoint(static_cast<int>(k), i));
+        ++e;
+    }
+}
+
+void CharacterHair::WriteSegmentObjects(size_t k) {
+    if (k >= _segments.size())
+        return;
+    const auto& seg = _segments[k];
+    for (size_t i = 0; i < seg.size(); ++i) {
+        const engine::Vector3 p = ChainPoint(static_cast<int>(k), i);
+        if (seg[i]->position() != p)
+            seg[i]->SetPosition(p);
     }
 }
 
@@ -315,6 +340,8 @@ void CharacterHair::Cut(Hair& hair, Character* by) {
     if (i < 0)
         return;
     const int keep = std::max(GameManager::Constants().ScissorsCutIndexMax, i);
+    // The cut strand's objects where the chain has them: the pick-ups drop where they lie.
+    WriteSegmentObjects(0);
     std::vector<Hair*> cut;
     for (size_t j = 0; j < _hairList.size(); ++j) {
         auto& strand = _hairList[j];
@@ -331,8 +358,10 @@ void CharacterHair::Cut(Hair& hair, Character* by) {
             _segments[j].resize(static_cast<size_t>(keep));
         }
     }
-    if (static_cast<int>(_rows.size()) > keep)
+    if (static_cast<int>(_rows.size()) > keep) {
         _rows.resize(static_cast<size_t>(keep));
+        _slots.resize(static_cast<size_t>(keep) * kStrandCount);
+    }
     if (match::SpawnManager::Instance() && _owner)
         match::SpawnManager::Instance()->SpawnCollectables(cut, _owner->GetSkinTexture());
     if (_owner) {
@@ -353,6 +382,7 @@ void CharacterHair::OnDie() {
     // A death before the strands exist has nothing to shed, but the start routine must not grow
     // hair on a dead character afterwards.
     StopAllCoroutines();
+    WriteSegmentObjects(0);
     if (!_hairList.empty() && match::SpawnManager::Instance() && _owner)
         match::SpawnManager::Instance()->SpawnCollectables(_hairList[0], _owner->GetSkinTexture());
     engine::Scene& scene = gameObject().scene();

@@ -3,6 +3,7 @@
 // death. Owns the segment objects; nothing else creates or destroys them.
 #pragma once
 
+#include <cstdint>
 #include <span>
 #include <vector>
 
@@ -72,7 +73,8 @@ public:
     }
     void RefreshTubes();
     // The two halves of the follow pass: the chain arithmetic on the strands' own arrays, and
-    // the writing of its positions onto the segment objects for the physics and everyone else.
+    // the placing of its positions: the segments' spheres in the physics, straight from the
+    // chain (see SegmentPosition).
     void FollowChain();
     void PlaceSegments();
     // The follow pass's chain arithmetic and the tube refresh of several characters together:
@@ -87,6 +89,10 @@ public:
     void Fall(float dt);
     // No segment falls faster than this, in units a second.
     static constexpr float kTerminalSpeed = 10.0f;
+    // Where segment `index` of strand k is. The segment objects are placed only where something
+    // reads them: the physics takes every sphere straight from the chain, and the objects of a
+    // strand are written when pick-ups are dropped along it; everyone else asks here.
+    engine::Vector3 SegmentPosition(int k, size_t index) const { return ChainPoint(k, index); }
     // Puts segment `index` of strand k at p, object and chain alike. The strands place their
     // segments themselves; a position written straight onto a segment object is overwritten by
     // the next follow pass.
@@ -118,6 +124,12 @@ private:
     // it, never read back.
     std::vector<HairRow> _rows;
     std::vector<std::vector<engine::Transform*>> _segments;  // per strand, as _hairList
+    // The physics slot of every segment's sphere, row by row as _rows (kNoSlot where a strand
+    // has no segment or its sphere is not the physics world's own).
+    static constexpr uint32_t kNoSlot = UINT32_MAX;
+    std::vector<uint32_t> _slots;
+    // Writes strand k's segment objects where the chain has them (before they are read).
+    void WriteSegmentObjects(size_t k);
 
     // The chain walk from this character's anchors, and its tubes made ready to take the
     // walk's points (false, and no tubes, without a body model).

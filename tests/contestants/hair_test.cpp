@@ -12,14 +12,16 @@ protected:
     float WorstGapError(int i) {
         float worst = 0.0f;
         const float gap = match::GameManager::Constants().HairGap;
-        for (const auto& s : hair(i).hairList())
-            for (size_t j = 1; j < s.size(); ++j) {
-                const float d =
-                    glm::distance(s[j]->transform().position(), s[j - 1]->transform().position());
+        for (int k = 0; k < 4; ++k)
+            for (size_t j = 1; j < strand(i, k).size(); ++j) {
+                const float d = glm::distance(At(i, k, j), At(i, k, j - 1));
                 worst = std::max(worst, std::abs(d - gap));
             }
         return worst;
     }
+    // Where segment j of strand k of character i is (the segment objects are written only
+    // where something reads them; the hair says where each is).
+    engine::Vector3 At(int i, int k, size_t j) { return hair(i).SegmentPosition(k, j); }
 };
 
 TEST_F(HairTest, StrandsStartWithOneSegmentPerGapInTheInitialLength) {
@@ -74,22 +76,20 @@ TEST_F(HairTest, RunningHairHangsFromTheHeadAndTrailsOnTheFloor) {
         character(0).Translate({0, 0, 1});
         StepFrames(1);
     }
-    for (const auto& s : hair(0).hairList()) {
-        ASSERT_EQ(s.size(), 40u);
-        for (size_t j = s.size() / 2; j < s.size(); ++j)
-            EXPECT_LT(s[j]->transform().position().y, 0.05f) << j;
+    for (int k = 0; k < 4; ++k) {
+        ASSERT_EQ(strand(0, k).size(), 40u);
+        for (size_t j = 20; j < 40; ++j)
+            EXPECT_LT(At(0, k, j).y, 0.05f) << j;
     }
     EXPECT_LT(WorstGapError(0), 1e-3f);
 }
 
 TEST_F(HairTest, ASegmentOnItsPredecessorStaysThereAndTheRestStillFollows) {
     Build();
-    auto& s = hair(0).hairList()[1];
-    hair(0).MoveSegment(1, 3, s[2]->transform().position());
+    hair(0).MoveSegment(1, 3, At(0, 1, 2));
     hair(0).FollowPass();
-    EXPECT_LT(glm::distance(s[3]->transform().position(), s[2]->transform().position()), 1e-5f);
-    EXPECT_NEAR(glm::distance(s[4]->transform().position(), s[3]->transform().position()), 0.5f,
-                1e-4);
+    EXPECT_LT(glm::distance(At(0, 1, 3), At(0, 1, 2)), 1e-5f);
+    EXPECT_NEAR(glm::distance(At(0, 1, 4), At(0, 1, 3)), 0.5f, 1e-4);
 }
 
 TEST_F(HairTest, ThePassOverSeveralCharactersGivesWhatEachOwnPassGives) {
@@ -109,10 +109,10 @@ TEST_F(HairTest, ThePassOverSeveralCharactersGivesWhatEachOwnPassGives) {
     }
     std::vector<std::vector<std::vector<engine::Vector3>>> start(kCount);
     for (int i = 0; i < kCount; ++i)
-        for (const auto& s : hair(i).hairList()) {
+        for (int k = 0; k < 4; ++k) {
             start[static_cast<size_t>(i)].emplace_back();
-            for (const Hair* h : s)
-                start[static_cast<size_t>(i)].back().push_back(h->transform().position());
+            for (size_t j = 0; j < strand(i, k).size(); ++j)
+                start[static_cast<size_t>(i)].back().push_back(At(i, k, j));
         }
     auto tubes = [&] {
         std::vector<std::vector<engine::Vector3>> out;
@@ -165,11 +165,12 @@ TEST_F(HairTest, TubesRunFromTheTailTipToTheStartPointOnTheHead) {
         const auto& pts = tubes[t]->points();
         const auto& s = hair(0).hairList()[t];
         ASSERT_EQ(pts.size(), s.size() + 2);
-        EXPECT_LT(glm::distance(root.TransformPoint(pts.front()), s.back()->transform().position()),
+        EXPECT_LT(glm::distance(root.TransformPoint(pts.front()),
+                                At(0, static_cast<int>(t), s.size() - 1)),
                   1e-3f);
-        EXPECT_LT(glm::distance(root.TransformPoint(pts[s.size() - 1]),
-                                s.front()->transform().position()),
-                  1e-3f);
+        EXPECT_LT(
+            glm::distance(root.TransformPoint(pts[s.size() - 1]), At(0, static_cast<int>(t), 0)),
+            1e-3f);
     }
 }
 

@@ -43,9 +43,10 @@ public:
     float behind = 0.0f, height = 0.0f;
     void LateUpdate() override {
         float y = 0.0f;
-        const auto& strands = target->GetCharacterHair()->hairList();
-        for (const auto* h : strands[0])
-            y += h->transform().position().y / static_cast<float>(strands[0].size());
+        const contestants::CharacterHair& hair = *target->GetCharacterHair();
+        const size_t n = hair.hairList()[0].size();
+        for (size_t j = 0; j < n; ++j)
+            y += hair.SegmentPosition(0, j).y / static_cast<float>(n);
         const Vector3 p = target->transform().position() - direction * behind;
         engine::Transform& cam = engine::Camera::main()->transform();
         cam.SetPosition({p.x, y + height, p.z});
@@ -130,9 +131,7 @@ protected:
         return player().GetCharacterHair()->hairList();
     }
     // Segment j of strand k.
-    Vector3 Segment(int k, size_t j) {
-        return strands()[static_cast<size_t>(k)][j]->transform().position();
-    }
+    Vector3 Segment(int k, size_t j) { return player().GetCharacterHair()->SegmentPosition(k, j); }
     // Where segment j of the four strands crosses the hair: the middle of the four, and the
     // unit step from strand 0's side to strand 1's.
     std::pair<Vector3, Vector3> Section(size_t j) {

@@ -193,6 +193,7 @@ void PhysicsWorld::Register(Collider& c) {
     Observe(slot);
     UpdateCollider(slot);
     _touched.push_back(slot);
+    _flags[s] |= kTouched;
     UpdateSolidRole(slot);
 }
 
@@ -303,6 +304,7 @@ void PhysicsWorld::ColliderChanged(Collider& c) {
     RefreshLone(static_cast<int32_t>(_transforms[s]->observerCookie()));
     UpdateCollider(c._slot);
     _touched.push_back(c._slot);
+    _flags[static_cast<size_t>(c._slot)] |= kTouched;
     if (shapeChanged || wasTrigger != c._isTrigger) {
         // The Bullet side is rebuilt lazily in the next step.
         if (_statics[s] >= 0) {
@@ -459,6 +461,7 @@ void PhysicsWorld::SyncColliders() {
 void PhysicsWorld::RefreshTouched() {
     for (int32_t slot : _touched) {
         const auto s = static_cast<size_t>(slot);
+        _flags[s] = static_cast<uint8_t>(_flags[s] & ~kTouched);
         if (_colliders[s] && _transforms[s]->changeStamp() != _stamps[s])
             UpdateCollider(slot);
     }

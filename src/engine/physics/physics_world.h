@@ -73,6 +73,45 @@ public:
                       uint32_t layerMask, std::vector<RaycastHit>& results);
     void SyncTransforms();
 
+    // ---- Spheres placed from their owner's arrays --------------------------------------------
+    // Places lone spheres (each its transform's only collider, a sphere on its centre) without
+    // moving their transforms, for an owner that keeps thousands of them in arrays of its own
+    // and writes their objects only where something reads them (the hair). Sphere i is the one
+    // whose transform's observer cookie is slots[i], placed at centre(i). Returns how many were
+    // placed from the start: it stops at the first that is not a lone sphere of this world, or
+    // that the next sync places from its transform, which its owner then moves through it. The next
+    // sync takes them in this order, as it takes transforms' moves. Whether t's observer cookie is
+    // a slot of this world (what MoveLoneSpheres takes).
+    bool Observes(const Transform& t) const { return t.observer() == this; }
+    template <class Centre>
+    size_t MoveLoneSpheres(std::span<const uint32_t> slots, Centre centre) {
+        const size_t n = slots.size(), known = _flags.size();
+        const size_t listed = _moved.size();
+        _moved.resize(listed + n);
+        int32_t* out = _moved.data() + listed;
+        uint8_t* const flags = _flags.data();
+        Vector4* const pending = _pending.data();
+        size_t i = 0;
+        for (; i < n; ++i) {
+            const uint32_t slot = slots[i];
+            // One the next sync places from its transform (just registered or changed) goes
+            // through its transform, as it always has.
+            if (slot >= known || (flags[slot] & (kLoneSphere | kTouched)) != kLoneSphere)
+                break;
+            const Vector3 p = centre(i);
+            pending[slot].x = p.x;
+            pending[slot].y = p.y;
+            pending[slot].z = p.z;
+            const uint8_t f = flags[slot];
+            if (!(f & kQueued)) {
+                flags[slot] = static_cast<uint8_t>(f | kQueued);
+                *out++ = static_cast<int32_t>(slot);
+            }
+        }
+        _moved.resize(static_cast<size_t>(out - _moved.data()));
+        return i;
+    }
+
     // ---- Inspection -------------------------------------------------------------------------
     // Every registered collider where the world last placed it, in creation order.
     void CollectDebugShapes(std::vector<DebugShape>& out) const;
@@ -96,6 +135,8 @@ private:
         // A centred sphere alone on its transform (a hair segment): its place is taken down
         // while the transform is at hand, in _pending, so the sync need not fetch it again.
         kLoneSphere = 1u << 6,
+        // Listed in _touched: the next sync places it from its transform if that moved.
+        kTouched = 1u << 7,
     };
     std::vector<Collider*> _colliders;
     std::vector<Transform*> _transforms;

@@ -77,6 +77,39 @@ TEST_F(QueriesTest, QueriesSeeCollidersWhereTheLastStepLeftThemUntilSynced) {
     EXPECT_EQ(Physics::OverlapSphere({10, 0, 0}, 0.5f).size(), 1u);
 }
 
+TEST_F(QueriesTest, LoneSpheresPlacedFromArraysMoveWithoutTheirTransforms) {
+    GameObject& a = Object("a", {0, 0, 0}, kHairLayer);
+    GameObject& b = Object("b", {0, 0, 2}, kHairLayer);
+    GameObject& pair = Object("pair", {0, 0, 4}, kHairLayer);  // two colliders: not lone
+    Sphere(a, 0.25f, true);
+    Sphere(b, 0.25f, true);
+    Sphere(pair, 0.25f, true);
+    Sphere(pair, 0.5f, true);
+    const std::vector<Vector3> to = {{10, 0, 0}, {12, 0, 0}, {14, 0, 0}};
+    auto centre = [&](size_t i) { return to[i]; };
+    auto slots = [&](std::initializer_list<GameObject*> gos) {
+        std::vector<uint32_t> out;
+        for (GameObject* go : gos)
+            out.push_back(world().Observes(go->transform()) ? go->transform().observerCookie()
+                                                            : UINT32_MAX);
+        return out;
+    };
+    // Just registered: the next sync places them from their transforms, so they are refused.
+    EXPECT_EQ(world().MoveLoneSpheres(slots({&a, &b}), centre), 0u);
+    Step();
+    // Placed up to the first that is not a lone sphere.
+    EXPECT_EQ(world().MoveLoneSpheres(slots({&a, &b, &pair}), centre), 2u);
+    Physics::SyncTransforms();
+    EXPECT_EQ(Names(Physics::OverlapSphere({11, 0, 0}, 1.2f)),
+              (std::vector<std::string>{"a", "b"}));
+    EXPECT_TRUE(Physics::OverlapSphere({0, 0, 1}, 1.2f).empty());
+    EXPECT_EQ(a.transform().position(), Vector3(0, 0, 0));  // the owner answers for it
+    // A later move of the transform itself wins again.
+    a.transform().SetPosition({-5, 0, 0});
+    Physics::SyncTransforms();
+    EXPECT_EQ(Names(Physics::OverlapSphere({-5, 0, 0}, 0.5f)), (std::vector<std::string>{"a"}));
+}
+
 TEST_F(QueriesTest, BoxCastFindsWhatOverlapsItsStartThenHitsNearestFirstWithNormals) {
     Sphere(Object("inside", {0.5f, 0, 0.5f}, kHairLayer), 0.25f, true);
     Sphere(Object("ahead", {0, 0, 3}, kHairLayer), 0.25f, true);
