@@ -42,12 +42,17 @@ void Engine::Frame(float realDeltaSeconds) {
     ++Time::_frameCount;
     Time::_unscaledDeltaTime = realDeltaSeconds;
     Time::_unscaledTime += realDeltaSeconds;
-    Time::_deltaTime = std::min(realDeltaSeconds, Time::_maximumDeltaTime) * Time::_timeScale;
-    Time::_time += Time::_deltaTime;
+    Time::_deltaTime = 0.0f;
 
-    // 1. Input.
+    // 1. Input. A pause or resume raised here (a key, a tap) holds for this whole frame.
     for (const auto& s : _systems)
         s->PollInput();
+
+    const bool paused = _gamePaused;
+    if (!paused) {
+        Time::_deltaTime = std::min(realDeltaSeconds, Time::_maximumDeltaTime) * Time::_timeScale;
+        Time::_time += Time::_deltaTime;
+    }
 
     if (!_scenes.hasActiveScene())
         return;
@@ -56,44 +61,52 @@ void Engine::Frame(float realDeltaSeconds) {
     // 2. Start, until nothing is left to start.
     scene.RunStarts();
 
-    // 3. Fixed steps.
-    _fixedAccumulator += Time::_deltaTime;
-    const float step = Time::_fixedDeltaTime;
-    int steps = 0;
-    while (step > 0.0f && _fixedAccumulator + 1e-6f >= step && steps < kMaxFixedStepsPerFrame) {
-        Time::_inFixedStep = true;
-        Time::_fixedTime += step;
-        scene.RunFixedUpdate();
-        for (const auto& s : _systems)
-            s->FixedStep(step);
-        Time::_inFixedStep = false;
-        _fixedAccumulator -= step;
-        ++steps;
-    }
-    if (steps == kMaxFixedStepsPerFrame)
-        _fixedAccumulator = std::min(_fixedAccumulator, step);
-    // Fixed time never runs ahead of the frame's time.
-    Time::_fixedTime = std::min(Time::_fixedTime, Time::_time);
+    if (!paused) {
+        // 3. Fixed steps.
+        _fixedAccumulator += Time::_deltaTime;
+        const float step = Time::_fixedDeltaTime;
+        int steps = 0;
+        while (step > 0.0f && _fixedAccumulator + 1e-6f >= step && steps < kMaxFixedStepsPerFrame) {
+            Time::_inFixedStep = true;
+            Time::_fixedTime += step;
+            scene.RunFixedUpdate();
+            for (const auto& s : _systems)
+                s->FixedStep(step);
+            Time::_inFixedStep = false;
+            _fixedAccumulator -= step;
+            ++steps;
+        }
+        if (steps == kMaxFixedStepsPerFrame)
+            _fixedAccumulator = std::min(_fixedAccumulator, step);
+        // Fixed time never runs ahead of the frame's time.
+        Time::_fixedTime = std::min(Time::_fixedTime, Time::_time);
 
-    // 4. After the steps: the systems that follow where the steps left the bodies (the hair).
-    for (const auto& s : _systems)
-        s->AfterFixedSteps(scene);
-    // 5. Update.
-    scene.RunUpdate();
-    // 6. Waiting routines and timed invocations.
-    _scheduler.RunFrame();
-    // 7. Tweens.
-    _tweens->Update(Time::_deltaTime, Time::_unscaledDeltaTime);
+        // 4. After the steps: the systems that follow where the steps left the bodies (the hair).
+        for (const auto& s : _systems)
+            s->AfterFixedSteps(scene);
+        // 5. Update.
+        scene.RunUpdate();
+        // 6. Waiting routines and timed invocations.
+        _scheduler.RunFrame();
+    }
+    // 7. Tweens (while paused, only those that run on real time).
+    _tweens->Update(Time::_deltaTime, Time::_unscaledDeltaTime, !paused);
     // 8. Late update.
-    scene.RunLateUpdate();
+    if (!paused)
+        scene.RunLateUpdate();
     // 9. Render.
     if (_rendering)
         for (const auto& s : _systems)
             s->Render();
     // 10. End of frame.
-    _scheduler.RunEndOfFrame();
+    if (!paused)
+        _scheduler.RunEndOfFrame();
     _scenes.activeScene().ApplyDestroys();
+    const Scene* before = &_scenes.activeScene();
     _scenes.ApplyPendingLoad();
+    // A fresh scene starts in play, whatever the one it replaced was doing.
+    if (&_scenes.activeScene() != before)
+        _gamePaused = false;
     for (const auto& s : _systems)
         s->EndOfFrame();
 }

@@ -43,6 +43,13 @@ public:
     int targetFrameRate() const { return _targetFrameRate; }
     void SetTargetFrameRate(int fps) { _targetFrameRate = fps > 0 ? fps : 30; }
 
+    // The game's pause: game time stands still. A paused frame polls input (the interface still
+    // takes taps), starts what was made or shown, steps only the tweens of real time, draws and
+    // applies destroys and a scene load; it runs no fixed step, Update, LateUpdate, waiting
+    // routine or timed invocation, so nothing of the scene moves. Loading a scene ends it.
+    void SetGamePaused(bool paused) { _gamePaused = paused; }
+    bool gamePaused() const { return _gamePaused; }
+
     // Application events, from the window or from tests.
     void RaiseApplicationPause(bool paused);
     void RaiseApplicationQuit();
@@ -76,6 +83,7 @@ private:
     int _targetFrameRate = 30;
     bool _rendering = false;
     bool _quitRequested = false;
+    bool _gamePaused = false;
 };
 
 }  // namespace engine

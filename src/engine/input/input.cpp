@@ -24,6 +24,7 @@ struct State {
     Vector2 mousePosition{0.0f};
 
     std::array<bool, kKeyCodeCount> keyHeld{}, keyDown{}, keyUp{};
+    std::array<bool, static_cast<size_t>(InputAction::Count)> actionDown{};
 
     std::vector<Touch> touches;
     std::set<FingerId> ignoredFingers;  // fingers refused while multi-touch is off
@@ -70,6 +71,8 @@ Channel ChannelOf(const InputEvent& e) {
             return {3, e.fingerId};
         case InputEvent::Type::FocusLost:
             return {0, 0};
+        case InputEvent::Type::Action:
+            return {4, static_cast<int64_t>(e.action)};
     }
     return {0, 0};
 }
@@ -102,6 +105,9 @@ public:
                 break;
             case InputEvent::Type::Touch:
                 applied = ApplyTouch(e);
+                break;
+            case InputEvent::Type::Action:
+                applied = ApplyAction(e);
                 break;
             case InputEvent::Type::FocusLost:
                 break;
@@ -146,6 +152,17 @@ private:
             return false;
         _s.keyHeld[k] = e.down;
         (e.down ? _s.keyDown : _s.keyUp)[k] = true;
+        return true;
+    }
+
+    // False when the action was already raised this frame: a second raise counts next frame.
+    bool ApplyAction(const InputEvent& e) {
+        const auto a = static_cast<size_t>(e.action);
+        if (a >= _s.actionDown.size())
+            return true;
+        if (_s.actionDown[a])
+            return false;
+        _s.actionDown[a] = true;
         return true;
     }
 
@@ -299,6 +316,21 @@ bool Input::anyKeyDown() {
            std::find(s.mouseDown.begin(), s.mouseDown.end(), true) != s.mouseDown.end();
 }
 
+bool Input::GetActionDown(InputAction action) {
+    const auto a = static_cast<size_t>(action);
+    if (a >= S().actionDown.size())
+        return false;
+    switch (action) {
+        case InputAction::Pause:
+            if (GetKeyDown(KeyCode::Escape) || GetKeyDown(KeyCode::P))
+                return true;
+            break;
+        case InputAction::Count:
+            break;
+    }
+    return S().actionDown[a];
+}
+
 float Input::GetAxis(std::string_view name) {
     auto& s = S();
     const bool horizontal = name == "Horizontal";
@@ -364,6 +396,9 @@ void Input::OnKey(KeyCode key, bool down) {
 void Input::OnFocusLost() {
     Feed(InputEvent::FocusLost());
 }
+void Input::RaiseAction(InputAction action) {
+    Feed(InputEvent::ActionEvent(action));
+}
 void Input::Feed(const InputEvent& event) {
     S().queue.push_back(event);
 }
@@ -376,6 +411,7 @@ void Input::Advance() {
     s.mouseUp.fill(false);
     s.keyDown.fill(false);
     s.keyUp.fill(false);
+    s.actionDown.fill(false);
     std::erase_if(s.touches, [](const Touch& t) { return IsEnded(t.phase); });
     for (Touch& t : s.touches) {
         t.phase = TouchPhase::Stationary;

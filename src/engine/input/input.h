@@ -45,6 +45,9 @@ public:
     static float GetAxis(std::string_view name);
     // The same without smoothing (the keys are not smoothed either).
     static float GetAxisRaw(std::string_view name) { return GetAxis(name); }
+    // True in the frame an action was raised: by one of its keys going down or by RaiseAction.
+    static bool GetActionDown(InputAction action);
+
     // Set by an on-screen control; 0 hands the axis back to the keys.
     static void SetVirtualAxis(std::string_view name, float value);
     static float GetVirtualAxis(std::string_view name);
@@ -69,6 +72,8 @@ public:
     static void OnKey(KeyCode key, bool down);
     // The window lost the focus: everything held is released and every finger cancelled.
     static void OnFocusLost();
+    // A device with no key of its own (a gamepad button) raises an action for the next frame.
+    static void RaiseAction(InputAction action);
     static void Feed(const InputEvent& event);
 
     // ---- Frame stepping ------------------------------------------------------------------------

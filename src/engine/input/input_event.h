@@ -8,6 +8,11 @@
 
 namespace engine {
 
+// Named actions that several devices can raise: a key, a gamepad button, an on-screen control.
+// Pause: the Escape and P keys (the platform's back button arrives as Escape) and whatever a
+// device layer binds to it (a gamepad's Start).
+enum class InputAction { Pause, Count };
+
 struct InputEvent {
     enum class Type {
         MouseButton,  // button, down, position
@@ -15,6 +20,7 @@ struct InputEvent {
         Touch,        // fingerId, phase, position
         Key,          // key, down
         FocusLost,    // everything held is released
+        Action,       // action: raised once
     };
     Type type = Type::PointerMove;
     int button = 0;
@@ -22,6 +28,7 @@ struct InputEvent {
     bool down = false;
     TouchPhase phase = TouchPhase::Began;
     KeyCode key = KeyCode::None;
+    InputAction action = InputAction::Pause;
     Vector2 position{0.0f};
 
     static InputEvent MouseButton(int button, bool down, Vector2 position) {
@@ -51,6 +58,12 @@ struct InputEvent {
         e.type = Type::Key;
         e.key = key;
         e.down = down;
+        return e;
+    }
+    static InputEvent ActionEvent(InputAction action) {
+        InputEvent e;
+        e.type = Type::Action;
+        e.action = action;
         return e;
     }
     static InputEvent FocusLost() {

@@ -23,7 +23,7 @@ TweenManager::~TweenManager() {
     _alive.reset();
 }
 
-void TweenManager::Update(float deltaTime, float unscaledDeltaTime) {
+void TweenManager::Update(float deltaTime, float unscaledDeltaTime, bool scaled) {
     assert(!_inUpdate && "tweens are stepped once per frame, never from a tween callback");
     if (!(deltaTime > 0.0f))
         deltaTime = 0.0f;
@@ -36,7 +36,7 @@ void TweenManager::Update(float deltaTime, float unscaledDeltaTime) {
     const size_t count = _topLevel.size();
     for (size_t i = 0; i < count; ++i) {
         TweenCore* tween = _slots[_topLevel[i]].tween.get();
-        if (!tween || tween->parent() || tween->IsDone())
+        if (!tween || tween->parent() || tween->IsDone() || (!scaled && !tween->unscaled))
             continue;
         tween->Advance(tween->unscaled ? unscaledDeltaTime : deltaTime);
     }

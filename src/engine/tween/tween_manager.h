@@ -20,9 +20,10 @@ public:
     TweenManager(const TweenManager&) = delete;
     TweenManager& operator=(const TweenManager&) = delete;
 
-    // Advances every tween by this frame's scaled and unscaled time. Tweens created during this
-    // call first advance in the next one.
-    void Update(float deltaTime, float unscaledDeltaTime);
+    // Advances every tween by this frame's scaled and unscaled time; with `scaled` false (the
+    // game paused) only the unscaled ones move. Tweens created during this call first advance in
+    // the next one.
+    void Update(float deltaTime, float unscaledDeltaTime, bool scaled = true);
     // Kills every tween without completing it (scene unload, engine shutdown).
     void Clear();
 

@@ -6,6 +6,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/prefab.h"
 #include "engine/core/scene.h"
+#include "engine/tween/tween.h"
 #include "scene_fixture.h"
 
 namespace engine {
@@ -245,6 +246,50 @@ TEST_F(LifecycleTest, SceneLoadHappensAtTheEndOfTheFrameAndKeepsSurvivors) {
     StepFrames(1);
     EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "f3 kid.Update"), 1);
     EXPECT_FALSE(eng().scenes().LoadScene("nowhere"));
+}
+
+// Counts the delayed call it schedules.
+class Caller : public Component {
+public:
+    int calls = 0;
+    void Start() override { Invoke("Call", &Caller::Call, 0.1f); }
+    void Call() { ++calls; }
+};
+
+TEST_F(LifecycleTest, APausedGameRunsOnlyStartsRealTimeTweensAndTheSceneLoad) {
+    Make("a");
+    Caller& caller = scene().CreateGameObject("caller").AddComponent<Caller>();
+    float scaled = 0.0f, unscaled = 0.0f;
+    Tween::To(
+        nullptr, [&] { return scaled; }, [&](float v) { scaled = v; }, 1.0f, 1.0f);
+    Tween::To(
+        nullptr, [&] { return unscaled; }, [&](float v) { unscaled = v; }, 1.0f, 1.0f)
+        .SetUpdate(true);
+    eng().SetGamePaused(true);
+    Make("b");  // made while paused: it starts, and then waits like everything else
+    g_log.clear();
+    StepFrames(15);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"f1 a.Start", "f1 b.Start"}));
+    EXPECT_EQ(Time::time(), 0.0f);
+    EXPECT_EQ(Time::deltaTime(), 0.0f);
+    EXPECT_GT(Time::unscaledTime(), 0.4f);
+    EXPECT_EQ(caller.calls, 0);
+    EXPECT_EQ(scaled, 0.0f);
+    EXPECT_GT(unscaled, 0.3f);
+
+    eng().SetGamePaused(false);
+    StepFrames(4);
+    EXPECT_EQ(caller.calls, 1);
+    EXPECT_GT(scaled, 0.0f);
+    EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "f16 a.Update"), 1);
+
+    // A scene loaded while paused starts in play.
+    eng().scenes().Register(1, "next", [](Scene& s) { s.CreateGameObject("fresh"); });
+    eng().SetGamePaused(true);
+    ASSERT_TRUE(eng().scenes().LoadScene("next"));
+    StepFrames(1);
+    EXPECT_EQ(scene().name(), "next");
+    EXPECT_FALSE(eng().gamePaused());
 }
 
 }  // namespace

@@ -275,6 +275,25 @@ TEST_F(InputTest, ScriptFeedsEachFrameItsOwnEventsInOrder) {
     EXPECT_EQ(script.pendingCount(), 0u);
 }
 
+TEST_F(InputTest, ThePauseActionComesFromItsKeysAndFromRaisesOncePerFrame) {
+    // Escape (the platform's back button too), P, and two raises that arrive together: each is
+    // one frame's action, none lost; holding a key raises it once.
+    Input::OnKey(KeyCode::Escape, true);
+    Input::RaiseAction(InputAction::Pause);
+    Input::RaiseAction(InputAction::Pause);
+    const bool expected[] = {true, true, false, false};
+    for (int frame = 0; frame < 4; ++frame) {
+        Input::Advance();
+        EXPECT_EQ(Input::GetActionDown(InputAction::Pause), expected[frame]) << "frame " << frame;
+    }
+    Input::OnKey(KeyCode::P, true);
+    Input::Advance();
+    EXPECT_TRUE(Input::GetActionDown(InputAction::Pause));
+    Input::Advance();
+    EXPECT_FALSE(Input::GetActionDown(InputAction::Pause));
+    EXPECT_FALSE(Input::GetActionDown(InputAction::Count));
+}
+
 TEST(Screen, KeepsTheLastValidSize) {
     Screen::Reset();
     EXPECT_EQ(Screen::width(), 540);
