@@ -22,6 +22,7 @@
 #include "scenes/game_setup.h"
 #include "scenes/main_scene.h"
 #include "services/event_log.h"
+#include "ui/pause_menu.h"
 #include "ui/ui_manager.h"
 #include "utils/fake_profile_settings.h"
 
@@ -128,6 +129,8 @@ int main(int argc, char** argv) {
     eng.scenes().LoadSceneNow(o.scene);
 
     if (o.headless) {
+        // Nothing could resume a headless run, and its seed must play the same match.
+        ui::PauseMenu::allowed = false;
         if (o.screenshot)
             return Fail("--screenshot needs a window (run without --headless)", 2);
         const int frames =

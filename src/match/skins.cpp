@@ -73,11 +73,14 @@ SkinsResult ParseSkins(const std::string& text, const std::string& source,
         const std::string at = fmt::format("looks[{}]", i);
         if (!look.is_object())
             return fail(at + " must be an object");
-        if (!OnlyKeys(look, {"color", "force", "textures"}, unknown))
+        if (!OnlyKeys(look, {"color", "safe_color", "force", "textures"}, unknown))
             return fail(fmt::format("unknown field {}.{}", at, engine::Printable(unknown)));
         Skins::SkinDatas data;
         if (!look.contains("color") || !ParseHex(look["color"], data.Color))
             return fail(at + ".color must be \"#RRGGBB\" or \"#RRGGBBAA\"");
+        data.SafeColor = data.Color;
+        if (look.contains("safe_color") && !ParseHex(look["safe_color"], data.SafeColor))
+            return fail(at + ".safe_color must be \"#RRGGBB\" or \"#RRGGBBAA\"");
         if (look.contains("force")) {
             if (!look["force"].is_boolean())
                 return fail(at + ".force must be true or false");

@@ -19,10 +19,18 @@ public:
         std::vector<std::shared_ptr<engine::Texture>> Textures;
         engine::Color Color;
         bool ForceColor = false;
+        // The strand colour of the colour-safe palette (the player's setting); Color when unset.
+        engine::Color SafeColor;
     };
 
     std::vector<SkinDatas> SkinColors;
     std::vector<engine::Prefab> Models;
+
+    // Every look takes its colour-safe strand colour.
+    void UseSafeColors() {
+        for (SkinDatas& look : SkinColors)
+            look.Color = look.SafeColor;
+    }
 };
 
 // Finds a body model template by the name the catalogue gives; an empty prefab when unknown.
@@ -34,8 +42,9 @@ struct SkinsResult {
     bool ok() const { return error.empty(); }
 };
 
-// Reads a catalogue: {"looks": [{"color": "#RRGGBB", "force": false, "textures": [{"pattern":
-// "stripes", "base": "#RRGGBB", "accent": "#RRGGBB"}]}], "models": ["name", ...]}.
+// Reads a catalogue: {"looks": [{"color": "#RRGGBB", "safe_color": "#RRGGBB", "force": false,
+// "textures": [{"pattern": "stripes", "base": "#RRGGBB", "accent": "#RRGGBB"}]}], "models":
+// ["name", ...]}.
 // From `minLooks` to kMaxLooks looks, each with 1 to kMaxTexturesPerLook textures, and 1 to
 // kMaxModels known models; colours are always in range by their form. The caps bound the
 // textures made at start-up (each 64 x 64).

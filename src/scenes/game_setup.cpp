@@ -8,6 +8,7 @@
 #include "engine/ui/ui_system.h"
 #include "match/bot_names.h"
 #include "scenes/scenes.h"
+#include "ui/pause_menu.h"
 #include "utils/fake_profile_names.h"
 
 namespace scenes {
@@ -17,6 +18,8 @@ void SetUpGame(engine::Engine& engine) {
     // the hair follows the bodies in phase 4.
     engine.AddSystem<engine::InputSystem>();
     engine.AddSystem<engine::UiSystem>(engine);
+    // The pause keys after the taps, so a frame that pauses holds still from its start.
+    engine.AddSystem<ui::PauseInput>();
     engine.AddSystem<engine::PhysicsWorld>();
     engine.AddSystem<contestants::HairSystem>();
     engine.AddSystem<engine::WebRequestSystem>();

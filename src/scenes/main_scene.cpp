@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "app/app_template.h"
+#include "app/game_settings.h"
 #include "app/migration.h"
 #include "app/player_data_template.h"
 #include "contestants/character_model.h"
@@ -37,7 +38,9 @@
 #include "scenes/prefabs.h"
 #include "ui/difficulty_choice.h"
 #include "ui/follow_target.h"
+#include "ui/pause_menu.h"
 #include "ui/player_marker.h"
+#include "ui/settings_panel.h"
 #include "ui/ui_manager.h"
 #include "ui/ui_real_time_ranking.h"
 #include "ui/ui_real_time_ranking_default.h"
@@ -104,7 +107,7 @@ engine::Canvas& MakeCanvas(engine::Scene& scene, const std::string& name, int or
 // Tiles that slide past as the camera follows, and a warm glowing band inside the rim.
 std::shared_ptr<engine::Material> FloorMaterial() {
     auto m = std::make_shared<engine::Material>(engine::Shader::Find("Floor"), "Floor");
-    m->SetColor(Color(0.42f, 0.72f, 0.46f));
+    m->SetColor(kFloorColor);
     m->SetColor("_EdgeColor", Color(1.0f, 0.8f, 0.55f, 0.5f));
     m->SetFloat("_Tile", 2.5f);
     m->SetFloat("_Grout", 0.22f);
@@ -123,8 +126,99 @@ std::shared_ptr<engine::Material> OutsideMaterial() {
 using ui::palette::kAccent;
 using ui::palette::kInk;
 using ui::palette::kPanel;
+// Behind the pause panel: the frozen match, dimmed.
+const Color kDim(0.02f, 0.03f, 0.06f, 0.8f);
 
-void BuildScreens(engine::Scene& scene, ui::UIManager& uim) {
+// The settings: a full-screen card over whatever it was opened from (the home screen or the
+// pause panel), taps on it never reach what is behind.
+void BuildSettings(GameObject& root, ui::SettingsPanel& settings) {
+    GameObject& panel = UiFill(root, "Settings");
+    AddImage(panel, Color(0.05f, 0.06f, 0.1f, 0.96f), true);
+    auto& r = settings.references;
+    r.Panel = &panel;
+    // The rows sit on a card that the panel shrinks to fit a short (landscape) screen.
+    GameObject& card = UiChild(panel, "Card", {0.5f, 0.5f}, {0, 0},
+                               {ui::SettingsPanel::kCardWidth, ui::SettingsPanel::kCardHeight});
+    r.Card = &engine::RectTransformOf(card);
+    GameObject& title = UiChild(card, "Title", {0.5f, 1.0f}, {0, -70}, {1000, 140});
+    AddText(title, "SETTINGS", 96, kAccent);
+    constexpr float kRow = 168.0f;
+    constexpr float kTop = -230.0f;
+    float y = kTop;
+    auto row = [&](const char* name, void (ui::SettingsPanel::*call)()) {
+        const UiButton b =
+            AddButton(card, name, {0.5f, 1.0f}, {0, y}, {900, 150}, "", 54, ButtonStyle::Secondary);
+        b.button.onClick().AddListener([&settings, call] { (settings.*call)(); });
+        y -= kRow;
+        return &b.label;
+    };
+    // A volume: the level between a minus and a plus button.
+    auto volume = [&](const char* name, void (ui::SettingsPanel::*down)(),
+                      void (ui::SettingsPanel::*up)()) {
+        GameObject& line = UiChild(card, name, {0.5f, 1.0f}, {0, y}, {900, 150});
+        GameObject& level = UiChild(line, "Level", {0.5f, 0.5f}, {0, 0}, {560, 150});
+        engine::Text& text = AddText(level, "", 54, ui::palette::kText);
+        const UiButton minus = AddButton(line, "Down", {0.0f, 0.5f}, {85, 0}, {170, 150}, "-", 80,
+                                         ButtonStyle::Secondary);
+        minus.button.onClick().AddListener([&settings, down] { (settings.*down)(); });
+        const UiButton plus = AddButton(line, "Up", {1.0f, 0.5f}, {-85, 0}, {170, 150}, "+", 80,
+                                        ButtonStyle::Secondary);
+        plus.button.onClick().AddListener([&settings, up] { (settings.*up)(); });
+        y -= kRow;
+        return &text;
+    };
+    using P = ui::SettingsPanel;
+    r.SfxLabel = row("SoundEffects", &P::CALLBACK_BUTTON_SFX);
+    r.SfxVolumeLabel = volume("EffectsVolume", &P::CALLBACK_BUTTON_SFX_VOLUME_DOWN,
+                              &P::CALLBACK_BUTTON_SFX_VOLUME_UP);
+    r.MusicLabel = row("Music", &P::CALLBACK_BUTTON_MUSIC);
+    r.MusicVolumeLabel = volume("MusicVolume", &P::CALLBACK_BUTTON_MUSIC_VOLUME_DOWN,
+                                &P::CALLBACK_BUTTON_MUSIC_VOLUME_UP);
+    r.VibrationLabel = row("Vibration", &P::CALLBACK_BUTTON_VIBRATION);
+    r.FrameRateLabel = row("FrameRate", &P::CALLBACK_BUTTON_FRAME_RATE);
+    r.ColourBlindLabel = row("ColourSafe", &P::CALLBACK_BUTTON_COLOUR_BLIND);
+    r.DifficultyLabel = row("Difficulty", &P::CALLBACK_BUTTON_DIFFICULTY);
+    const UiButton back =
+        AddButton(card, "Back", {0.5f, 1.0f}, {0, y - 20}, {560, 150}, "BACK", 64);
+    back.button.onClick().AddListener([&settings] { settings.CALLBACK_BUTTON_BACK(); });
+}
+
+// The pause: a button at the HUD's top right, and the panel it opens.
+void BuildPause(GameObject& root, GameObject& game, ui::PauseMenu& pause) {
+    auto& r = pause.references;
+    const UiButton button = AddButton(game, "Pause", {1.0f, 1.0f}, {-115, -115}, {150, 150}, "II",
+                                      72, ButtonStyle::Secondary);
+    button.button.onClick().AddListener([&pause] { pause.CALLBACK_BUTTON_PAUSE(); });
+    r.PauseButton = &button.button.gameObject();
+
+    GameObject& panel = UiFill(root, "Paused");
+    AddImage(panel, kDim, true);
+    GameObject& title = UiChild(panel, "Title", {0.5f, 0.72f}, {0, 0}, {1000, 160});
+    AddText(title, "PAUSED", 110, kAccent);
+    AddTextOutline(title, 5.0f);
+    struct Entry {
+        const char* name;
+        const char* label;
+        void (ui::PauseMenu::*call)();
+    };
+    const Entry entries[] = {
+        {"Resume", "RESUME", &ui::PauseMenu::CALLBACK_BUTTON_RESUME},
+        {"Restart", "RESTART", &ui::PauseMenu::CALLBACK_BUTTON_RESTART},
+        {"SettingsButton", "SETTINGS", &ui::PauseMenu::CALLBACK_BUTTON_SETTINGS},
+        {"Home", "HOME", &ui::PauseMenu::CALLBACK_BUTTON_HOME}};
+    float y = 0.0f;
+    for (const Entry& e : entries) {
+        const bool first = &e == &entries[0];
+        const UiButton b = AddButton(panel, e.name, {0.5f, 0.56f}, {0, y}, {640, 160}, e.label, 64,
+                                     first ? ButtonStyle::Primary : ButtonStyle::Secondary);
+        b.button.onClick().AddListener([&pause, call = e.call] { (pause.*call)(); });
+        y -= 190.0f;
+    }
+    r.Panel = &panel;
+}
+
+void BuildScreens(engine::Scene& scene, ui::UIManager& uim, ui::PauseMenu& pause,
+                  ui::SettingsPanel& settings) {
     engine::Canvas& hud = MakeCanvas(scene, "HUD", 10, true);
     GameObject& root = hud.gameObject();
     auto& r = uim.references;
@@ -143,6 +237,9 @@ void BuildScreens(engine::Scene& scene, ui::UIManager& uim) {
     difficulty.references.Label = &choice.label;
     choice.button.onClick().AddListener(
         [&difficulty] { difficulty.CALLBACK_BUTTON_NEXT_DIFFICULTY(); });
+    const UiButton openSettings = AddButton(home, "Settings", {1.0f, 1.0f}, {-210, -115},
+                                            {340, 150}, "SETTINGS", 52, ButtonStyle::Secondary);
+    openSettings.button.onClick().AddListener([&settings] { settings.Open(); });
     GameObject& tap = UiChild(home, "Tap", {0.5f, 0.2f}, {0, 0}, {900, 90});
     AddText(tap, "Tap to play", 60, Color::white());
     AddTextOutline(tap);
@@ -239,6 +336,10 @@ void BuildScreens(engine::Scene& scene, ui::UIManager& uim) {
     r.GameOverButton = &restart;
     r.GameOver = &over;
 
+    BuildPause(root, game, pause);
+    pause.references.Settings = &settings;
+    BuildSettings(root, settings);
+
     // Loading overlay, on top of everything until the local player's hair exists.
     GameObject& loading = UiFill(root, "Loading");
     AddImage(loading, kInk, true);
@@ -301,6 +402,8 @@ void PopulateMainScene(engine::Scene& scene, bool everyLook) {
     }
     if (everyLook)
         content.constants.PlayerCount = static_cast<int>(content.skins.SkinColors.size());
+    if (app::GameSettings::ColourBlind())
+        content.skins.UseSafeColors();
     DefineLayers();
 
     scene.CreateGameObject("App").AddComponent<app::AppTemplate>();
@@ -380,7 +483,10 @@ void PopulateMainScene(engine::Scene& scene, bool everyLook) {
     auto& uim = managers.AddComponent<ui::UIManager>();
     uim.references.CanvasOffscreenIndicator = &onscreen;
     uim.references.UiArrowheadTemplate = UiArrowheadTemplate();
-    BuildScreens(scene, uim);
+    auto& pause = managers.AddComponent<ui::PauseMenu>();
+    auto& settings = managers.AddComponent<ui::SettingsPanel>();
+    settings.sceneColourBlind = app::GameSettings::ColourBlind();
+    BuildScreens(scene, uim, pause, settings);
     ListenForTheScreens(events, uim);
 
     auto& spawner = managers.AddComponent<match::SpawnManager>();

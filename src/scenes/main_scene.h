@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/color.h"
 #include "engine/core/prefab.h"
 
 namespace engine {
@@ -12,6 +13,9 @@ class Scene;
 }
 
 namespace scenes {
+
+// The arena floor's colour, which every look's hair must stand out from.
+inline constexpr engine::Color kFloorColor{0.42f, 0.72f, 0.46f, 1.0f};
 
 // Where the data files are read from: the folder holding tuning.json and skins.json.
 void SetAssetsDirectory(const std::string& directory);
