@@ -193,7 +193,9 @@ void BuildPause(GameObject& root, GameObject& game, ui::PauseMenu& pause) {
 
     GameObject& panel = UiFill(root, "Paused");
     AddImage(panel, kDim, true);
-    GameObject& title = UiChild(panel, "Title", {0.5f, 0.72f}, {0, 0}, {1000, 160});
+    // Centred, and short enough for a landscape screen.
+    GameObject& card = UiChild(panel, "Card", {0.5f, 0.5f}, {0, 0}, {1000, 940});
+    GameObject& title = UiChild(card, "Title", {0.5f, 1.0f}, {0, -80}, {1000, 160});
     AddText(title, "PAUSED", 110, kAccent);
     AddTextOutline(title, 5.0f);
     struct Entry {
@@ -206,13 +208,13 @@ void BuildPause(GameObject& root, GameObject& game, ui::PauseMenu& pause) {
         {"Restart", "RESTART", &ui::PauseMenu::CALLBACK_BUTTON_RESTART},
         {"SettingsButton", "SETTINGS", &ui::PauseMenu::CALLBACK_BUTTON_SETTINGS},
         {"Home", "HOME", &ui::PauseMenu::CALLBACK_BUTTON_HOME}};
-    float y = 0.0f;
+    float y = -290.0f;
     for (const Entry& e : entries) {
         const bool first = &e == &entries[0];
-        const UiButton b = AddButton(panel, e.name, {0.5f, 0.56f}, {0, y}, {640, 160}, e.label, 64,
+        const UiButton b = AddButton(card, e.name, {0.5f, 1.0f}, {0, y}, {640, 160}, e.label, 64,
                                      first ? ButtonStyle::Primary : ButtonStyle::Secondary);
         b.button.onClick().AddListener([&pause, call = e.call] { (pause.*call)(); });
-        y -= 190.0f;
+        y -= 180.0f;
     }
     r.Panel = &panel;
 }

@@ -96,6 +96,9 @@ TEST(Skins, BadContentNamesTheFileAndField) {
         {R"({"looks": [{"color": "#000000", "force": "yes", )" + tex +
              R"(}], "models": ["Round"]})",
          1, "looks[0].force"},
+        {R"({"looks": [{"color": "#000000", "safe_color": "green", )" + tex +
+             R"(}], "models": ["Round"]})",
+         1, "looks[0].safe_color"},
         {R"({"looks": [{"color": "#000000", )" + tex + R"(}], "models": ["Round"]})", 2,
          "fewer than the 2"},
         {R"({"looks": [{"color": "#000000", )" + tex + R"(}], "models": []})", 1,

@@ -50,7 +50,8 @@ protected:
     }
     // One of the pause panel's buttons, by name.
     void ClickPanel(const char* name) {
-        engine::Transform* t = menu().references.Panel->transform().Find(name);
+        engine::Transform* t =
+            menu().references.Panel->transform().Find(std::string("Card/") + name);
         ClickButton(t ? &t->gameObject() : nullptr);
     }
 
