@@ -13,6 +13,7 @@ Prints "N passed, N failed" at the end and exits non-zero on any failure.
 
 import argparse
 import base64
+import concurrent.futures
 import gzip
 import http.server
 import json
@@ -111,29 +112,38 @@ def events_of(path):
         return [line for line in f if '"event":"summary"' not in line]
 
 
+def run_timed(cmd, env):
+    """Runs cmd to its end; returns the CPU seconds it used (user and system)."""
+    proc = subprocess.Popen(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env)
+    _, status, usage = os.wait4(proc.pid, 0)
+    proc.returncode = os.waitstatus_to_exitcode(status)
+    if proc.returncode != 0:
+        raise subprocess.CalledProcessError(proc.returncode, cmd)
+    return usage.ru_utime + usage.ru_stime
+
+
 def node_runs(build, native, seeds, work):
     node_js = os.path.join(build, "src", "tangle-arena.js")
+    env = dict(os.environ, NODE_PATH="/usr/share/nodejs")
+    commands = {"native": [native], "wasm": ["node", "--no-experimental-fetch", node_js]}
+
+    def play(seed, name):
+        out = os.path.join(work, f"{name}-{seed}.jsonl")
+        data = os.path.join(work, f"data-{name}-{seed}")
+        cpu = run_timed(commands[name] + ["--headless", "--autopilot", "--seed", str(seed),
+                                          "--events", out, "--data-dir", data, "--assets",
+                                          os.path.join(ROOT, "assets")], env)
+        return out, cpu
+
+    # The runs are independent: as many at once as there are cores, each timed by its own CPU.
+    jobs = len(os.sched_getaffinity(0))
+    with concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool:
+        runs = {(seed, name): pool.submit(play, seed, name) for seed in seeds for name in commands}
+        results = {key: future.result() for key, future in runs.items()}
     first_diff = {}
-    node_wall = native_wall = 0.0
+    cpu = {name: sum(results[(seed, name)][1] for seed in seeds) for name in commands}
     for seed in seeds:
-        paths = {}
-        for name, cmd in (
-            ("native", [native]),
-            ("wasm", ["node", "--no-experimental-fetch", node_js]),
-        ):
-            out = os.path.join(work, f"{name}-{seed}.jsonl")
-            data = os.path.join(work, f"data-{name}-{seed}")
-            start = time.monotonic()
-            subprocess.run(cmd + ["--headless", "--autopilot", "--seed", str(seed), "--events",
-                                  out, "--data-dir", data, "--assets", os.path.join(ROOT, "assets")],
-                           check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                           env=dict(os.environ, NODE_PATH="/usr/share/nodejs"))
-            if name == "native":
-                native_wall += time.monotonic() - start
-            else:
-                node_wall += time.monotonic() - start
-            paths[name] = out
-        a, b = events_of(paths["native"]), events_of(paths["wasm"])
+        a, b = events_of(results[(seed, "native")][0]), events_of(results[(seed, "wasm")][0])
         if a != b:
             n = next((i for i, (x, y) in enumerate(zip(a, b)) if x != y), min(len(a), len(b)))
             line = (a if n < len(a) else b)[n]
@@ -141,8 +151,9 @@ def node_runs(build, native, seeds, work):
         check(a == b and len(a) > 2, f"seed {seed}: wasm event log equals the desktop's",
               "" if a == b else f"first differing event {first_diff[seed][0]} at frame "
               f"{first_diff[seed][1]}")
-    print(f"figure: headless matches, seeds {seeds[0]}..{seeds[-1]}: native {native_wall:.2f} s, "
-          f"node wasm {node_wall:.2f} s (ratio {node_wall / max(native_wall, 1e-9):.2f})")
+    print(f"figure: headless matches, seeds {seeds[0]}..{seeds[-1]}, CPU time: this desktop build "
+          f"{cpu['native']:.2f} s, node wasm {cpu['wasm']:.2f} s (ratio "
+          f"{cpu['wasm'] / max(cpu['native'], 1e-9):.2f})")
     return first_diff
 
 
