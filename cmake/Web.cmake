@@ -5,6 +5,12 @@ if(NOT TA_WEB_PREFIX)
 endif()
 list(APPEND CMAKE_FIND_ROOT_PATH "${TA_WEB_PREFIX}")
 list(APPEND CMAKE_PREFIX_PATH "${TA_WEB_PREFIX}")
+# The benchmarks' library has a folder of its own (scripts/web --bench), so the game's stays as CI
+# built it.
+if(TA_WEB_BENCH_PREFIX)
+  list(APPEND CMAKE_FIND_ROOT_PATH "${TA_WEB_BENCH_PREFIX}")
+  list(APPEND CMAKE_PREFIX_PATH "${TA_WEB_BENCH_PREFIX}")
+endif()
 set(ENV{PKG_CONFIG_LIBDIR} "${TA_WEB_PREFIX}/lib/pkgconfig")
 set(ENV{PKG_CONFIG_PATH} "")
 
@@ -28,12 +34,20 @@ add_library(PkgConfig::ICU INTERFACE IMPORTED)
 set_target_properties(PkgConfig::ICU PROPERTIES INTERFACE_INCLUDE_DIRECTORIES "${TA_WEB_ICU_HEADERS}")
 add_library(PkgConfig::PUGIXML INTERFACE IMPORTED)
 
+# A program that node runs headless on the real file system: the game's headless runs and the
+# benchmarks.
+function(ta_web_node_program target)
+  target_link_options(${target} PRIVATE -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1 -sFETCH=1
+    -sNODERAWFS=1 -sENVIRONMENT=node)
+endfunction()
+
 # The game twice from the same objects: tangle-arena.js for node (the real file system, for the
 # headless runs that are compared with the desktop's) and the page, with its assets packed.
 function(ta_web_executables)
   set(common -sALLOW_MEMORY_GROWTH=1 -sFETCH=1 -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
     -sEXIT_RUNTIME=1 -sENVIRONMENT=web,node -sFORCE_FILESYSTEM=1)
-  target_link_options(tangle-arena PRIVATE ${common} -sNODERAWFS=1 -sENVIRONMENT=node)
+  target_link_options(tangle-arena PRIVATE ${common})
+  ta_web_node_program(tangle-arena)
   add_executable(tangle-arena-page app/main.cpp)
   target_link_libraries(tangle-arena-page PRIVATE scenes engine_platform)
   ta_warnings(tangle-arena-page)

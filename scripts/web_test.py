@@ -359,6 +359,82 @@ def browser_runs(build, native, work):
         server.shutdown()
 
 
+def process_tree_cpu(root):
+    """CPU seconds (user and system) used so far by process root and every process below it."""
+    tick = os.sysconf("SC_CLK_TCK")
+    parent, cpu = {}, {}
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open(f"/proc/{entry}/stat") as f:
+                fields = f.read().rsplit(")", 1)[1].split()
+        except OSError:
+            continue
+        parent[int(entry)] = int(fields[1])
+        cpu[int(entry)] = (int(fields[11]) + int(fields[12])) / tick
+    total = 0.0
+    for pid in cpu:
+        at = pid
+        while at in parent and at != root and at > 1:
+            at = parent[at]
+        if at == root:
+            total += cpu[pid]
+    return total
+
+
+def play_figures(build, work, frames, throttle):
+    """Frame rate and CPU over `frames` paced frames of an autopilot match in headless Chromium.
+    throttle > 1 slows the page's CPU that many times (DevTools' stand-in for a phone)."""
+    width, height = 540, 960
+    server = serve(os.path.join(build, "page"))
+    base = f"http://127.0.0.1:{server.server_address[1]}/index.html"
+    work = os.path.join(work, f"play-{throttle}")
+    os.makedirs(work, exist_ok=True)
+    proc, dt = open_browser(work, width, height)
+    try:
+        dt.call("Page.enable")
+        dt.call("Runtime.enable")
+        dt.call("Emulation.setDeviceMetricsOverride", width=width, height=height,
+                deviceScaleFactor=1, mobile=True)
+        dt.call("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
+        # Seed 2's match lasts over 3,000 frames: the whole measurement is play.
+        dt.call("Page.navigate", url=f"{base}?arg=--autopilot&arg=--seed&arg=2&arg=--events&arg=/ev")
+        dt.wait("(window.taFrames || 0) > 20", 60)
+        if throttle > 1:
+            dt.call("Emulation.setCPUThrottlingRate", rate=throttle)
+        dt.touch("touchStart", width / 2, height * 0.6)
+        time.sleep(0.05)
+        dt.touch("touchEnd", width / 2, height * 0.6)
+        dt.wait("(() => { try { return FS.readFile('/ev', {encoding: 'utf8'})"
+                ".includes('match_start'); } catch (e) { return false; } })()", 30)
+        time.sleep(1.0)  # past the match's first frames
+        cpu0 = process_tree_cpu(proc.pid)
+        dt.eval("window.taFrameLog = []; 1")
+        done = dt.wait(f"window.taFrameLog.length >= {frames}", frames / 2 + 120)
+        cpu1 = process_tree_cpu(proc.pid)
+        log = dt.eval(f"window.taFrameLog.slice(0, {frames})") or []
+        ended = dt.eval("FS.readFile('/ev', {encoding: 'utf8'}).includes('game_over')")
+        if not done or len(log) < frames:
+            print(f"figure: only {len(log)} frames in time")
+            return
+        seconds = (log[-1][0] - log[0][0]) / 1000.0
+        cpu = sorted(c for _, c in log)
+        gaps = sorted(b[0] - a[0] for a, b in zip(log, log[1:]))
+        label = f"CPU slowed {throttle}x" if throttle > 1 else "full speed"
+        print(f"figure: {frames} frames of play in headless Chromium ({label}"
+              f"{', the match ended inside them' if ended else ''}): "
+              f"{(len(log) - 1) / seconds:.1f} frames a second, frame gap p50 "
+              f"{gaps[len(gaps) // 2]:.1f} ms, p99 {gaps[len(gaps) * 99 // 100]:.1f} ms; "
+              f"game code per frame mean {sum(cpu) / len(cpu):.2f} ms, p50 "
+              f"{cpu[len(cpu) // 2]:.2f} ms, p99 {cpu[len(cpu) * 99 // 100]:.2f} ms; "
+              f"the whole browser {1000 * (cpu1 - cpu0) / frames:.1f} ms of CPU a frame")
+    finally:
+        proc.kill()
+        proc.wait()
+        server.shutdown()
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--build", required=True)

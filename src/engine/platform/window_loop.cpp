@@ -21,12 +21,14 @@ namespace engine::platform {
 
 #if defined(__EMSCRIPTEN__)
 namespace {
-// For the page's tests and figures: frames run, when the first one was, the CPU they took.
+// For the page's tests and figures: frames run, when the first one was, the CPU they took, and
+// each frame's end and CPU once a measurement sets window.taFrameLog to an array.
 // clang-format off
 EM_JS(void, PageFrameDone, (int frames, double cpuMs), {
     window.taFrames = frames;
     if (frames === 1) window.taFirstFrame = performance.now();
     window.taFrameCpuMs = (window.taFrameCpuMs || 0) + cpuMs;
+    if (window.taFrameLog) window.taFrameLog.push([performance.now(), cpuMs]);
 });
 // Frames to run at each refresh, unpaced, at exactly the frame time (0: paced play). Tests set
 // window.taStepsPerRefresh to play a match to its end faster than real time.
