@@ -122,7 +122,7 @@ def run_timed(cmd, env):
     return usage.ru_utime + usage.ru_stime
 
 
-def node_runs(build, native, seeds, work):
+def node_runs(build, native, seeds, work, jobs):
     node_js = os.path.join(build, "src", "tangle-arena.js")
     env = dict(os.environ, NODE_PATH="/usr/share/nodejs")
     commands = {"native": [native], "wasm": ["node", "--no-experimental-fetch", node_js]}
@@ -135,8 +135,7 @@ def node_runs(build, native, seeds, work):
                                           os.path.join(ROOT, "assets")], env)
         return out, cpu
 
-    # The runs are independent: as many at once as there are cores, each timed by its own CPU.
-    jobs = len(os.sched_getaffinity(0))
+    # The runs are independent: several at once, each timed by its own CPU.
     with concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool:
         runs = {(seed, name): pool.submit(play, seed, name) for seed in seeds for name in commands}
         results = {key: future.result() for key, future in runs.items()}
@@ -441,11 +440,13 @@ def main():
     ap.add_argument("--native", required=True, help="the desktop build folder")
     ap.add_argument("--seeds", type=int, default=20)
     ap.add_argument("--no-browser", action="store_true")
+    ap.add_argument("--jobs", type=int, default=len(os.sched_getaffinity(0)),
+                    help="seeded runs at once (default: one a core)")
     args = ap.parse_args()
     native = os.path.join(args.native, "src", "tangle-arena")
     work = tempfile.mkdtemp(prefix="ta-web-test-")
     try:
-        node_runs(args.build, native, list(range(1, args.seeds + 1)), work)
+        node_runs(args.build, native, list(range(1, args.seeds + 1)), work, args.jobs)
         if not args.no_browser:
             browser_runs(args.build, native, work)
     finally:
