@@ -99,6 +99,11 @@ def differing_share(a, b, fuzz=0.02):
     return bad / (wa * ha)
 
 
+def mean_level(img):
+    _, _, p = img
+    return sum(p[::7]) / max(1, len(p[::7])) / 255.0
+
+
 def distinct_colours(img):
     _, _, p = img
     return len({bytes(p[i : i + 3]) for i in range(0, len(p), 3 * 97)})
@@ -320,6 +325,33 @@ def browser_runs(build, native, work):
               "a frame (game code)")
         check(distinct_colours(play) > 20 and differing_share(play, shot) > 0.05,
               "play is drawn (the arena, not the home screen)")
+        # The tab goes out of sight during play and comes back: the match stopped at once, and the
+        # pause panel is up over it, dimming the frozen arena; Escape resumes.
+        events = ("(() => { try { return FS.readFile('/ev', {encoding: 'utf8'}); }"
+                  " catch (e) { return ''; } })()")
+        dt.eval("Object.defineProperty(document, 'hidden', {value: true, configurable: true});"
+                "document.dispatchEvent(new Event('visibilitychange'));"
+                "Object.defineProperty(document, 'hidden', {value: false, configurable: true});"
+                "document.dispatchEvent(new Event('visibilitychange')); 1")
+        paused = dt.wait(f"{events}.includes('\"event\":\"pause\"')", 10)
+        time.sleep(0.5)
+        log_a, frames_a, paused_a = dt.eval(events), dt.eval("window.taFrames"), dt.screenshot()
+        time.sleep(1.0)
+        log_b, frames_b, paused_b = dt.eval(events), dt.eval("window.taFrames"), dt.screenshot()
+        with open(os.path.join(work, "page-paused.png"), "wb") as f:
+            f.write(paused_b)
+        still = differing_share(read_png(paused_a), read_png(paused_b))
+        dimmed = mean_level(read_png(paused_b)) / max(1e-9, mean_level(play))
+        check(bool(paused) and log_a == log_b and frames_b > frames_a and still < 0.001
+              and dimmed < 0.5, "the tab's return shows the pause panel over the stopped match",
+              f"{still * 100:.2f} % of pixels moved in 1 s, the picture at {dimmed:.2f} of play's "
+              "brightness")
+        dt.call("Input.dispatchKeyEvent", type="keyDown", key="Escape", code="Escape",
+                windowsVirtualKeyCode=27, nativeVirtualKeyCode=27)
+        dt.call("Input.dispatchKeyEvent", type="keyUp", key="Escape", code="Escape",
+                windowsVirtualKeyCode=27, nativeVirtualKeyCode=27)
+        check(bool(dt.wait(f"{events}.includes('\"event\":\"resume\"')", 10)),
+              "Escape resumes the match")
         # The rest of the match unpaced, several frames a refresh, so a slow machine ends it soon.
         dt.eval("window.taStepsPerRefresh = 6; 1")
         over = dt.wait("(() => { try { return FS.readFile('/ev', {encoding: 'utf8'})"
@@ -335,14 +367,6 @@ def browser_runs(build, native, work):
         entry = f"1 {'best_score'.encode().hex()} {best_score}\n"
         check(best_score > 0 and entry in best, "the best score is stored at the game over",
               f"player's best {best_score}")
-        # The tab goes out of sight: the game pauses (its pause handlers run) and goes on after.
-        frames_hidden = dt.eval("window.taFrames")
-        dt.eval("Object.defineProperty(document, 'hidden', {value: true, configurable: true});"
-                "document.dispatchEvent(new Event('visibilitychange'));"
-                "Object.defineProperty(document, 'hidden', {value: false, configurable: true});"
-                "document.dispatchEvent(new Event('visibilitychange')); 1")
-        check(bool(dt.wait(f"window.taFrames > {frames_hidden} + 3", 10)),
-              "the game goes on after the tab comes back")
         dt.eval("window.taStepsPerRefresh = 0; 1")
         # 3. A reload keeps the best score.
         dt.call("Page.navigate", url=f"{base}?arg=--frames&arg=5")
