@@ -44,8 +44,12 @@ endfunction()
 # The game twice from the same objects: tangle-arena.js for node (the real file system, for the
 # headless runs that are compared with the desktop's) and the page, with its assets packed.
 function(ta_web_executables)
+  # SDL's audio in a page calls two of emscripten's library functions from its JavaScript: they
+  # are linked only when named (from a file: their names start with a dollar sign, which the
+  # command line would expand).
   set(common -sALLOW_MEMORY_GROWTH=1 -sFETCH=1 -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
-    -sEXIT_RUNTIME=1 -sENVIRONMENT=web,node -sFORCE_FILESYSTEM=1)
+    -sEXIT_RUNTIME=1 -sENVIRONMENT=web,node -sFORCE_FILESYSTEM=1
+    "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${PROJECT_SOURCE_DIR}/cmake/web_library_funcs.json")
   target_link_options(tangle-arena PRIVATE ${common})
   ta_web_node_program(tangle-arena)
   add_executable(tangle-arena-page app/main.cpp)

@@ -6,6 +6,8 @@
 
 #include "engine/core/engine.h"
 #include "engine/data/settings_store.h"
+#include "services/audio/audio_system.h"
+#include "services/vibration_utils.h"
 
 namespace app {
 namespace {
@@ -94,6 +96,11 @@ void GameSettings::SetColourBlind(bool on) {
 
 void GameSettings::Apply(engine::Engine& engine) {
     engine.SetTargetFrameRate(FrameRate());
+    if (services::audio::AudioSystem* audio = services::audio::AudioSystem::Instance()) {
+        audio->SetEffects(SfxOn(), SfxVolume());
+        audio->SetMusic(MusicOn(), MusicVolume());
+    }
+    services::VibrationUtils::SetEnabled(VibrationOn());
 }
 
 }  // namespace app

@@ -2,6 +2,9 @@
 // loop in a window or headless.
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,6 +17,7 @@
 #include "engine/core/random.h"
 #include "engine/data/settings_store.h"
 #include "engine/net/web_request_system.h"
+#include "engine/platform/audio_device.h"
 #include "engine/platform/canvas_rendering.h"
 #include "engine/platform/input_bridge.h"
 #include "engine/platform/window_loop.h"
@@ -21,6 +25,7 @@
 #include "match/bot_profiles.h"
 #include "scenes/game_setup.h"
 #include "scenes/main_scene.h"
+#include "services/audio/audio_system.h"
 #include "services/event_log.h"
 #include "ui/pause_menu.h"
 #include "ui/ui_manager.h"
@@ -60,6 +65,18 @@ int Finish(int code) {
         ok = false;
     }
     return ok || code != 0 ? code : 1;
+}
+
+// A window drawn offscreen (pictures, tests) has nobody listening or holding a controller.
+bool Offscreen() {
+    const char* video = std::getenv("SDL_VIDEODRIVER");
+    return video && (std::strcmp(video, "offscreen") == 0 || std::strcmp(video, "dummy") == 0);
+}
+
+// No sound card is opened offscreen unless an audio driver is asked for by name
+// (SDL_AUDIODRIVER=disk records the sound to a file).
+bool WantSound() {
+    return !Offscreen() || std::getenv("SDL_AUDIODRIVER") != nullptr;
 }
 
 int Fail(const std::string& message, int code) {
@@ -120,6 +137,18 @@ int main(int argc, char** argv) {
         contestants::PlayerController::testKeys = true;
     if (o.difficulty)
         match::SetDifficultyOverride(*o.difficulty);
+    // Sound in a windowed run only, ready before the first scene starts its music; without a
+    // sound card the game plays on silently.
+    std::unique_ptr<services::audio::AudioSystem> sound;
+    std::unique_ptr<engine::platform::AudioDevice> speaker;
+    if (!o.headless && !o.screenshot && WantSound()) {
+        sound = std::make_unique<services::audio::AudioSystem>();
+        speaker = engine::platform::AudioDevice::Open(sound->mixer(), &why);
+        if (!speaker) {
+            engine::Log::Info("playing without sound: {}", why);
+            sound.reset();
+        }
+    }
     engine::Engine eng;
     scenes::SetUpGame(eng);
     if (o.allowHttp)
@@ -166,6 +195,7 @@ int main(int argc, char** argv) {
     if (o.screenshot)
         run.screenshotPath = *o.screenshot;
     run.sink = &bridge;
+    run.gamepads = !Offscreen();
     const auto wallStart = std::chrono::steady_clock::now();
     const engine::RenderResult result = engine::platform::RunWindowLoop(eng, window, run);
     SaveSettings();

@@ -26,8 +26,10 @@ void PlayerController::Update() {
     GameManager* gm = GameManager::Instance();
     if (!gm || !_character)
         return;
+    // A tap, Return or a controller's A starts the match.
     if (gm->State() == GameManager::STATES::HOME &&
-        ((engine::Input::GetMouseButtonDown(0) && !TapIsOnAButton()) || (autopilot && !_started))) {
+        ((engine::Input::GetMouseButtonDown(0) && !TapIsOnAButton()) ||
+         engine::Input::GetActionDown(engine::InputAction::Submit) || (autopilot && !_started))) {
         _started = true;
         gm->GameStart();
     }

@@ -1,5 +1,6 @@
 // The local player's driver: the joystick's two axes become the character's heading, the first
-// tap on the home screen starts the match, and three desktop keys help testing when allowed.
+// tap on the home screen (or Return, or a controller's A) starts the match, and three desktop
+// keys help testing when allowed.
 #pragma once
 
 #include "engine/core/component.h"

@@ -5,9 +5,11 @@
 #include "engine/input/input_system.h"
 #include "engine/net/web_request_system.h"
 #include "engine/physics/physics_world.h"
+#include "engine/ui/button.h"
 #include "engine/ui/ui_system.h"
 #include "match/bot_names.h"
 #include "scenes/scenes.h"
+#include "services/audio/audio_system.h"
 #include "ui/pause_menu.h"
 #include "utils/fake_profile_names.h"
 
@@ -24,6 +26,11 @@ void SetUpGame(engine::Engine& engine) {
     engine.AddSystem<contestants::HairSystem>();
     engine.AddSystem<engine::WebRequestSystem>();
     utils::FakeProfileNames::SetSource(&match::BotNames::GetName);
+    // Every button clicks, whichever screen it is on.
+    engine::Button::clickFeedback = [] {
+        if (auto* audio = services::audio::AudioSystem::Instance())
+            audio->Play(services::audio::Sfx::ButtonClick);
+    };
     RegisterAll(engine.scenes());
 }
 

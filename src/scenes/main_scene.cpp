@@ -36,6 +36,7 @@
 #include "scenes/builders.h"
 #include "scenes/match_listeners.h"
 #include "scenes/prefabs.h"
+#include "scenes/sound_reactions.h"
 #include "ui/difficulty_choice.h"
 #include "ui/follow_target.h"
 #include "ui/pause_menu.h"
@@ -473,6 +474,7 @@ void PopulateMainScene(engine::Scene& scene, bool everyLook) {
     auto& events = managers.AddComponent<match::MatchEvents>();
     ListenForTheRecord(events);
     ListenForVibration(events);
+    SubscribeSounds(events);
     auto& gm = managers.AddComponent<match::GameManager>();
     gm.references.ConstantSO = content.constants;
     gm.references.FollowTarget = &follow;

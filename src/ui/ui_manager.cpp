@@ -8,6 +8,7 @@
 #include "contestants/character.h"
 #include "engine/core/log.h"
 #include "engine/data/settings_store.h"
+#include "engine/input/input.h"
 #include "engine/time/time.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
@@ -129,6 +130,9 @@ void UIManager::ShowNotice(const std::string& line) {
 }
 
 void UIManager::LateUpdate() {
+    // Return or a controller's A plays again, once the button can be pressed.
+    if (references.GameOverButton && engine::Input::GetActionDown(engine::InputAction::Submit))
+        references.GameOverButton->Click();
     if (references.NoticeText && !references.NoticeText->text().empty() &&
         engine::Time::time() >= _noticeUntil)
         references.NoticeText->SetText("");

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <vector>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/haptics.h"
@@ -30,15 +31,54 @@ TEST_F(ServicesTest, CustomMaxVibrationIsRateLimitedInUnscaledTime) {
     EXPECT_EQ(engine::Haptics::count() - before, 2);
 }
 
-// A match requests dozens: they are debug lines, out of a normal run's log.
-TEST_F(ServicesTest, GradedVibrationsAreOnlyLoggedAtDebugLevel) {
-    const int before = engine::Haptics::count();
+// A match requests dozens: each reaches the device, and is a debug line, out of a normal run's log.
+TEST_F(ServicesTest, GradedVibrationsPlayPatternsThatGrowWithTheirType) {
     engine::LogCapture log;
+    auto energy = [](const engine::HapticPattern& p) {
+        float e = 0.0f;
+        for (const engine::HapticPulse& pulse : p)
+            e += (pulse.low + pulse.high) * static_cast<float>(pulse.milliseconds);
+        return e;
+    };
+    std::vector<engine::HapticPattern> played;
+    engine::Haptics::SetBackend([&](const engine::HapticPattern& p) { played.push_back(p); });
     for (int t = 0; t <= 6; ++t)
         VibrationUtils::Vibrate(static_cast<VibrationType>(t));
-    EXPECT_EQ(engine::Haptics::count(), before);
+    engine::Haptics::SetBackend(nullptr);
+    ASSERT_EQ(played.size(), 7u);
     EXPECT_EQ(log.Count(engine::LogLevel::Debug), 7u);
     EXPECT_EQ(log.lines().size(), 7u);
+    // ExtraSmall < Light < Medium < Strong; the double and triple ones are two and three pulses.
+    for (size_t t = 1; t <= 3; ++t)
+        EXPECT_LT(energy(played[t - 1]), energy(played[t]))
+            << ToString(static_cast<VibrationType>(t));
+    EXPECT_EQ(played[4].size(), 2u);
+    EXPECT_EQ(played[5].size(), 2u);
+    EXPECT_EQ(played[6].size(), 3u);
+    EXPECT_LT(energy(played[5]), energy(played[4]));
+    for (const auto& pattern : played)
+        for (const engine::HapticPulse& pulse : pattern) {
+            EXPECT_GT(pulse.milliseconds, 0);
+            EXPECT_GE(pulse.low, 0.0f);
+            EXPECT_LE(pulse.high, 1.0f);
+        }
+}
+
+TEST_F(ServicesTest, VibrationsOffReachNothing) {
+    int reached = 0;
+    engine::Haptics::SetBackend([&](const engine::HapticPattern&) { ++reached; });
+    VibrationUtils::SetEnabled(false);
+    const int before = engine::Haptics::count();
+    VibrationUtils::Vibrate(VibrationType::Strong);
+    VibrationUtils::StrongVibrate();
+    VibrationUtils::lastVibration = -10.0f;
+    VibrationUtils::VibrateWithCustomMax(0.0f);
+    VibrationUtils::SetEnabled(true);
+    EXPECT_EQ(engine::Haptics::count(), before);
+    EXPECT_EQ(reached, 0);
+    VibrationUtils::Vibrate(VibrationType::Light);
+    EXPECT_EQ(reached, 1);
+    engine::Haptics::SetBackend(nullptr);
 }
 
 TEST_F(ServicesTest, EventLogWritesOneJsonObjectPerLine) {

@@ -26,6 +26,9 @@ struct State {
     std::array<bool, kKeyCodeCount> keyHeld{}, keyDown{}, keyUp{};
     std::array<bool, static_cast<size_t>(InputAction::Count)> actionDown{};
 
+    std::array<bool, kGamepadButtonCount> padHeld{}, padDown{}, padUp{};
+    std::array<float, kGamepadAxisCount> padAxes{};
+
     std::vector<Touch> touches;
     std::set<FingerId> ignoredFingers;  // fingers refused while multi-touch is off
     bool hasPrimary = false;            // a finger drives mouse button 0
@@ -52,6 +55,9 @@ bool ValidKey(KeyCode key) {
 size_t KeyIndex(KeyCode key) {
     return static_cast<size_t>(key);
 }
+bool ValidPadButton(GamepadButton b) {
+    return static_cast<size_t>(b) < kGamepadButtonCount;
+}
 bool IsEnded(TouchPhase p) {
     return p == TouchPhase::Ended || p == TouchPhase::Canceled;
 }
@@ -69,10 +75,13 @@ Channel ChannelOf(const InputEvent& e) {
             return {2, static_cast<int64_t>(e.key)};
         case InputEvent::Type::Touch:
             return {3, e.fingerId};
+        case InputEvent::Type::GamepadButton:
+            return {4, static_cast<int64_t>(e.gamepadButton)};
+        case InputEvent::Type::GamepadAxis:
         case InputEvent::Type::FocusLost:
             return {0, 0};
         case InputEvent::Type::Action:
-            return {4, static_cast<int64_t>(e.action)};
+            return {5, static_cast<int64_t>(e.action)};
     }
     return {0, 0};
 }
@@ -108,6 +117,15 @@ public:
                 break;
             case InputEvent::Type::Action:
                 applied = ApplyAction(e);
+                break;
+            case InputEvent::Type::GamepadButton:
+                applied = ApplyPadButton(e);
+                break;
+            case InputEvent::Type::GamepadAxis:
+                // A stick is a level, not an edge: the latest value is the one that counts.
+                if (static_cast<size_t>(e.gamepadAxis) < kGamepadAxisCount)
+                    _s.padAxes[static_cast<size_t>(e.gamepadAxis)] =
+                        std::isfinite(e.value) ? std::clamp(e.value, -1.0f, 1.0f) : 0.0f;
                 break;
             case InputEvent::Type::FocusLost:
                 break;
@@ -163,6 +181,19 @@ private:
         if (_s.actionDown[a])
             return false;
         _s.actionDown[a] = true;
+        return true;
+    }
+
+    bool ApplyPadButton(const InputEvent& e) {
+        if (!ValidPadButton(e.gamepadButton))
+            return true;
+        const auto b = static_cast<size_t>(e.gamepadButton);
+        if (e.down == _s.padHeld[b])
+            return true;
+        if (_s.padDown[b] || _s.padUp[b])
+            return false;
+        _s.padHeld[b] = e.down;
+        (e.down ? _s.padDown : _s.padUp)[b] = true;
         return true;
     }
 
@@ -251,6 +282,10 @@ private:
         for (size_t k = 1; k < kKeyCodeCount; ++k)
             if (_s.keyHeld[k])
                 Apply(InputEvent::KeyEvent(static_cast<KeyCode>(k), false));
+        for (size_t b = 0; b < kGamepadButtonCount; ++b)
+            if (_s.padHeld[b])
+                Apply(InputEvent::GamepadButtonEvent(static_cast<GamepadButton>(b), false));
+        _s.padAxes.fill(0.0f);
         const std::vector<Touch> touches = _s.touches;
         for (const Touch& t : touches)
             if (!IsEnded(t.phase))
@@ -316,13 +351,37 @@ bool Input::anyKeyDown() {
            std::find(s.mouseDown.begin(), s.mouseDown.end(), true) != s.mouseDown.end();
 }
 
+bool Input::GetGamepadButtonDown(GamepadButton button) {
+    return ValidPadButton(button) && S().padDown[static_cast<size_t>(button)];
+}
+bool Input::GetGamepadButton(GamepadButton button) {
+    return ValidPadButton(button) && S().padHeld[static_cast<size_t>(button)];
+}
+bool Input::GetGamepadButtonUp(GamepadButton button) {
+    return ValidPadButton(button) && S().padUp[static_cast<size_t>(button)];
+}
+
+float Input::GetGamepadAxis(GamepadAxis axis) {
+    if (static_cast<size_t>(axis) >= kGamepadAxisCount)
+        return 0.0f;
+    const float v = S().padAxes[static_cast<size_t>(axis)];
+    const float out = (std::fabs(v) - kGamepadDeadZone) / (1.0f - kGamepadDeadZone);
+    return out <= 0.0f ? 0.0f : std::copysign(std::min(out, 1.0f), v);
+}
+
 bool Input::GetActionDown(InputAction action) {
     const auto a = static_cast<size_t>(action);
     if (a >= S().actionDown.size())
         return false;
     switch (action) {
         case InputAction::Pause:
-            if (GetKeyDown(KeyCode::Escape) || GetKeyDown(KeyCode::P))
+            if (GetKeyDown(KeyCode::Escape) || GetKeyDown(KeyCode::P) ||
+                GetGamepadButtonDown(GamepadButton::Start))
+                return true;
+            break;
+        case InputAction::Submit:
+            if (GetKeyDown(KeyCode::Return) || GetKeyDown(KeyCode::Space) ||
+                GetGamepadButtonDown(GamepadButton::South))
                 return true;
             break;
         case InputAction::Count:
@@ -338,6 +397,11 @@ float Input::GetAxis(std::string_view name) {
     const float virtualValue = GetVirtualAxis(name);
     if (virtualValue != 0.0f)
         return virtualValue;
+    if (horizontal || vertical) {
+        const float stick = GetGamepadAxis(horizontal ? GamepadAxis::LeftX : GamepadAxis::LeftY);
+        if (stick != 0.0f)
+            return stick;
+    }
     auto held = [&](KeyCode a, KeyCode b) { return GetKey(a) || GetKey(b); };
     if (horizontal)
         return (held(KeyCode::RightArrow, KeyCode::D) ? 1.0f : 0.0f) -
@@ -399,6 +463,12 @@ void Input::OnFocusLost() {
 void Input::RaiseAction(InputAction action) {
     Feed(InputEvent::ActionEvent(action));
 }
+void Input::OnGamepadButton(GamepadButton button, bool down) {
+    Feed(InputEvent::GamepadButtonEvent(button, down));
+}
+void Input::OnGamepadAxis(GamepadAxis axis, float value) {
+    Feed(InputEvent::GamepadAxisEvent(axis, value));
+}
 void Input::Feed(const InputEvent& event) {
     S().queue.push_back(event);
 }
@@ -412,6 +482,8 @@ void Input::Advance() {
     s.keyDown.fill(false);
     s.keyUp.fill(false);
     s.actionDown.fill(false);
+    s.padDown.fill(false);
+    s.padUp.fill(false);
     std::erase_if(s.touches, [](const Touch& t) { return IsEnded(t.phase); });
     for (Touch& t : s.touches) {
         t.phase = TouchPhase::Stationary;

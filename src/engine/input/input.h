@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/math.h"
+#include "engine/input/gamepad.h"
 #include "engine/input/input_event.h"
 #include "engine/input/key_code.h"
 #include "engine/input/touch.h"
@@ -39,13 +40,22 @@ public:
     static bool anyKey();
     static bool anyKeyDown();
 
-    // Named axes in -1..1: "Horizontal" (left/right arrows, A/D) and "Vertical" (up/down arrows,
-    // W/S). A non-zero virtual value (the on-screen joystick) wins over the keys. Unknown names
-    // read 0 and are logged once.
+    // A game controller's buttons (every controller attached counts) and its stick axes with
+    // the dead zone applied (kGamepadDeadZone).
+    static bool GetGamepadButtonDown(GamepadButton button);
+    static bool GetGamepadButton(GamepadButton button);
+    static bool GetGamepadButtonUp(GamepadButton button);
+    static float GetGamepadAxis(GamepadAxis axis);
+
+    // Named axes in -1..1: "Horizontal" (left/right arrows, A/D, the left stick) and "Vertical"
+    // (up/down arrows, W/S, the left stick). A non-zero virtual value (the on-screen joystick)
+    // wins, then a stick out of its dead zone, then the keys. Unknown names read 0 and are logged
+    // once.
     static float GetAxis(std::string_view name);
     // The same without smoothing (the keys are not smoothed either).
     static float GetAxisRaw(std::string_view name) { return GetAxis(name); }
-    // True in the frame an action was raised: by one of its keys going down or by RaiseAction.
+    // True in the frame an action was raised: by one of its keys or buttons going down
+    // (InputAction lists them) or by RaiseAction.
     static bool GetActionDown(InputAction action);
 
     // Set by an on-screen control; 0 hands the axis back to the keys.
@@ -74,6 +84,9 @@ public:
     static void OnFocusLost();
     // A device with no key of its own (a gamepad button) raises an action for the next frame.
     static void RaiseAction(InputAction action);
+    // A controller's button or stick axis (raw, -1..1; the dead zone is applied when read).
+    static void OnGamepadButton(GamepadButton button, bool down);
+    static void OnGamepadAxis(GamepadAxis axis, float value);
     static void Feed(const InputEvent& event);
 
     // ---- Frame stepping ------------------------------------------------------------------------

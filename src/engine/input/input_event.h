@@ -3,24 +3,28 @@
 #pragma once
 
 #include "engine/core/math.h"
+#include "engine/input/gamepad.h"
 #include "engine/input/key_code.h"
 #include "engine/input/touch.h"
 
 namespace engine {
 
-// Named actions that several devices can raise: a key, a gamepad button, an on-screen control.
-// Pause: the Escape and P keys (the platform's back button arrives as Escape) and whatever a
-// device layer binds to it (a gamepad's Start).
-enum class InputAction { Pause, Count };
+// Named actions that several devices raise alike:
+//   Pause:  the Escape and P keys (the platform's back button arrives as Escape), a gamepad's
+//           Start, or whatever a device layer raises with `Input::RaiseAction`.
+//   Submit: the Return and Space keys, a gamepad's South (A) button: start, play again.
+enum class InputAction { Pause, Submit, Count };
 
 struct InputEvent {
     enum class Type {
-        MouseButton,  // button, down, position
-        PointerMove,  // position
-        Touch,        // fingerId, phase, position
-        Key,          // key, down
-        FocusLost,    // everything held is released
-        Action,       // action: raised once
+        MouseButton,    // button, down, position
+        PointerMove,    // position
+        Touch,          // fingerId, phase, position
+        Key,            // key, down
+        FocusLost,      // everything held is released
+        Action,         // action: raised once
+        GamepadButton,  // gamepadButton, down
+        GamepadAxis,    // gamepadAxis, value
     };
     Type type = Type::PointerMove;
     int button = 0;
@@ -30,6 +34,9 @@ struct InputEvent {
     KeyCode key = KeyCode::None;
     InputAction action = InputAction::Pause;
     Vector2 position{0.0f};
+    GamepadButton gamepadButton = GamepadButton::South;
+    GamepadAxis gamepadAxis = GamepadAxis::LeftX;
+    float value = 0.0f;
 
     static InputEvent MouseButton(int button, bool down, Vector2 position) {
         InputEvent e;
@@ -64,6 +71,20 @@ struct InputEvent {
         InputEvent e;
         e.type = Type::Action;
         e.action = action;
+        return e;
+    }
+    static InputEvent GamepadButtonEvent(GamepadButton button, bool down) {
+        InputEvent e;
+        e.type = Type::GamepadButton;
+        e.gamepadButton = button;
+        e.down = down;
+        return e;
+    }
+    static InputEvent GamepadAxisEvent(GamepadAxis axis, float value) {
+        InputEvent e;
+        e.type = Type::GamepadAxis;
+        e.gamepadAxis = axis;
+        e.value = value;
         return e;
     }
     static InputEvent FocusLost() {

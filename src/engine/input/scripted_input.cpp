@@ -48,6 +48,15 @@ void ScriptedInput::KeyPress(int frame, KeyCode key) {
     KeyUp(frame, key);
 }
 
+void ScriptedInput::GamepadPress(int frame, GamepadButton button) {
+    Queue(frame, InputEvent::GamepadButtonEvent(button, true));
+    Queue(frame, InputEvent::GamepadButtonEvent(button, false));
+}
+
+void ScriptedInput::GamepadStick(int frame, GamepadAxis axis, float value) {
+    Queue(frame, InputEvent::GamepadAxisEvent(axis, value));
+}
+
 void ScriptedInput::FeedUpTo(int frame) {
     size_t n = 0;
     while (n < _events.size() && _events[n].frame <= frame) {

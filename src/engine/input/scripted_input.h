@@ -28,6 +28,9 @@ public:
     void KeyUp(int frame, KeyCode key);
     // Press and release between the same two frames.
     void KeyPress(int frame, KeyCode key);
+    // A controller: a button pressed and released between the same two frames, a stick moved.
+    void GamepadPress(int frame, GamepadButton button);
+    void GamepadStick(int frame, GamepadAxis axis, float value);
 
     // Feeds every event queued for frames up to `frame` into Input (earlier frames first).
     void FeedUpTo(int frame);

@@ -45,6 +45,13 @@ void InputBridge::OnPlatformEvent(const PlatformEvent& e) {
         case PlatformEventType::FocusLost:
             Input::OnFocusLost();
             break;
+        case PlatformEventType::GamepadButtonDown:
+        case PlatformEventType::GamepadButtonUp:
+            Input::OnGamepadButton(e.gamepadButton, e.type == PlatformEventType::GamepadButtonDown);
+            break;
+        case PlatformEventType::GamepadAxis:
+            Input::OnGamepadAxis(e.gamepadAxis, e.value);
+            break;
     }
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "engine/core/math.h"
+#include "engine/input/gamepad.h"
 #include "engine/input/key_code.h"
 
 namespace engine::platform {
@@ -25,7 +26,10 @@ enum class PlatformEventType {
     KeyUp,            // key
     WindowResized,    // width, height (drawable pixels)
     FocusGained,
-    FocusLost,  // the input layer should release everything held
+    FocusLost,          // the input layer should release everything held
+    GamepadButtonDown,  // gamepadButton
+    GamepadButtonUp,    // gamepadButton
+    GamepadAxis,        // gamepadAxis, value (-1..1, y up)
 };
 
 struct PlatformEvent {
@@ -37,6 +41,9 @@ struct PlatformEvent {
     PlatformKey key = PlatformKey::None;
     bool repeat = false;
     int width = 0, height = 0;
+    GamepadButton gamepadButton = GamepadButton::South;
+    GamepadAxis gamepadAxis = GamepadAxis::LeftX;
+    float value = 0.0f;
     uint32_t timestampMs = 0;
 };
 

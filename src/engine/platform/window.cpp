@@ -15,6 +15,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/input/screen.h"
+#include "engine/platform/gamepads.h"
 
 namespace engine::platform {
 
@@ -105,8 +106,10 @@ struct Window::Impl {
     bool paused = false;
     int drawableW = 0, drawableH = 0, windowW = 0, windowH = 0;
     std::string description;
+    std::unique_ptr<Gamepads> gamepads;
 
     ~Impl() {
+        gamepads.reset();
         if (context)
             SDL_GL_DeleteContext(context);
         if (window)
@@ -263,6 +266,8 @@ void Window::PollEvents(Engine& engine, PlatformEventSink* sink) {
             sink->OnPlatformEvent(pe);
     };
     while (SDL_PollEvent(&e)) {
+        if (w.gamepads && w.gamepads->HandleEvent(e, sink))
+            continue;
         PlatformEvent pe;
         switch (e.type) {
             case SDL_QUIT:
@@ -382,6 +387,8 @@ void Window::PollEvents(Engine& engine, PlatformEventSink* sink) {
                 break;
         }
     }
+    if (w.gamepads)
+        w.gamepads->Update();
     const bool paused = !w.focused || w.minimized || w.background;
     if (paused != w.paused) {
         w.paused = paused;
@@ -406,6 +413,14 @@ bool Window::minimized() const {
 }
 bool Window::focused() const {
     return _impl->focused;
+}
+void Window::EnableGamepads() {
+    if (!_impl->gamepads)
+        _impl->gamepads = std::make_unique<Gamepads>();
+}
+
+int Window::gamepadCount() const {
+    return _impl->gamepads ? _impl->gamepads->count() : 0;
 }
 bool Window::gles() const {
     return _impl->gles;

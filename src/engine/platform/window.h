@@ -1,5 +1,6 @@
 // The game's window: an SDL2 window with a GL 3.3 core (or GLES 3.0) context, its events turned
-// into PlatformEvents, and the engine's application pause and quit events. No SDL type leaves
+// into PlatformEvents, and the engine's application pause and quit events. Game controllers come
+// and go with it (gamepads.h). No SDL type leaves
 // this folder. One window at a time.
 #pragma once
 
@@ -39,6 +40,11 @@ public:
     bool minimized() const;
     bool focused() const;
     bool gles() const;
+    // Opens the game controllers attached and those plugged in later, and makes them the
+    // engine's haptics backend. Off until asked: pictures and tests have nobody holding one.
+    void EnableGamepads();
+    // Game controllers attached now (0 until enabled).
+    int gamepadCount() const;
     // Whether the options' icon was handed to the window.
     bool hasIcon() const;
     // "OpenGL ES 3.2 Mesa ..." or similar, for the log.

@@ -45,6 +45,8 @@ RenderResult RunWindowLoop(Engine& engine, const WindowOptions& options, const R
     std::unique_ptr<Window> window = Window::Open(options, result);
     if (!window)
         return result;
+    if (run.gamepads)
+        window->EnableGamepads();
 
     RenderSystem* renderer = engine.GetSystem<RenderSystem>();
     if (!renderer)

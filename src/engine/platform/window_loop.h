@@ -28,6 +28,8 @@ struct RunOptions {
     // steps exactly the target frame time, so what a run of N frames shows does not depend on
     // how fast the machine draws.
     bool pace = true;
+    // Open game controllers (Window::EnableGamepads): the game does, pictures and tests do not.
+    bool gamepads = false;
 };
 
 // Opens the window, installs the GL backend in the engine's RenderSystem (adding one if there is

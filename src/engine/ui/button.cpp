@@ -41,8 +41,11 @@ void Button::SetColors(const ColorBlock& colors) {
 }
 
 void Button::Click() {
-    if (IsInteractable())
-        _onClick.Invoke();
+    if (!IsInteractable())
+        return;
+    if (clickFeedback)
+        clickFeedback();
+    _onClick.Invoke();
 }
 
 void Button::OnPointerDown(PointerEventData&) {

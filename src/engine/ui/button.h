@@ -3,6 +3,8 @@
 // disabled) without changing the graphic's own colour.
 #pragma once
 
+#include <functional>
+
 #include "engine/core/color.h"
 #include "engine/core/component.h"
 #include "engine/ui/event_handlers.h"
@@ -43,8 +45,11 @@ public:
     UiEvent<>& onRelease() { return _onRelease; }
     bool isPressed() const { return _pressed; }
 
-    // A click from code (keyboard, tests): the same checks as a pointer click.
+    // A click from code (keyboard, gamepad, tests): the same checks as a pointer click.
     void Click();
+
+    // Called on every click of every button, before its own listeners (the game's click sound).
+    static inline std::function<void()> clickFeedback;
 
     void OnPointerDown(PointerEventData& eventData) override;
     void OnPointerUp(PointerEventData& eventData) override;

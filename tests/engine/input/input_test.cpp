@@ -235,6 +235,61 @@ TEST_F(InputTest, AxesComeFromTheStickWhenDeflectedElseFromTheKeys) {
     }
 }
 
+// The on-screen joystick wins over a controller's stick, which wins over the keys.
+TEST_F(InputTest, AGamepadStickSteersBetweenTheJoystickAndTheKeys) {
+    Input::OnKey(KeyCode::LeftArrow, true);
+    Input::OnGamepadAxis(GamepadAxis::LeftX, 0.6f);
+    Input::OnGamepadAxis(GamepadAxis::LeftY, 0.15f);  // inside the dead zone
+    Input::Advance();
+    EXPECT_FLOAT_EQ(Input::GetAxis("Horizontal"), 0.5f);
+    EXPECT_FLOAT_EQ(Input::GetAxis("Vertical"), 0.0f);
+    Input::SetVirtualAxis("Horizontal", -0.25f);
+    EXPECT_FLOAT_EQ(Input::GetAxis("Horizontal"), -0.25f);
+    Input::SetVirtualAxis("Horizontal", 0.0f);
+    Input::OnGamepadAxis(GamepadAxis::LeftX, 0.1f);
+    Input::Advance();
+    EXPECT_FLOAT_EQ(Input::GetAxis("Horizontal"), -1.0f);  // back to the held key
+    // Losing the focus lets the stick go too.
+    Input::OnGamepadAxis(GamepadAxis::LeftX, -1.0f);
+    Input::OnFocusLost();
+    Input::Advance();
+    EXPECT_FLOAT_EQ(Input::GetGamepadAxis(GamepadAxis::LeftX), 0.0f);
+}
+
+TEST_F(InputTest, ActionsComeFromEveryDevice) {
+    struct Case {
+        InputEvent press;
+        bool submit, pause;
+    };
+    const Case cases[] = {
+        {InputEvent::KeyEvent(KeyCode::Return, true), true, false},
+        {InputEvent::KeyEvent(KeyCode::Space, true), true, false},
+        {InputEvent::GamepadButtonEvent(GamepadButton::South, true), true, false},
+        {InputEvent::KeyEvent(KeyCode::Escape, true), false, true},
+        {InputEvent::KeyEvent(KeyCode::P, true), false, true},
+        {InputEvent::GamepadButtonEvent(GamepadButton::Start, true), false, true},
+        {InputEvent::GamepadButtonEvent(GamepadButton::East, true), false, false},
+    };
+    for (const Case& c : cases) {
+        Input::Reset();
+        ScriptedInput script;
+        script.Queue(1, c.press);
+        InputEvent release = c.press;
+        release.down = false;
+        script.Queue(1, release);
+        script.FeedUpTo(1);
+        Input::Advance();
+        EXPECT_EQ(Input::GetActionDown(InputAction::Submit), c.submit)
+            << static_cast<int>(c.press.type);
+        EXPECT_EQ(Input::GetActionDown(InputAction::Pause), c.pause)
+            << static_cast<int>(c.press.type);
+        Input::Advance();  // the release: a press is seen for one frame only
+        EXPECT_FALSE(Input::GetActionDown(InputAction::Submit) ||
+                     Input::GetActionDown(InputAction::Pause));
+    }
+    EXPECT_FALSE(Input::GetActionDown(InputAction::Count));
+}
+
 TEST_F(InputTest, UnknownAxisReadsZeroAndIsLoggedOnce) {
     LogCapture capture;
     EXPECT_EQ(Input::GetAxis("Jump"), 0.0f);
