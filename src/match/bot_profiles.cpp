@@ -100,6 +100,15 @@ void SetDifficultyOverride(const std::string& name) {
     g_override = IsDifficulty(name) ? name : std::string();
 }
 
+void ChooseNextDifficulty() {
+    const auto& names = DifficultyNames();
+    const auto at = std::find(names.begin(), names.end(), CurrentDifficulty());
+    const size_t next =
+        at == names.end() ? 0 : (static_cast<size_t>(at - names.begin()) + 1) % names.size();
+    SetDifficultyOverride("");
+    SetStoredDifficulty(names[next]);
+}
+
 bool BotProfile::IsPlain() const {
     const BotProfile plain;
     return LookAhead == plain.LookAhead && Swerve == plain.Swerve && ReactionMin < 0.0f &&

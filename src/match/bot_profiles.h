@@ -70,6 +70,9 @@ std::string CurrentDifficulty();
 void SetStoredDifficulty(const std::string& name);
 // For a run with --difficulty; an empty name clears it.
 void SetDifficultyOverride(const std::string& name);
+// The player picks the difficulty after the current one (from the last back to the first): it is
+// stored, and it wins over the command line's for the rest of the run.
+void ChooseNextDifficulty();
 bool IsDifficulty(const std::string& name);
 
 struct BotCatalogueResult {

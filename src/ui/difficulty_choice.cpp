@@ -22,12 +22,7 @@ void DifficultyChoice::CALLBACK_BUTTON_NEXT_DIFFICULTY() {
     // The choice shapes the rivals made at the start: it can change only before play.
     if (gm && gm->State() != match::GameManager::STATES::HOME)
         return;
-    const auto& names = match::DifficultyNames();
-    const auto at = std::find(names.begin(), names.end(), match::CurrentDifficulty());
-    const size_t next =
-        at == names.end() ? 0 : (static_cast<size_t>(at - names.begin()) + 1) % names.size();
-    match::SetDifficultyOverride("");  // the player's choice wins over the command line's
-    match::SetStoredDifficulty(names[next]);
+    match::ChooseNextDifficulty();
     Refresh();
     if (gm)
         gm->Reset();

@@ -142,12 +142,7 @@ void SettingsPanel::CALLBACK_BUTTON_COLOUR_BLIND() {
     RebuildIfAtHome();
 }
 void SettingsPanel::CALLBACK_BUTTON_DIFFICULTY() {
-    const auto& names = match::DifficultyNames();
-    const auto at = std::find(names.begin(), names.end(), match::CurrentDifficulty());
-    const size_t next =
-        at == names.end() ? 0 : (static_cast<size_t>(at - names.begin()) + 1) % names.size();
-    match::SetDifficultyOverride("");  // the player's choice wins over the command line's
-    match::SetStoredDifficulty(names[next]);
+    match::ChooseNextDifficulty();
     Applied();
     RebuildIfAtHome();
 }
