@@ -7,6 +7,7 @@
 // game time, milliseconds, pick-ups, pick-ups still sliding on a body); scripts/frame_plot draws
 // them.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -41,10 +42,13 @@ constexpr float kFrameTime = 1.0f / 30.0f;
 constexpr float kLongestMatch = 240.0f;
 
 // A copy of the game's assets whose tuning asks for `players` contestants, with as many looks
-// (the game's looks repeated).
+// (the game's looks repeated). The folder takes the process id: another checkout's run may be
+// writing its own copy at the same time.
 std::string AssetsFor(int players) {
     static const std::string source = scenes::AssetsDirectory();
-    const fs::path dir = fs::temp_directory_path() / ("ta-bench-assets-" + std::to_string(players));
+    const fs::path dir =
+        fs::temp_directory_path() /
+        ("ta-bench-assets-" + std::to_string(getpid()) + "-" + std::to_string(players));
     fs::create_directories(dir);
     for (const auto& entry : fs::directory_iterator(source))
         if (entry.is_regular_file())

@@ -14,6 +14,7 @@
 #include "engine/ui/rect_transform.h"
 #include "scenes/demo_scene.h"
 #include "scenes/game_setup.h"
+#include "temp_path.h"
 
 namespace scenes {
 namespace {
@@ -58,7 +59,7 @@ TEST_F(DemoScreenTest, TheArrowKeysSteerTheCapsuleAndTheButtonBringsItBack) {
 
 TEST_F(DemoScreenTest, ThePanelItsTextAndImageAreDrawnWhereTheyAreLaidOut) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    const std::string path = (std::filesystem::temp_directory_path() / "ta_demo_ui.png").string();
+    const std::string path = testing_support::TempPath("demo_ui.png");
     engine::platform::RunOptions run;
     run.frames = 3;
     run.pace = false;

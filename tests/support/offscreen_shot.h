@@ -7,24 +7,22 @@
 #include <memory>
 #include <string>
 
-#include <unistd.h>
-
 #include "engine/core/color.h"
 #include "engine/core/engine.h"
 #include "engine/core/math.h"
 #include "engine/platform/window_loop.h"
 #include "engine/render/texture.h"
 #include "engine/render/texture_loader.h"
+#include "temp_path.h"
 
 namespace testing_support {
 
 // Renders `frames` frames offscreen and returns the last picture; null without a GL context.
-// The file name takes the process id, so that test runs side by side never share a picture.
+// The file is the process's own (test runs side by side never share a picture).
 inline std::shared_ptr<engine::Texture> Shoot(engine::Engine& eng, int frames, const char* file,
                                               const engine::platform::WindowOptions& window = {}) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    const std::string path =
-        (std::filesystem::temp_directory_path() / (std::to_string(getpid()) + "_" + file)).string();
+    const std::string path = TempPath(file);
     engine::platform::RunOptions run;
     run.frames = frames;
     run.pace = false;

@@ -23,6 +23,7 @@
 #include "engine/render/text_mesh.h"
 #include "engine/render/texture_loader.h"
 #include "engine/render/tube_renderer.h"
+#include "temp_path.h"
 
 namespace engine::platform {
 namespace {
@@ -251,8 +252,7 @@ void CheckDemoPicture(const Texture& image) {
 }
 
 TEST_F(OffscreenTest, TheDemoSceneRendersWhereTheCameraProjectsIt) {
-    const std::string path =
-        (std::filesystem::temp_directory_path() / "ta_demo_screenshot.png").string();
+    const std::string path = testing_support::TempPath("demo_screenshot.png");
     std::filesystem::remove(path);
     RunOptions run;
     run.frames = 3;
@@ -272,7 +272,7 @@ TEST_F(OffscreenTest, TheDemoSceneRendersWhereTheCameraProjectsIt) {
 TEST_F(OffscreenTest, GlesShadersDrawTheSamePicture) {
     OPEN_OR_SKIP(probe, true);
     probe.reset();
-    const std::string path = (std::filesystem::temp_directory_path() / "ta_demo_gles.png").string();
+    const std::string path = testing_support::TempPath("demo_gles.png");
     RunOptions run;
     run.frames = 2;
     run.pace = false;

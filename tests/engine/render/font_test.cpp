@@ -11,6 +11,7 @@
 
 #include "engine/core/log.h"
 #include "fuzz_finding.h"
+#include "temp_path.h"
 
 namespace engine {
 namespace {
@@ -144,8 +145,7 @@ TEST(Font, AMissingOrDamagedFileLogsOnceAndUsesTheBundledFont) {
 
     std::vector<uint8_t> bytes = FontBytes();
     bytes.resize(bytes.size() / 3);  // truncated: tables point past the end
-    const std::string path =
-        (std::filesystem::temp_directory_path() / "ta_truncated_font.ttf").string();
+    const std::string path = testing_support::TempPath("truncated_font.ttf");
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()),
                static_cast<std::streamsize>(bytes.size()));

@@ -12,13 +12,10 @@
 #include "engine/core/log.h"
 #include "engine/render/png_writer.h"
 #include "fuzz_finding.h"
+#include "temp_path.h"
 
 namespace engine {
 namespace {
-
-std::string TempPath(const std::string& name) {
-    return (std::filesystem::temp_directory_path() / ("ta_render_" + name)).string();
-}
 
 std::shared_ptr<Texture> Gradient(int w, int h) {
     auto t = std::make_shared<Texture>(w, h);
@@ -30,7 +27,7 @@ std::shared_ptr<Texture> Gradient(int w, int h) {
 
 TEST(TextureLoader, PngRoundTripKeepsEveryPixelAndRowOrder) {
     const auto image = Gradient(13, 7);
-    const std::string path = TempPath("roundtrip.png");
+    const std::string path = testing_support::TempPath("roundtrip.png");
     ASSERT_TRUE(WritePng(path, *image)) << WritePng(path, *image).message;
     const auto loaded = TextureLoader::Load(path);
     ASSERT_EQ(loaded->width(), 13);
@@ -42,7 +39,7 @@ TEST(TextureLoader, PngRoundTripKeepsEveryPixelAndRowOrder) {
 
 TEST(TextureLoader, DecodesJpeg) {
     const auto image = Texture::Checker(32, 2, Color::red(), Color::blue());
-    const std::string path = TempPath("checker.jpg");
+    const std::string path = testing_support::TempPath("checker.jpg");
     ASSERT_NE(stbi_write_jpg(path.c_str(), 32, 32, 4, image->pixels().data(), 95), 0);
     const auto loaded = TextureLoader::Load(path);
     ASSERT_EQ(loaded->width(), 32);
@@ -111,7 +108,7 @@ TEST(TextureLoader, MissingOrCorruptFilesLogOnceAndGiveTheCheckerStandIn) {
     EXPECT_EQ(log.Count(LogLevel::Warning), 1u);
     EXPECT_TRUE(log.Contains("/nonexistent/skin.png"));
 
-    const std::string path = TempPath("corrupt.png");
+    const std::string path = testing_support::TempPath("corrupt.png");
     std::ofstream(path, std::ios::binary) << "\x89PNG\r\n\x1a\nthis is not the rest of a png";
     log.Clear();
     EXPECT_EQ(TextureLoader::Load(path), Texture::Missing());
@@ -142,8 +139,9 @@ TEST(TextureLoader, MissingOrCorruptFilesLogOnceAndGiveTheCheckerStandIn) {
 
 TEST(PngWriter, RefusesBadInputAndUnwritablePlaces) {
     std::vector<uint8_t> px(4 * 4 * 4, 255);
-    EXPECT_FALSE(WritePng(TempPath("x.png"), 4, 4, std::span<const uint8_t>(px).first(10)));
-    EXPECT_FALSE(WritePng(TempPath("x.png"), 0, 4, px));
+    EXPECT_FALSE(
+        WritePng(testing_support::TempPath("x.png"), 4, 4, std::span<const uint8_t>(px).first(10)));
+    EXPECT_FALSE(WritePng(testing_support::TempPath("x.png"), 0, 4, px));
     const RenderResult r = WritePng("/nonexistent-dir/shot.png", 4, 4, px);
     EXPECT_FALSE(r);
     EXPECT_NE(r.message.find("/nonexistent-dir/shot.png"), std::string::npos);
