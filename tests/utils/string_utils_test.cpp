@@ -4,7 +4,11 @@
 
 #include <climits>
 #include <clocale>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
+#include <optional>
+#include <string>
 
 namespace utils {
 namespace {
@@ -101,14 +105,41 @@ TEST(StringUtilsRounding, TwoDecimalsRoundTheFifteenDigitTextHalfAwayFromZero) {
     EXPECT_EQ(StringUtils::FormatTwoDecimals(std::numeric_limits<double>::infinity()), "Infinity");
 }
 
+// A locale from the build's own folder (LOCPATH) for the life of the object; then the previous
+// locale and search path again, whatever the test did.
+class LocaleFromBuild {
+public:
+    explicit LocaleFromBuild(const char* name) {
+        const char* locale = std::setlocale(LC_ALL, nullptr);
+        _locale = locale ? locale : "C";
+        if (const char* path = std::getenv("LOCPATH"))
+            _path = path;
+        setenv("LOCPATH", TA_TEST_LOCALES, 1);
+        _set = std::setlocale(LC_ALL, name) != nullptr;
+    }
+    ~LocaleFromBuild() {
+        std::setlocale(LC_ALL, _locale.c_str());
+        if (_path)
+            setenv("LOCPATH", _path->c_str(), 1);
+        else
+            unsetenv("LOCPATH");
+    }
+    bool set() const { return _set; }
+
+private:
+    std::string _locale;
+    std::optional<std::string> _path;
+    bool _set = false;
+};
+
 TEST(StringUtilsRounding, DecimalSeparatorIgnoresTheLocale) {
-    const char* previous = std::setlocale(LC_ALL, nullptr);
-    const std::string saved = previous ? previous : "C";
-    if (!std::setlocale(LC_ALL, "de_DE.UTF-8"))
-        GTEST_SKIP() << "no comma-decimal locale here";
+    const LocaleFromBuild german("de_DE.UTF-8");
+    ASSERT_TRUE(german.set()) << "no de_DE.UTF-8 in " TA_TEST_LOCALES;
+    char probe[8];
+    std::snprintf(probe, sizeof probe, "%.1f", 0.5);
+    ASSERT_STREQ(probe, "0,5") << "the locale writes a decimal comma";
     EXPECT_EQ(StringUtils::FloatToRoundString(1.25f), "1.2");
     EXPECT_EQ(StringUtils::FormatTwoDecimals(0.5), "0.50");
-    std::setlocale(LC_ALL, saved.c_str());
 }
 
 TEST(StringUtilsRanks, EnglishOrdinalsOfOneBasedPlaces) {
