@@ -19,11 +19,14 @@
 #include "engine/core/color.h"
 #include "match/skins.h"
 #include "scenes/main_scene.h"
+#include "screen_measure.h"
 
 namespace scenes {
 namespace {
 
 using engine::Color;
+using testing_support::Contrast;
+using testing_support::Linear;
 using Mat = std::array<std::array<float, 3>, 3>;
 
 struct Vision {
@@ -45,17 +48,6 @@ const Vision kVisions[] = {
        {-0.078411f, 0.930809f, 0.147602f},
        {0.004733f, 0.691367f, 0.303900f}}}},
 };
-
-float Linear(float c) {
-    return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
-}
-float Luminance(const Color& c) {
-    return 0.2126f * Linear(c.r) + 0.7152f * Linear(c.g) + 0.0722f * Linear(c.b);
-}
-float Contrast(const Color& a, const Color& b) {
-    const float la = Luminance(a), lb = Luminance(b);
-    return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
-}
 
 // CIELAB (D65) of a colour as seen with `vision`.
 std::array<float, 3> Lab(const Color& c, const Vision& vision) {

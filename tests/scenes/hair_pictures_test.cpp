@@ -14,6 +14,7 @@
 #include "engine/ui/canvas.h"
 #include "game_fixture.h"
 #include "offscreen_shot.h"
+#include "screen_measure.h"
 #include "ui/follow_target.h"
 #include "utils/color_utils.h"
 
@@ -25,6 +26,8 @@ using contestants::CharacterHair;
 using engine::Color;
 using engine::Vector3;
 using testing_support::At;
+using testing_support::Contrast;
+using testing_support::Luminance;
 using testing_support::Shoot;
 
 // Keeps a character running one way.
@@ -81,34 +84,12 @@ int Shade(const Color& c, const std::vector<Color>& palette) {
     return -1;
 }
 
-// Relative luminance of a picture's colour (sRGB), as contrast ratios are measured.
-float Luminance(const Color& c) {
-    auto linear = [](float v) {
-        return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f);
-    };
-    return 0.2126f * linear(c.r) + 0.7152f * linear(c.g) + 0.0722f * linear(c.b);
-}
-
-float Contrast(float a, float b) {
-    return (std::max(a, b) + 0.05f) / (std::min(a, b) + 0.05f);
-}
-
 class HairPicturesTest : public testing_support::GameFixture {
 protected:
     // The player alone in the arena with long hair, run straight for a while; the camera then
     // looks down at the hair from `height` above it, centred `behind` units behind the head.
     void LayOutLongHair(float behind, float height) {
-        StepFrames(1);
-        StartPlay();
-        for (Character* c : spawner().Characters()) {
-            if (c == &player())
-                continue;
-            c->GetCharacterHair()->references.Container->gameObject().SetActive(false);
-            c->gameObject().SetActive(false);
-        }
-        for (const char* name :
-             {"Collectables", "HUD", "OnscreenIndicatorCanvas", "OffscreenIndicatorCanvas"})
-            scene().Find(name)->SetActive(false);
+        PlayAlone();
         _segments = strands()[0].size() +
                     6 * static_cast<size_t>(match::GameManager::Constants().CollectableHairCount);
         for (int i = 0; i < 6; ++i)

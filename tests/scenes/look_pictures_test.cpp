@@ -55,17 +55,7 @@ bool Blend(const Color& inner, const Color& edge, const Color& outer) {
 class LookPicturesTest : public testing_support::GameFixture {
 protected:
     void StandAlone(bool shadows = true) {
-        StepFrames(1);
-        StartPlay();
-        for (contestants::Character* c : spawner().Characters()) {
-            if (c == &player())
-                continue;
-            c->GetCharacterHair()->references.Container->gameObject().SetActive(false);
-            c->gameObject().SetActive(false);
-        }
-        for (const char* name :
-             {"Collectables", "HUD", "OnscreenIndicatorCanvas", "OffscreenIndicatorCanvas"})
-            scene().Find(name)->SetActive(false);
+        PlayAlone();
         if (!shadows)
             player().GetComponent<engine::BlobShadow>()->SetEnabled(false);
         StepFrames(5);

@@ -1,20 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "contestants/character.h"
-#include "contestants/player_controller.h"
-#include "engine/core/engine.h"
-#include "engine/core/random.h"
 #include "engine/core/scene.h"
-#include "engine/data/settings_store.h"
 #include "engine/fx/particle_system.h"
-#include "engine/input/input.h"
-#include "engine/input/screen.h"
 #include "engine/render/camera.h"
 #include "engine/ui/rect_transform.h"
-#include "match/game_manager.h"
 #include "match/pool_manager.h"
-#include "offscreen_shot.h"
-#include "scenes/game_setup.h"
+#include "screen_fixture.h"
 
 namespace scenes {
 namespace {
@@ -31,31 +23,18 @@ bool IsFloor(const engine::Color& c) {
     return c.g > c.r + 0.1f && c.g > c.b + 0.1f;
 }
 
-class MatchScreensTest : public ::testing::Test {
+class MatchScreensTest : public testing_support::ScreenFixture {
 protected:
     void SetUp() override {
-        engine::SettingsStore::Instance().DeleteAll();
-        engine::Input::Reset();
-        engine::Screen::Reset();
-        _engine = std::make_unique<engine::Engine>();
-        engine::Random::InitState(21);
-        SetUpGame(*_engine);
-        _engine->scenes().LoadSceneNow("main");
+        ScreenFixture::SetUp();
+        Open({engine::Screen::kDefaultWidth, engine::Screen::kDefaultHeight}, 21);
     }
-    void TearDown() override {
-        contestants::PlayerController::autopilot = false;
-        _engine.reset();
-        engine::Input::Reset();
-        engine::Screen::Reset();
-    }
-    std::unique_ptr<engine::Engine> _engine;
 };
 
 TEST_F(MatchScreensTest, TheHomeScreenShowsTheTitleOverTheArena) {
-    const auto image = Shoot(*_engine, 20, "ta_home.png");
+    const auto image = Shoot(eng(), 20, "ta_home.png");
     if (!image)
         GTEST_SKIP() << "no GL context offscreen";
-    engine::Scene& scene = _engine->activeScene();
     // The floor fills the middle of the view (above the first launch's how-to-play card), and
     // the player stands on it.
     int floor = 0;
@@ -63,11 +42,10 @@ TEST_F(MatchScreensTest, TheHomeScreenShowsTheTitleOverTheArena) {
         floor += IsFloor(At(*image, {float(x), 440.0f}));
     EXPECT_GT(floor, 15);
     const engine::Vector3 player = engine::Camera::main()->WorldToScreenPoint(
-        match::GameManager::Instance()->Player()->transform().position() +
-        engine::Vector3(0, 1.2f, 0));
+        gm().Player()->transform().position() + engine::Vector3(0, 1.2f, 0));
     EXPECT_FALSE(IsFloor(At(*image, {player.x, player.y})));
     // White title letters inside the title's rectangle.
-    const engine::Vector2 title = Centre(scene, "HUD/Home/Title");
+    const engine::Vector2 title = Centre(scene(), "HUD/Home/Title");
     int white = 0;
     for (int dx = -200; dx <= 200; dx += 2) {
         const engine::Color c = At(*image, {title.x + dx, title.y});
@@ -77,21 +55,21 @@ TEST_F(MatchScreensTest, TheHomeScreenShowsTheTitleOverTheArena) {
 }
 
 TEST_F(MatchScreensTest, ThePlayViewShowsTheRankingOverTheArenaAndTheRim) {
+    // The autopilot from the first frame: in play before the picture.
+    engine::SettingsStore::Instance().DeleteAll();
     contestants::PlayerController::autopilot = true;
-    _engine.reset();
-    SetUp();
-    const auto image = Shoot(*_engine, 45, "ta_play.png");
+    Start(21);
+    const auto image = Shoot(eng(), 45, "ta_play.png");
     if (!image)
         GTEST_SKIP() << "no GL context offscreen";
-    engine::Scene& scene = _engine->activeScene();
-    ASSERT_EQ(match::GameManager::Instance()->State(), match::GameManager::STATES::GAME);
+    ASSERT_EQ(gm().State(), match::GameManager::STATES::GAME);
     // The leader's row: a dark, half-transparent band over the floor at the top left.
     const engine::Color row =
-        At(*image, Centre(scene, "HUD/Game/Ranking/Row0/Content") + engine::Vector2(-100, 0));
+        At(*image, Centre(scene(), "HUD/Game/Ranking/Row0/Content") + engine::Vector2(-100, 0));
     EXPECT_FALSE(IsFloor(row));
     // The rim is drawn where the camera projects its nearest point.
-    const engine::Vector3 p = match::GameManager::Instance()->Player()->transform().position();
-    const float r = match::GameManager::Instance()->MapSize();
+    const engine::Vector3 p = gm().Player()->transform().position();
+    const float r = gm().MapSize();
     const engine::Vector3 rimPoint =
         glm::length(p) > 0.1f ? glm::normalize(p) * r : engine::Vector3(0, 0, r);
     const engine::Vector3 s =
@@ -103,21 +81,17 @@ TEST_F(MatchScreensTest, ThePlayViewShowsTheRankingOverTheArenaAndTheRim) {
 }
 
 TEST_F(MatchScreensTest, ABurstIsDrawnInItsColourWhereItsSparksAre) {
-    for (int i = 0; i < 5; ++i)  // the pools are filled and the loading overlay is gone
-        _engine->Frame(1.0f / 30.0f);
+    StepFrames(5);                         // the pools are filled and the loading overlay is gone
     const engine::Color magenta(1, 0, 1);  // in no look, pick-up, floor or sky
     const engine::Vector3 side = engine::Camera::main()->transform().right() * 4.0f;
     const engine::ParticleSystem* burst = match::PoolManager::PlayBurst(
         match::PoolManager::Burst::Death,
-        match::GameManager::Instance()->Player()->transform().position() + side +
-            engine::Vector3(0, 1, 0),
-        magenta);
+        gm().Player()->transform().position() + side + engine::Vector3(0, 1, 0), magenta);
     ASSERT_NE(burst, nullptr);
     // Spread the sparks, then draw one frame: the window's first lasts exactly 1/30 s, so their
     // fade is known.
-    for (int i = 0; i < 3; ++i)
-        _engine->Frame(1.0f / 30.0f);
-    const auto image = Shoot(*_engine, 1, "ta_burst.png");
+    StepFrames(3);
+    const auto image = Shoot(eng(), 1, "ta_burst.png");
     if (!image)
         GTEST_SKIP() << "no GL context offscreen";
     ASSERT_FALSE(burst->particles().empty());

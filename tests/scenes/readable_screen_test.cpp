@@ -14,12 +14,7 @@
 #include "contestants/bot_controller.h"
 #include "contestants/character.h"
 #include "contestants/player_controller.h"
-#include "engine/core/engine.h"
-#include "engine/core/random.h"
 #include "engine/core/scene.h"
-#include "engine/data/settings_store.h"
-#include "engine/input/input.h"
-#include "engine/input/screen.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/camera.h"
 #include "engine/render/texture_patterns.h"
@@ -30,8 +25,7 @@
 #include "items/scissors.h"
 #include "match/game_manager.h"
 #include "match/spawn_manager.h"
-#include "offscreen_shot.h"
-#include "scenes/game_setup.h"
+#include "screen_fixture.h"
 #include "screen_measure.h"
 #include "ui/ui_arrowhead.h"
 #include "ui/ui_manager.h"
@@ -47,9 +41,9 @@ using engine::Vector3;
 using testing_support::At;
 using testing_support::Box;
 using testing_support::Contrast;
+using testing_support::ExpectOnScreen;
 using testing_support::Luminance;
 using testing_support::ScreenBox;
-using testing_support::Shoot;
 
 // White letters, their anti-aliased edges included; neither the floor, nor a look, nor the dark
 // outline passes.
@@ -116,40 +110,15 @@ float Distance(const Ink& a, const Ink& b, bool flip) {
     return d;
 }
 
-class ReadableScreenTest : public ::testing::TestWithParam<engine::platform::WindowSize> {
+// In play at the screen's size, driven by the autopilot.
+class ReadableScreenTest : public testing_support::ScreenSizeFixture {
 protected:
     void SetUp() override {
-        engine::SettingsStore::Instance().DeleteAll();
-        engine::Input::Reset();
-        engine::Screen::Reset();
-        engine::Screen::SetSize(GetParam().width, GetParam().height);
-        contestants::PlayerController::autopilot = true;
-        _engine = std::make_unique<engine::Engine>();
-        engine::Random::InitState(21);
-        SetUpGame(*_engine);
-        _engine->scenes().LoadSceneNow("main");
-        // Into play: the autopilot taps and the camera swings.
-        for (int i = 0; i < 200 && gm().State() != match::GameManager::STATES::GAME; ++i)
-            _engine->Frame(1.0f / 30.0f);
-    }
-    void TearDown() override {
-        contestants::PlayerController::autopilot = false;
-        _engine.reset();
-        engine::Input::Reset();
-        engine::Screen::Reset();
+        ScreenFixture::SetUp();
+        Open(GetParam(), 21, true);
     }
 
-    match::GameManager& gm() { return *match::GameManager::Instance(); }
-    const std::vector<contestants::Character*>& field() {
-        return match::SpawnManager::Instance()->Characters();
-    }
-    std::shared_ptr<engine::Texture> Picture(const char* file) {
-        engine::platform::WindowOptions window;
-        window.width = GetParam().width;
-        window.height = GetParam().height;
-        window.highDpi = false;
-        return Shoot(*_engine, 2, file, window);
-    }
+    const std::vector<contestants::Character*>& field() { return spawner().Characters(); }
     // Puts a character `distance` units from the player along a camera direction on the floor.
     void Place(contestants::Character& c, Vector3 direction, float distance) {
         direction.y = 0.0f;
@@ -159,9 +128,6 @@ protected:
         if (auto* body = c.GetComponent<engine::Rigidbody>())
             body->SetPosition(p);
     }
-    float ScreenScale() const { return static_cast<float>(GetParam().height) / 960.0f; }
-
-    std::unique_ptr<engine::Engine> _engine;
 };
 
 TEST_P(ReadableScreenTest, TagsAreTallOutlinedAndAboveTheHead) {
@@ -176,7 +142,7 @@ TEST_P(ReadableScreenTest, TagsAreTallOutlinedAndAboveTheHead) {
     // The name's and the count's white ink are at least 14 pixels high on a 960-pixel-high
     // screen, and grow with it; the count's digits have no descenders, so they measure the
     // letters' own height.
-    const float floor = 14.0f * ScreenScale();
+    const float floor = 14.0f * Scale();
     const Ink name = InkOf(*image, ScreenBox(*tag.references.InsideNameText));
     const Ink count = InkOf(*image, ScreenBox(*tag.references.InsideCountBackground));
     EXPECT_GE(name.height(), floor);
@@ -256,7 +222,6 @@ TEST_P(ReadableScreenTest, EdgeArrowsAreWholeOnScreenWithTheirCountsUpright) {
     const auto image = Picture("ta_arrows.png");
     if (!image)
         GTEST_SKIP() << "no GL context offscreen";
-    const float W = static_cast<float>(image->width()), H = static_cast<float>(image->height());
 
     ui::UIArrowhead& own = *gm().Player()->Arrowhead();
     ASSERT_TRUE(own.references.InsideScreenObject->activeSelf());
@@ -273,13 +238,8 @@ TEST_P(ReadableScreenTest, EdgeArrowsAreWholeOnScreenWithTheirCountsUpright) {
         // Every piece of the pill, the arrow's tip included, is inside the screen.
         for (const engine::Component* part :
              {static_cast<const engine::Component*>(tag.references.OutsideCountBackground),
-              static_cast<const engine::Component*>(tag.references.OutsideArrowImage)}) {
-            const Box b = ScreenBox(*part);
-            EXPECT_GE(b.x0, -0.5f);
-            EXPECT_GE(b.y0, -0.5f);
-            EXPECT_LE(b.x1, W + 0.5f);
-            EXPECT_LE(b.y1, H + 0.5f);
-        }
+              static_cast<const engine::Component*>(tag.references.OutsideArrowImage)})
+            ExpectOnScreen(ScreenBox(*part), *image, 0.5f);
         // On the pixels: the badge's look colour at both of its ends; the arrow stands clear of
         // the badge.
         const Box badge = ScreenBox(*tag.references.OutsideCountBackground);
@@ -327,7 +287,7 @@ protected:
         if (after > 0.0f) {
             player.AddScissors();
             while (duration - player.ScissorsRemaining() < after)
-                _engine->Frame(1.0f / 30.0f);
+                StepFrames(1);
         }
         const auto image = Picture("ta_bar.png");
         if (!image)
@@ -360,8 +320,7 @@ protected:
         const auto image = Picture("ta_you.png");
         if (!image)
             return -1.0f;
-        engine::GameObject* marker =
-            _engine->activeScene().Find("OnscreenIndicatorCanvas/YouMarker");
+        engine::GameObject* marker = scene().Find("OnscreenIndicatorCanvas/YouMarker");
         EXPECT_NE(marker, nullptr);
         if (!marker)
             return 0.0f;
@@ -369,7 +328,7 @@ protected:
         const Vector3 feet = cam.WorldToScreenPoint(gm().Player()->transform().position());
         // Just under the feet, centred on them, inside the screen.
         EXPECT_LT(box.y1, feet.y);
-        EXPECT_GT(box.y1, feet.y - 30.0f * ScreenScale());
+        EXPECT_GT(box.y1, feet.y - 30.0f * Scale());
         EXPECT_NEAR((box.x0 + box.x1) / 2.0f, feet.x, 1.0f);
         EXPECT_GE(box.y0, 0.0f);
         // On the pixels: the plate's yellow round dark letters at least 14 pixels high on a
@@ -389,7 +348,7 @@ protected:
         }
         EXPECT_GT(plate * 2, all);
         const float height = static_cast<float>(inkTop - inkBottom + 1);
-        EXPECT_GE(height, 14.0f * ScreenScale());
+        EXPECT_GE(height, 14.0f * Scale());
         return height;
     }
 };
@@ -413,13 +372,13 @@ TEST_P(ReadableScreenStateTest, TheYouMarkerSitsUnderThePlayerWithTheCameraClose
     const float height = CheckYouMarker(0.0f);
     if (height < 0.0f)
         GTEST_SKIP() << "no GL context offscreen";
-    EXPECT_NEAR(height, kYouLetters * ScreenScale(), 2.0f);
+    EXPECT_NEAR(height, kYouLetters * Scale(), 2.0f);
 }
 TEST_P(ReadableScreenStateTest, TheYouMarkerKeepsItsSizeWithTheCameraPulledBack) {
     const float height = CheckYouMarker(match::GameManager::Constants().CamDezoomDistanceMax);
     if (height < 0.0f)
         GTEST_SKIP() << "no GL context offscreen";
-    EXPECT_NEAR(height, kYouLetters * ScreenScale(), 2.0f);
+    EXPECT_NEAR(height, kYouLetters * Scale(), 2.0f);
 }
 
 // The power on the character and on the floor, seen from the play camera in the middle of the
@@ -447,9 +406,8 @@ TEST_P(ReadableScreenStateTest, TheBladesAndTheScissorsPickUpStandOut) {
             Place(*c, camT.forward(), 60.0f);
     player.AddScissors();
     for (const char* canvas : {"OnscreenIndicatorCanvas", "OffscreenIndicatorCanvas"})
-        _engine->activeScene().Find(canvas)->SetActive(false);
-    for (int i = 0; i < 10; ++i)  // the camera catches up
-        _engine->Frame(1.0f / 30.0f);
+        scene().Find(canvas)->SetActive(false);
+    StepFrames(10);  // the camera catches up
     const Vector3 feet = player.transform().position();
     Vector3 side = camT.right();
     side.y = 0.0f;
@@ -468,7 +426,7 @@ TEST_P(ReadableScreenStateTest, TheBladesAndTheScissorsPickUpStandOut) {
     if (!image)
         GTEST_SKIP() << "no GL context offscreen";
     const engine::Camera& cam = *engine::Camera::main();
-    const float s = ScreenScale();
+    const float s = Scale();
     auto steel = [](const Color& c) {
         return std::min({c.r, c.g, c.b}) > 0.5f &&
                std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b}) < 0.15f;
@@ -529,22 +487,12 @@ TEST_P(ReadableScreenStateTest, TheBladesAndTheScissorsPickUpStandOut) {
 }
 
 INSTANTIATE_TEST_SUITE_P(PhoneSizes, ReadableScreenStateTest,
-                         ::testing::Values(engine::platform::WindowSize{540, 960},
-                                           engine::platform::WindowSize{1080, 1920}),
-                         [](const ::testing::TestParamInfo<engine::platform::WindowSize>& info) {
-                             return std::to_string(info.param.width) + "x" +
-                                    std::to_string(info.param.height);
-                         });
+                         ::testing::ValuesIn(testing_support::kPhoneSizes),
+                         testing_support::SizeName);
 
 INSTANTIATE_TEST_SUITE_P(Sizes, ReadableScreenTest,
-                         ::testing::Values(engine::platform::WindowSize{360, 640},
-                                           engine::platform::WindowSize{540, 960},
-                                           engine::platform::WindowSize{1080, 1920},
-                                           engine::platform::WindowSize{1920, 1080}),
-                         [](const ::testing::TestParamInfo<engine::platform::WindowSize>& info) {
-                             return std::to_string(info.param.width) + "x" +
-                                    std::to_string(info.param.height);
-                         });
+                         ::testing::ValuesIn(testing_support::kScreenSizes),
+                         testing_support::SizeName);
 
 }  // namespace
 }  // namespace scenes

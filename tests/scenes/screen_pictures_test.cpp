@@ -12,21 +12,14 @@
 #include <vector>
 
 #include "contestants/character.h"
-#include "contestants/player_controller.h"
-#include "engine/core/engine.h"
-#include "engine/core/random.h"
 #include "engine/core/scene.h"
-#include "engine/data/settings_store.h"
-#include "engine/input/input.h"
-#include "engine/input/screen.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/pointer_event_data.h"
 #include "engine/ui/text.h"
 #include "match/game_manager.h"
 #include "match/spawn_manager.h"
-#include "offscreen_shot.h"
-#include "scenes/game_setup.h"
+#include "screen_fixture.h"
 #include "screen_measure.h"
 #include "ui/palette.h"
 #include "ui/ui_manager.h"
@@ -41,7 +34,6 @@ using testing_support::Box;
 using testing_support::Contrast;
 using testing_support::Luminance;
 using testing_support::ScreenBox;
-using testing_support::Shoot;
 
 float Distance(const Color& a, const Color& b) {
     return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
@@ -120,45 +112,25 @@ void PrintTo(const Shot& shot, std::ostream* os) {
     *os << shot.name;
 }
 
-class ScreenPicturesTest : public ::testing::TestWithParam<Shot> {
+// The screen at the shot's size; in play (by the autopilot) but for the home screen.
+class ScreenPicturesTest : public testing_support::ScreenFixture,
+                           public ::testing::WithParamInterface<Shot> {
 protected:
     void SetUp() override {
-        engine::SettingsStore::Instance().DeleteAll();
-        engine::Input::Reset();
-        engine::Screen::Reset();
-        engine::Screen::SetSize(GetParam().width, GetParam().height);
-        contestants::PlayerController::autopilot = GetParam().screen != Screen::Home;
-        _engine = std::make_unique<engine::Engine>();
-        engine::Random::InitState(21);
-        SetUpGame(*_engine);
-        _engine->scenes().LoadSceneNow("main");
-        for (int i = 0; contestants::PlayerController::autopilot && i < 200 &&
-                        gm().State() != match::GameManager::STATES::GAME;
-             ++i)
-            _engine->Frame(1.0f / 30.0f);
+        ScreenFixture::SetUp();
+        Open({GetParam().width, GetParam().height}, 21, GetParam().screen != Screen::Home);
     }
-    void TearDown() override {
-        contestants::PlayerController::autopilot = false;
-        _engine.reset();
-        engine::Input::Reset();
-        engine::Screen::Reset();
-    }
-    match::GameManager& gm() { return *match::GameManager::Instance(); }
-    const ui::UIManager::EditorReferences& refs() { return ui::UIManager::Instance()->references; }
+    const ui::UIManager::EditorReferences& refs() { return uim().references; }
     contestants::Character& Rival() {
-        for (contestants::Character* c : match::SpawnManager::Instance()->Characters())
+        for (contestants::Character* c : spawner().Characters())
             if (c->IsIA() && !c->Died())
                 return *c;
         throw std::runtime_error("no rival alive");
     }
-    void StepSeconds(float seconds) {
-        for (float t = 0.0f; t < seconds; t += 1.0f / 30.0f)
-            _engine->Frame(1.0f / 30.0f);
-    }
     void ToGameOver(bool victory) {
         ASSERT_EQ(gm().State(), match::GameManager::STATES::GAME);
         if (victory) {
-            for (contestants::Character* c : match::SpawnManager::Instance()->Characters())
+            for (contestants::Character* c : spawner().Characters())
                 if (c->IsIA() && !c->Died())
                     c->Die();
         } else {
@@ -171,15 +143,6 @@ protected:
         StepSeconds(0.85f);
         ASSERT_TRUE(refs().GameOverButton->interactable());
     }
-    std::shared_ptr<engine::Texture> Picture() {
-        engine::platform::WindowOptions window;
-        window.width = GetParam().width;
-        window.height = GetParam().height;
-        window.highDpi = false;
-        return Shoot(*_engine, 2, "ta_screens.png", window);
-    }
-    float Scale() const { return static_cast<float>(GetParam().height) / 960.0f; }
-
     // A text drawn whole inside the screen, its letters at least `minHeight` pixels high on a
     // 960-pixel-high screen, and at least 4.5:1 against the brightest pixel around them.
     void ExpectReadable(const engine::Texture& image, const engine::Text& text, float minHeight) {
@@ -219,8 +182,6 @@ protected:
         EXPECT_GE(ink.height(), 14.0f * Scale());
         EXPECT_GE(Contrast(ink.letters, Luminance(inside)), 4.5f);
     }
-
-    std::unique_ptr<engine::Engine> _engine;
 };
 
 engine::Text& LabelOf(const engine::Button& button) {
@@ -238,7 +199,7 @@ TEST_P(ScreenPicturesTest, TextsAndButtonsReadOnTheScreen) {
     } else if (screen == Screen::Notice) {
         // The longest notice: a rival out on another rival's hair, both with long names.
         std::vector<contestants::Character*> rivals;
-        for (contestants::Character* c : match::SpawnManager::Instance()->Characters())
+        for (contestants::Character* c : spawner().Characters())
             if (c->IsIA() && !c->Died())
                 rivals.push_back(c);
         ASSERT_GE(rivals.size(), 2u);
@@ -253,7 +214,7 @@ TEST_P(ScreenPicturesTest, TextsAndButtonsReadOnTheScreen) {
         engine::PointerEventData press;
         restart.OnPointerDown(press);
     }
-    const auto image = Picture();
+    const auto image = Picture("ta_screens.png");
     if (!image)
         GTEST_SKIP() << "no GL context offscreen";
     const auto& r = refs();
@@ -315,7 +276,7 @@ TEST_P(ScreenPicturesTest, TextsAndButtonsReadOnTheScreen) {
             const engine::Text& hint =
                 *r.Hint->transform().children().front()->gameObject().GetComponent<engine::Text>();
             ExpectReadable(*image, hint, 14.0f);
-            engine::GameObject* choice = _engine->activeScene().Find("HUD/Home/Difficulty");
+            engine::GameObject* choice = scene().Find("HUD/Home/Difficulty");
             ASSERT_NE(choice, nullptr);
             ExpectRoundedButton(*image, *choice->GetComponent<engine::Image>(),
                                 LabelOf(*choice->GetComponent<engine::Button>()),

@@ -7,8 +7,10 @@
 #include <memory>
 
 #include "contestants/character.h"
+#include "contestants/character_hair.h"
 #include "engine/core/engine.h"
 #include "engine/core/random.h"
+#include "engine/core/scene.h"
 #include "engine/data/settings_store.h"
 #include "engine/input/input.h"
 #include "engine/input/input_system.h"
@@ -53,6 +55,21 @@ protected:
     void StartPlay() {
         Tap();
         StepSeconds(0.6f);
+    }
+    // Into play with the player alone: the rivals and their hair, the pick-ups and every overlay
+    // of the interface hidden, for pictures of the player's own body and hair.
+    void PlayAlone() {
+        StepFrames(1);
+        StartPlay();
+        for (contestants::Character* c : spawner().Characters()) {
+            if (c == &player())
+                continue;
+            c->GetCharacterHair()->references.Container->gameObject().SetActive(false);
+            c->gameObject().SetActive(false);
+        }
+        for (const char* name :
+             {"Collectables", "HUD", "OnscreenIndicatorCanvas", "OffscreenIndicatorCanvas"})
+            scene().Find(name)->SetActive(false);
     }
 
     match::GameManager& gm() { return *match::GameManager::Instance(); }

@@ -1,6 +1,8 @@
-// Measures on screenshots: WCAG luminance and contrast, and the screen box of an interface
-// element (pixels from the bottom left, as the canvas lays it out).
+// Measures on screenshots: WCAG luminance and contrast, the screen box of an interface element
+// (pixels from the bottom left, as the canvas lays it out) and whether it lies on the screen.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
@@ -8,6 +10,7 @@
 #include "engine/core/color.h"
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
+#include "engine/render/texture.h"
 #include "engine/ui/rect_transform.h"
 
 namespace testing_support {
@@ -19,13 +22,19 @@ inline float Linear(float c) {
 inline float Luminance(const engine::Color& c) {
     return 0.2126f * Linear(c.r) + 0.7152f * Linear(c.g) + 0.0722f * Linear(c.b);
 }
+// The contrast ratio of two luminances, or of two colours: 1 to 21.
 inline float Contrast(float a, float b) {
     return (std::max(a, b) + 0.05f) / (std::min(a, b) + 0.05f);
+}
+inline float Contrast(const engine::Color& a, const engine::Color& b) {
+    return Contrast(Luminance(a), Luminance(b));
 }
 
 // A rectangle's screen box, rotation included.
 struct Box {
     float x0, y0, x1, y1;
+    float width() const { return x1 - x0; }
+    float height() const { return y1 - y0; }
 };
 inline Box ScreenBox(engine::GameObject& go) {
     const auto corners = engine::RectTransformOf(go).GetWorldCorners();
@@ -40,6 +49,14 @@ inline Box ScreenBox(engine::GameObject& go) {
 }
 inline Box ScreenBox(const engine::Component& c) {
     return ScreenBox(c.gameObject());
+}
+
+// The whole box on the picture, give or take `slack` pixels.
+inline void ExpectOnScreen(const Box& b, const engine::Texture& image, float slack = 0.0f) {
+    EXPECT_GE(b.x0, -slack);
+    EXPECT_GE(b.y0, -slack);
+    EXPECT_LE(b.x1, static_cast<float>(image.width()) + slack);
+    EXPECT_LE(b.y1, static_cast<float>(image.height()) + slack);
 }
 
 }  // namespace testing_support
