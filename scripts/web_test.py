@@ -205,6 +205,11 @@ class DevTools:
         points = [] if kind == "touchEnd" else [{"x": x, "y": y, "id": 1}]
         self.call("Input.dispatchTouchEvent", type=kind, touchPoints=points)
 
+    def tap(self, x, y):
+        self.touch("touchStart", x, y)
+        time.sleep(0.05)
+        self.touch("touchEnd", x, y)
+
     def swipe(self, x0, y0, x1, y1, steps=8):
         self.touch("touchStart", x0, y0)
         for i in range(1, steps + 1):
@@ -257,6 +262,38 @@ def open_browser(work, width, height):
         raise
 
 
+def open_phone(work, width, height):
+    """Headless Chromium as a phone's portrait screen: one pixel a CSS pixel, with touch."""
+    proc, dt = open_browser(work, width, height)
+    try:
+        dt.call("Page.enable")
+        dt.call("Runtime.enable")
+        dt.call("Emulation.setDeviceMetricsOverride", width=width, height=height,
+                deviceScaleFactor=1, mobile=True)
+        dt.call("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
+        return proc, dt
+    except Exception:
+        proc.kill()
+        proc.wait()
+        raise
+
+
+# The page's event log (the game's --events /ev), empty until the game writes it.
+EVENTS = ("(() => { try { return FS.readFile('/ev', {encoding: 'utf8'}); }"
+          " catch (e) { return ''; } })()")
+
+
+def logged(text):
+    """A page expression: whether the event log holds `text`."""
+    return f"{EVENTS}.includes({json.dumps(text)})"
+
+
+def tap_to_start(dt, width, height):
+    """A tap on the home screen; whether a match started within 30 s."""
+    dt.tap(width / 2, height * 0.6)
+    return dt.wait(logged("match_start"), 30)
+
+
 def desktop_picture(native, work, width, height, frames):
     path = os.path.join(work, "desktop-home.png")
     subprocess.run([native, "--window", f"{width}x{height}", "--frames", str(frames), "--screenshot",
@@ -277,14 +314,8 @@ def browser_runs(build, native, work):
     width, height, frames = 540, 960, 45
     server = serve(page_dir)
     base = f"http://127.0.0.1:{server.server_address[1]}/index.html"
-    proc, dt = open_browser(work, width, height)
+    proc, dt = open_phone(work, width, height)
     try:
-        dt.call("Page.enable")
-        dt.call("Runtime.enable")
-        # A phone's portrait screen, one pixel a CSS pixel, with touch.
-        dt.call("Emulation.setDeviceMetricsOverride", width=width, height=height,
-                deviceScaleFactor=1, mobile=True)
-        dt.call("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
         # 1. The home screen, stopped after a fixed number of frames, against the desktop's.
         dt.call("Page.navigate", url=f"{base}?arg=--frames&arg={frames}&arg=--seed&arg=1")
         first = dt.wait("window.taFirstFrame", 60)
@@ -303,12 +334,7 @@ def browser_runs(build, native, work):
         # 2. Play: a tap starts a match, swipes steer, the autopilot plays it to the game over.
         dt.call("Page.navigate", url=f"{base}?arg=--autopilot&arg=--seed&arg=1&arg=--events&arg=/ev")
         dt.wait("(window.taFrames || 0) > 20", 60)
-        dt.touch("touchStart", width / 2, height * 0.6)
-        time.sleep(0.05)
-        dt.touch("touchEnd", width / 2, height * 0.6)
-        started = dt.wait("(() => { try { return FS.readFile('/ev', {encoding: 'utf8'})"
-                          ".includes('match_start'); } catch (e) { return false; } })()", 30)
-        check(bool(started), "a tap starts a match")
+        check(bool(tap_to_start(dt, width, height)), "a tap starts a match")
         for i in range(4):
             dt.swipe(width / 2, height * 0.7, width * (0.2 if i % 2 else 0.8), height * 0.5)
         play_png = dt.screenshot()
@@ -327,17 +353,15 @@ def browser_runs(build, native, work):
               "play is drawn (the arena, not the home screen)")
         # The tab goes out of sight during play and comes back: the match stopped at once, and the
         # pause panel is up over it, dimming the frozen arena; Escape resumes.
-        events = ("(() => { try { return FS.readFile('/ev', {encoding: 'utf8'}); }"
-                  " catch (e) { return ''; } })()")
         dt.eval("Object.defineProperty(document, 'hidden', {value: true, configurable: true});"
                 "document.dispatchEvent(new Event('visibilitychange'));"
                 "Object.defineProperty(document, 'hidden', {value: false, configurable: true});"
                 "document.dispatchEvent(new Event('visibilitychange')); 1")
-        paused = dt.wait(f"{events}.includes('\"event\":\"pause\"')", 10)
+        paused = dt.wait(logged('"event":"pause"'), 10)
         time.sleep(0.5)
-        log_a, frames_a, paused_a = dt.eval(events), dt.eval("window.taFrames"), dt.screenshot()
+        log_a, frames_a, paused_a = dt.eval(EVENTS), dt.eval("window.taFrames"), dt.screenshot()
         time.sleep(1.0)
-        log_b, frames_b, paused_b = dt.eval(events), dt.eval("window.taFrames"), dt.screenshot()
+        log_b, frames_b, paused_b = dt.eval(EVENTS), dt.eval("window.taFrames"), dt.screenshot()
         with open(os.path.join(work, "page-paused.png"), "wb") as f:
             f.write(paused_b)
         still = differing_share(read_png(paused_a), read_png(paused_b))
@@ -350,16 +374,13 @@ def browser_runs(build, native, work):
                 windowsVirtualKeyCode=27, nativeVirtualKeyCode=27)
         dt.call("Input.dispatchKeyEvent", type="keyUp", key="Escape", code="Escape",
                 windowsVirtualKeyCode=27, nativeVirtualKeyCode=27)
-        check(bool(dt.wait(f"{events}.includes('\"event\":\"resume\"')", 10)),
-              "Escape resumes the match")
+        check(bool(dt.wait(logged('"event":"resume"'), 10)), "Escape resumes the match")
         # The rest of the match unpaced, several frames a refresh, so a slow machine ends it soon.
         dt.eval("window.taStepsPerRefresh = 6; 1")
-        over = dt.wait("(() => { try { return FS.readFile('/ev', {encoding: 'utf8'})"
-                       ".includes('analytics_game_finished'); } catch (e) { return false; } })()",
-                       240)
-        check(bool(over), "the autopilot reaches the game over")
+        check(bool(dt.wait(logged("analytics_game_finished"), 240)),
+              "the autopilot reaches the game over")
         # The game keeps the best score when a match ends above it.
-        log = dt.eval("FS.readFile('/ev', {encoding: 'utf8'})") or ""
+        log = dt.eval(EVENTS) or ""
         # The best is the score at the game over (a cut can take it below the match's highest).
         overs = [json.loads(l) for l in log.splitlines() if '"event":"game_over"' in l]
         best_score = overs[0].get("best", 0) if overs else 0
@@ -414,30 +435,21 @@ def play_figures(build, work, frames, throttle):
     base = f"http://127.0.0.1:{server.server_address[1]}/index.html"
     work = os.path.join(work, f"play-{throttle}")
     os.makedirs(work, exist_ok=True)
-    proc, dt = open_browser(work, width, height)
+    proc, dt = open_phone(work, width, height)
     try:
-        dt.call("Page.enable")
-        dt.call("Runtime.enable")
-        dt.call("Emulation.setDeviceMetricsOverride", width=width, height=height,
-                deviceScaleFactor=1, mobile=True)
-        dt.call("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
         # Seed 2's match lasts over 3,000 frames: the whole measurement is play.
         dt.call("Page.navigate", url=f"{base}?arg=--autopilot&arg=--seed&arg=2&arg=--events&arg=/ev")
         dt.wait("(window.taFrames || 0) > 20", 60)
         if throttle > 1:
             dt.call("Emulation.setCPUThrottlingRate", rate=throttle)
-        dt.touch("touchStart", width / 2, height * 0.6)
-        time.sleep(0.05)
-        dt.touch("touchEnd", width / 2, height * 0.6)
-        dt.wait("(() => { try { return FS.readFile('/ev', {encoding: 'utf8'})"
-                ".includes('match_start'); } catch (e) { return false; } })()", 30)
+        tap_to_start(dt, width, height)
         time.sleep(1.0)  # past the match's first frames
         cpu0 = process_tree_cpu(proc.pid)
         dt.eval("window.taFrameLog = []; 1")
         done = dt.wait(f"window.taFrameLog.length >= {frames}", frames / 2 + 120)
         cpu1 = process_tree_cpu(proc.pid)
         log = dt.eval(f"window.taFrameLog.slice(0, {frames})") or []
-        ended = dt.eval("FS.readFile('/ev', {encoding: 'utf8'}).includes('game_over')")
+        ended = dt.eval(logged("game_over"))
         if not done or len(log) < frames:
             print(f"figure: only {len(log)} frames in time")
             return
