@@ -11,6 +11,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "match/game_manager.h"
+#include "ui/pause_menu.h"
 #include "ui/ui_arrowhead.h"
 #include "ui/ui_manager.h"
 #include "ui/ui_real_time_ranking.h"
@@ -158,19 +159,27 @@ engine::Vector2 OffScreenIndicator::KeepTagInsideScreen(Vector2 q) const {
     const Vector2 room = glm::max(screen / 2.0f - extent, Vector2(0.0f));
     q = glm::clamp(q, -room, room);
 
-    // Nor may it lie under the live ranking, where neither could be read: it slides down the
-    // edge to just below the ranking.
+    // Nor may it lie under the live ranking or the pause button, where it could not be read: it
+    // slides down the edge to just below whichever it would cover (the two sit in different top
+    // corners, so one pass each settles it).
     const UIManager* uim = UIManager::Instance();
     const UIRealTimeRanking* ranking = uim ? uim->references.Ranking : nullptr;
-    if (!ranking || !ranking->gameObject().activeInHierarchy())
-        return q;
-    const auto corners = engine::RectTransformOf(ranking->gameObject()).GetWorldCorners();
-    const Vector2 low(std::min(corners[0].x, corners[2].x), std::min(corners[0].y, corners[2].y));
-    const Vector2 high(std::max(corners[0].x, corners[2].x), std::max(corners[0].y, corners[2].y));
-    const Vector2 centre = screen / 2.0f + q;
-    if (centre.x + extent.x > low.x && centre.x - extent.x < high.x &&
-        centre.y + extent.y > low.y && centre.y - extent.y < high.y)
-        q.y = std::max(low.y - extent.y - screen.y / 2.0f, -room.y);
+    const PauseMenu* pause = PauseMenu::Instance();
+    engine::GameObject* covers[] = {ranking ? &ranking->gameObject() : nullptr,
+                                    pause ? pause->references.PauseButton : nullptr};
+    for (engine::GameObject* cover : covers) {
+        if (!cover || !cover->activeInHierarchy())
+            continue;
+        const auto corners = engine::RectTransformOf(*cover).GetWorldCorners();
+        const Vector2 low(std::min(corners[0].x, corners[2].x),
+                          std::min(corners[0].y, corners[2].y));
+        const Vector2 high(std::max(corners[0].x, corners[2].x),
+                           std::max(corners[0].y, corners[2].y));
+        const Vector2 centre = screen / 2.0f + q;
+        if (centre.x + extent.x > low.x && centre.x - extent.x < high.x &&
+            centre.y + extent.y > low.y && centre.y - extent.y < high.y)
+            q.y = std::max(low.y - extent.y - screen.y / 2.0f, -room.y);
+    }
     return q;
 }
 

@@ -27,6 +27,7 @@
 #include "match/spawn_manager.h"
 #include "screen_fixture.h"
 #include "screen_measure.h"
+#include "ui/pause_menu.h"
 #include "ui/ui_arrowhead.h"
 #include "ui/ui_manager.h"
 #include "ui/ui_real_time_ranking.h"
@@ -270,6 +271,63 @@ TEST_P(ReadableScreenTest, EdgeArrowsAreWholeOnScreenWithTheirCountsUpright) {
         EXPECT_LT(straight + 0.4f, flipped);
     }
     EXPECT_GE(arrows, 2);
+}
+
+// Rivals spread across the top of the view: no edge arrow lies under the live ranking or the
+// pause button, where it could not be read.
+TEST_P(ReadableScreenTest, EdgeArrowsKeepClearOfTheRankingAndThePauseButton) {
+    ASSERT_EQ(gm().State(), match::GameManager::STATES::GAME);
+    // The player held still in the middle, so that the rivals can lie far off in any direction.
+    contestants::Character& player = *gm().Player();
+    if (auto* driver = player.GetComponent<contestants::PlayerController>())
+        driver->SetEnabled(false);
+    if (auto* driver = player.GetComponent<contestants::BotController>())
+        driver->SetEnabled(false);
+    player.transform().SetPosition(Vector3(0.0f));
+    player.GetComponent<engine::Rigidbody>()->SetPosition(Vector3(0.0f));
+    for (int i = 0; i < 10; ++i)  // the camera catches up
+        _engine->Frame(1.0f / 30.0f);
+    const engine::Transform& camT = engine::Camera::main()->transform();
+    // Up the screen and a little to each side: towards the two top corners.
+    const bool wide = GetParam().width > GetParam().height;
+    const float sides[] = {wide ? -1.0f : -0.4f, wide ? 0.6f : 0.25f, wide ? 1.0f : 0.4f};
+    size_t k = 0;
+    for (contestants::Character* c : field())
+        if (c->IsIA() && !c->Died() && k < std::size(sides)) {
+            c->Arrowhead()->SetMinionCount(17);
+            Place(*c, camT.forward() + camT.right() * sides[k++], 60.0f);
+        }
+    ASSERT_EQ(k, std::size(sides));
+    const auto image = Picture("ta_covers.png");
+    if (!image)
+        GTEST_SKIP() << "no GL context offscreen";
+    engine::GameObject* pause = ui::PauseMenu::Instance()->references.PauseButton;
+    ASSERT_TRUE(pause && pause->activeInHierarchy());
+    std::vector<Box> covers = {ScreenBox(*pause)};
+    const ui::UIRealTimeRanking& ranking = *ui::UIManager::Instance()->references.Ranking;
+    for (const ui::UIRealTimeRankingElement* row : ranking.rankingElements)
+        if (row->gameObject().activeInHierarchy())
+            covers.push_back(ScreenBox(*row->backgroundImage));
+    ASSERT_GE(covers.size(), 2u);
+    int arrows = 0;
+    for (contestants::Character* c : field()) {
+        const ui::UIArrowhead& tag = *c->Arrowhead();
+        if (!c->IsIA() || !tag.references.OutsideScreenObject->activeInHierarchy())
+            continue;
+        ++arrows;
+        SCOPED_TRACE(c->Pseudo());
+        for (const engine::Component* part :
+             {static_cast<const engine::Component*>(tag.references.OutsideCountBackground),
+              static_cast<const engine::Component*>(tag.references.OutsideArrowImage)}) {
+            const Box b = ScreenBox(*part);
+            for (const Box& cover : covers)
+                EXPECT_FALSE(b.x1 > cover.x0 && b.x0 < cover.x1 && b.y1 > cover.y0 &&
+                             b.y0 < cover.y1)
+                    << "(" << b.x0 << ", " << b.y0 << ")-(" << b.x1 << ", " << b.y1 << ") under ("
+                    << cover.x0 << ", " << cover.y0 << ")-(" << cover.x1 << ", " << cover.y1 << ")";
+        }
+    }
+    EXPECT_EQ(arrows, 3);
 }
 
 // The checks that need the match in a given state before the picture, at the two sizes the
