@@ -6,6 +6,7 @@
 #include "contestants/bot_controller.h"
 #include "contestants/character_hair.h"
 #include "contestants/character_model.h"
+#include "contestants/contestant_tag.h"
 #include "contestants/hair.h"
 #include "contestants/player_controller.h"
 #include "engine/anim/animator.h"
@@ -24,8 +25,6 @@
 #include "match/game_manager.h"
 #include "match/pool_manager.h"
 #include "match/spawn_manager.h"
-#include "ui/off_screen_indicator.h"
-#include "ui/ui_arrowhead.h"
 
 namespace contestants {
 
@@ -45,7 +44,7 @@ void Character::SetBladesActive(bool active) {
 
 void Character::Init(int playerID, bool isIA, const match::Skins::SkinDatas& skinDatas,
                      const std::string& pseudo, const engine::Vector3& position,
-                     CharacterModel& model, ui::OffScreenIndicator* offScreenIndicator) {
+                     CharacterModel& model, TagIndicator* offScreenIndicator) {
     _characterHair = GetComponent<CharacterHair>();
     _offScreenIndicator = offScreenIndicator;
     _playerID = playerID;
@@ -105,11 +104,11 @@ void Character::SetArrowColor() {
     if (_offScreenIndicator && _arrowhead) {
         engine::Transform& tag = _arrowhead->transform();
         if (tag.childCount() > 0)
-            _offScreenIndicator->target =
-                tag.GetChild(0)->gameObject().GetComponent<engine::Image>();
+            _offScreenIndicator->SetTarget(
+                tag.GetChild(0)->gameObject().GetComponent<engine::Image>());
         if (tag.childCount() > 1)
-            _offScreenIndicator->pointer =
-                tag.GetChild(1)->gameObject().GetComponent<engine::Image>();
+            _offScreenIndicator->SetPointer(
+                tag.GetChild(1)->gameObject().GetComponent<engine::Image>());
     }
 }
 

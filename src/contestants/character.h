@@ -27,16 +27,13 @@ class Collectable;
 class Scissors;
 }  // namespace items
 
-namespace ui {
-class UIArrowhead;
-class OffScreenIndicator;
-}  // namespace ui
-
 namespace contestants {
 
 class CharacterHair;
 class CharacterModel;
+class ContestantTag;
 class Hair;
+class TagIndicator;
 
 class Character : public engine::Component {
 public:
@@ -70,12 +67,12 @@ public:
     int FinishPlace() const { return _finishPlace; }
     const match::Skins::SkinDatas& SkinData() const { return _skinDatas; }
     STATES State() const { return _state; }
-    ui::UIArrowhead* Arrowhead() const { return _arrowhead; }
+    ContestantTag* Arrowhead() const { return _arrowhead; }
     // The name-and-count tag the screens made for this contestant.
-    void SetArrowhead(ui::UIArrowhead* arrowhead) { _arrowhead = arrowhead; }
+    void SetArrowhead(ContestantTag* arrowhead) { _arrowhead = arrowhead; }
     engine::Rigidbody* Rigid() const { return _rigid; }
     CharacterHair* GetCharacterHair() const { return _characterHair; }
-    ui::OffScreenIndicator* Indicator() const { return _offScreenIndicator; }
+    TagIndicator* Indicator() const { return _offScreenIndicator; }
 
     void Awake() override;
     void FixedUpdate() override;
@@ -85,7 +82,7 @@ public:
     // Identity, look and driver, once, right after the spawner made the body.
     void Init(int playerID, bool isIA, const match::Skins::SkinDatas& skinDatas,
               const std::string& pseudo, const engine::Vector3& position, CharacterModel& model,
-              ui::OffScreenIndicator* offScreenIndicator);
+              TagIndicator* offScreenIndicator);
     // Turns toward the horizontal direction (its length is ignored) and runs at full speed.
     void Translate(const engine::Vector3& movementVector);
     void GameStart();
@@ -128,8 +125,10 @@ private:
     engine::Animator* _animator = nullptr;
     int _skinTextureIndex = 0;
     STATES _state = STATES::GROUND;
-    ui::UIArrowhead* _arrowhead = nullptr;
-    ui::OffScreenIndicator* _offScreenIndicator = nullptr;
+    // The tag (the screens' UIArrowhead) and the indicator (their OffScreenIndicator) that this
+    // contestant dresses, counts on and moves; contestant_tag.h says what it may ask of them.
+    ContestantTag* _arrowhead = nullptr;
+    TagIndicator* _offScreenIndicator = nullptr;
     // The body has a solid collider and a sensor; a pick-up touching both in one step is one
     // contact, not two.
     std::vector<const engine::Collider*> _contactsThisStep;

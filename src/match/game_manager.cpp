@@ -10,9 +10,9 @@
 #include "engine/render/tube_renderer.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/canvas.h"
+#include "match/camera_rig.h"
 #include "match/match_events.h"
 #include "match/spawn_manager.h"
-#include "ui/follow_target.h"
 
 namespace match {
 
@@ -152,7 +152,7 @@ void GameManager::SetClientPlayer(Character& player) {
     _player = &player;
     _playerClientID = player.PlayerID();
     if (references.FollowTarget)
-        references.FollowTarget->references.target = &player.transform();
+        references.FollowTarget->FollowAtOnce(&player.transform());
 }
 
 void GameManager::SetPlayerPosition() {

@@ -18,11 +18,9 @@ namespace contestants {
 class Character;
 }
 
-namespace ui {
-class FollowTarget;
-}
-
 namespace match {
+
+class CameraRig;
 
 class GameManager : public engine::Component {
 public:
@@ -30,7 +28,8 @@ public:
 
     struct EditorReferences {
         match::Constants ConstantSO;
-        ui::FollowTarget* FollowTarget = nullptr;
+        // The camera rig (the screens' FollowTarget); camera_rig.h says what is asked of it.
+        CameraRig* FollowTarget = nullptr;
         engine::Transform* Ground = nullptr;
         engine::Transform* GroundCollider = nullptr;
         engine::TubeRenderer* GroundTube = nullptr;

@@ -5,6 +5,7 @@
 #include "contestants/bot_controller.h"
 #include "contestants/character.h"
 #include "contestants/character_model.h"
+#include "contestants/contestant_tag.h"
 #include "contestants/hair.h"
 #include "engine/core/layers.h"
 #include "engine/core/log.h"
@@ -18,7 +19,6 @@
 #include "match/bot_names.h"
 #include "match/game_manager.h"
 #include "match/match_events.h"
-#include "ui/off_screen_indicator.h"
 #include "utils/fisher_yates_random.h"
 
 namespace match {
@@ -92,11 +92,11 @@ void SpawnManager::SpawnPlayers() {
         // More contestants than looks wear the looks again rather than fail.
         const Skins::SkinDatas& look = looks[static_cast<size_t>(playerID) % looks.size()];
         const std::string name = playerID == 0 ? std::string("Player") : BotNames::GetRandomName();
-        ui::OffScreenIndicator* indicator = nullptr;
+        contestants::TagIndicator* indicator = nullptr;
         if (references.OffScreenIndicatorTemplate) {
             engine::GameObject& ind = references.OffScreenIndicatorTemplate.Instantiate(
                 references.OffScreenIndicatorContainer);
-            indicator = ind.GetComponent<ui::OffScreenIndicator>();
+            indicator = ind.GetComponent<contestants::TagIndicator>();
         }
         const auto& models = references.Skins.Models;
         engine::GameObject& modelObject =

@@ -11,6 +11,7 @@
 #include "services/analytics.h"
 #include "services/event_log.h"
 #include "services/vibration_utils.h"
+#include "ui/ui_arrowhead.h"
 #include "ui/ui_manager.h"
 
 namespace scenes {

@@ -5,14 +5,14 @@
 
 #include <functional>
 
-#include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
 #include "engine/tween/tween_handle.h"
+#include "match/camera_rig.h"
 
 namespace ui {
 
-class FollowTarget : public engine::Component {
+class FollowTarget : public match::CameraRig {
 public:
     // Called after every move.
     std::function<void()> CameraMovedCallback;
@@ -48,6 +48,8 @@ public:
 
     engine::Transform* Target() const { return references.target; }
     void SetTarget(engine::Transform* t);
+    // Writes the target directly: no glide, whatever `lerping` says.
+    void FollowAtOnce(engine::Transform* t) override { references.target = t; }
 
     void LateUpdate() override;
 

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "engine/core/component.h"
+#include "contestants/contestant_tag.h"
 #include "engine/core/math.h"
 #include "engine/ui/ui_event.h"
 
@@ -19,7 +19,7 @@ namespace ui {
 
 class UIArrowhead;
 
-class OffScreenIndicator : public engine::Component {
+class OffScreenIndicator : public contestants::TagIndicator {
 public:
     enum mode_enum { SCREEN = 1, DISC = 2 };
 
@@ -36,6 +36,9 @@ public:
     // The edge arrow (the tag's off-screen part) and the marker (its on-screen part).
     engine::Image* pointer = nullptr;
     engine::Image* target = nullptr;
+    // The contestant hands over its tag's two parts.
+    void SetTarget(engine::Image* image) override { target = image; }
+    void SetPointer(engine::Image* image) override { pointer = image; }
     // The camera that sees the contestants; the scene's main camera when unset.
     // Watched, so that a camera destroyed with its scene is never used again.
     engine::Ref<engine::Camera> cam;

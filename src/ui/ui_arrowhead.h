@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "contestants/contestant_tag.h"
 #include "engine/core/color.h"
-#include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/render/sprite.h"
 
@@ -20,7 +20,7 @@ class Text;
 
 namespace ui {
 
-class UIArrowhead : public engine::Component {
+class UIArrowhead : public contestants::ContestantTag {
 public:
     struct EditorReferences {
         // The tag's own rectangle.
@@ -64,13 +64,13 @@ public:
     // Room between the edge arrow and the badge it points away from, in the tag's units.
     static constexpr float kArrowGap = 6.0f;
 
-    void SetPlayerName(std::string n);
+    void SetPlayerName(std::string n) override;
     // Colours the arrows and both badges; the name and the counts stay white (outlined) so they
     // read on any look, and the rank image keeps its colour.
-    void SetColor(engine::Color color);
+    void SetColor(engine::Color color) override;
     // Shows `count`, sizes the tag by it (growing from half size at 0 to full from 1000, never
     // below kScaleFloor) and picks the badge.
-    void SetMinionCount(int count);
+    void SetMinionCount(int count) override;
 
     // The edge arrow part was turned by `degrees` about the screen normal: the badge turns back
     // so its count stays upright, and the arrow moves out so its tip clears the badge.

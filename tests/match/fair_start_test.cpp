@@ -83,8 +83,9 @@ TEST_F(FairStartTest, ACutRivalsBadgeTellsItsScoreAfterTheCut) {
             bot = ch;
     ASSERT_NE(bot, nullptr);
     bot->Cut(*bot->GetCharacterHair()->hairList()[0][8], &player());
-    ASSERT_NE(bot->Arrowhead(), nullptr);
-    const engine::Text* count = bot->Arrowhead()->references.InsideMinionCount;
+    const auto* tag = dynamic_cast<const ui::UIArrowhead*>(bot->Arrowhead());
+    ASSERT_NE(tag, nullptr);
+    const engine::Text* count = tag->references.InsideMinionCount;
     ASSERT_NE(count, nullptr);
     EXPECT_EQ(count->text(), std::to_string(bot->Score()));
 }

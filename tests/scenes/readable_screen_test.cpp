@@ -137,7 +137,7 @@ TEST_P(ReadableScreenTest, TagsAreTallOutlinedAndAboveTheHead) {
     const auto image = Picture("ta_tags.png");
     if (!image)
         GTEST_SKIP() << "no GL context offscreen";
-    ui::UIArrowhead& tag = *player.Arrowhead();
+    auto& tag = dynamic_cast<ui::UIArrowhead&>(*player.Arrowhead());
     ASSERT_TRUE(tag.references.InsideScreenObject->activeSelf());
 
     // The name's and the count's white ink are at least 14 pixels high on a 960-pixel-high
@@ -224,14 +224,14 @@ TEST_P(ReadableScreenTest, EdgeArrowsAreWholeOnScreenWithTheirCountsUpright) {
     if (!image)
         GTEST_SKIP() << "no GL context offscreen";
 
-    ui::UIArrowhead& own = *gm().Player()->Arrowhead();
+    auto& own = dynamic_cast<ui::UIArrowhead&>(*gm().Player()->Arrowhead());
     ASSERT_TRUE(own.references.InsideScreenObject->activeSelf());
     const Ink upright = InkOf(*image, ScreenBox(*own.references.InsideCountBackground));
     ASSERT_GT(upright.height(), 0);
 
     int arrows = 0;
     for (contestants::Character* c : field()) {
-        const ui::UIArrowhead& tag = *c->Arrowhead();
+        const auto& tag = dynamic_cast<const ui::UIArrowhead&>(*c->Arrowhead());
         if (!c->IsIA() || !tag.references.OutsideScreenObject->activeInHierarchy())
             continue;
         ++arrows;
@@ -311,7 +311,7 @@ TEST_P(ReadableScreenTest, EdgeArrowsKeepClearOfTheRankingAndThePauseButton) {
     ASSERT_GE(covers.size(), 2u);
     int arrows = 0;
     for (contestants::Character* c : field()) {
-        const ui::UIArrowhead& tag = *c->Arrowhead();
+        const auto& tag = dynamic_cast<const ui::UIArrowhead&>(*c->Arrowhead());
         if (!c->IsIA() || !tag.references.OutsideScreenObject->activeInHierarchy())
             continue;
         ++arrows;

@@ -25,7 +25,7 @@ class PresentationInMatchTest : public testing_support::GameFixture {};
 
 TEST_F(PresentationInMatchTest, RigKeepsThePlayerAtItsOffset) {
     StartPlay();
-    FollowTarget* rig = gm().references.FollowTarget;
+    auto* rig = dynamic_cast<FollowTarget*>(gm().references.FollowTarget);
     ASSERT_NE(rig, nullptr);
     EXPECT_EQ(rig->Target(), &player().transform());
     for (int i = 0; i < 3; ++i) {
@@ -41,7 +41,7 @@ TEST_F(PresentationInMatchTest, EveryTagShowsOnePartOnTheMatchingCanvas) {
     const engine::Transform& onCanvas = gm().references.OnscreenIndicatorCanvas->transform();
     const engine::Transform& offCanvas = gm().references.OffscreenIndicatorCanvas->transform();
     for (Character* c : spawner().Characters()) {
-        UIArrowhead* tag = c->Arrowhead();
+        auto* tag = dynamic_cast<UIArrowhead*>(c->Arrowhead());
         ASSERT_NE(tag, nullptr);
         const bool marker = tag->references.InsideScreenObject->activeSelf();
         const bool arrow = tag->references.OutsideScreenObject->activeSelf();
@@ -51,7 +51,8 @@ TEST_F(PresentationInMatchTest, EveryTagShowsOnePartOnTheMatchingCanvas) {
     }
 
     // The camera follows the player, so its marker is up and sits over its head on the screen.
-    UIArrowhead* own = player().Arrowhead();
+    auto* own = dynamic_cast<UIArrowhead*>(player().Arrowhead());
+    ASSERT_NE(own, nullptr);
     ASSERT_TRUE(own->references.InsideScreenObject->activeSelf());
     const engine::Camera* cam = engine::Camera::main();
     ASSERT_NE(cam, nullptr);
