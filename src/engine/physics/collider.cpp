@@ -52,7 +52,7 @@ Collider::Collider(physics::ShapeKind kind) : _id(g_nextColliderId++) {
 }
 
 Collider::~Collider() {
-    if (_world && _slot >= 0)
+    if (_world && _slot != physics::kNoSlot)
         _world->Unregister(*this, false);
 }
 
@@ -73,12 +73,12 @@ void Collider::OnEnable() {
 }
 
 void Collider::OnDisable() {
-    if (_world && _slot >= 0)
+    if (_world && _slot != physics::kNoSlot)
         _world->Unregister(*this);
 }
 
 void Collider::OnLayerChanged() {
-    if (_world && _slot >= 0)
+    if (_world && _slot != physics::kNoSlot)
         _world->ColliderLayerChanged(*this);
 }
 
@@ -108,7 +108,7 @@ physics::WorldShape Collider::worldShape() const {
 }
 
 void Collider::Changed() {
-    if (_world && _slot >= 0)
+    if (_world && _slot != physics::kNoSlot)
         _world->ColliderChanged(*this);
 }
 

@@ -7,6 +7,7 @@
 
 #include "engine/core/component.h"
 #include "engine/physics/shapes.h"
+#include "engine/physics/slot.h"
 
 namespace engine {
 
@@ -47,7 +48,7 @@ public:
     // Unique, increasing in creation order; orders trigger events and query results.
     uint64_t physicsId() const { return _id; }
     // True while the physics world knows it (enabled, active, and a world exists).
-    bool registered() const { return _slot >= 0; }
+    bool registered() const { return _slot != physics::kNoSlot; }
 
     void OnEnable() override;
     void OnDisable() override;
@@ -64,7 +65,7 @@ protected:
 private:
     friend class PhysicsWorld;
     PhysicsWorld* _world = nullptr;
-    int32_t _slot = -1;
+    physics::Slot _slot = physics::kNoSlot;
     uint64_t _id;
     bool _isTrigger = false;
 };

@@ -15,8 +15,10 @@
 #include "engine/core/object.h"
 #include "engine/core/transform.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/collider_table.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/shapes.h"
+#include "engine/physics/slot.h"
 #include "engine/physics/uniform_grid.h"
 
 namespace engine {
@@ -85,15 +87,16 @@ public:
     bool Observes(const Transform& t) const { return t.observer() == this; }
     template <class Centre>
     size_t MoveLoneSpheres(std::span<const uint32_t> slots, Centre centre) {
-        const size_t n = slots.size(), known = _flags.size();
+        using namespace physics;
+        const size_t n = slots.size(), known = _table.size();
         const size_t listed = _moved.size();
         _moved.resize(listed + n);
-        int32_t* out = _moved.data() + listed;
-        uint8_t* const flags = _flags.data();
-        Vector4* const pending = _pending.data();
+        Slot* out = _moved.data() + listed;
+        uint8_t* const flags = _table.flags.data();  // locals: see ColliderColumns
+        Vector4* const pending = _table.pending.data();
         size_t i = 0;
         for (; i < n; ++i) {
-            const uint32_t slot = slots[i];
+            const Slot slot = slots[i];
             // One the next sync places from its transform (just registered or changed) goes
             // through its transform, as it always has.
             if (slot >= known || (flags[slot] & (kLoneSphere | kTouched)) != kLoneSphere)
@@ -105,7 +108,7 @@ public:
             const uint8_t f = flags[slot];
             if (!(f & kQueued)) {
                 flags[slot] = static_cast<uint8_t>(f | kQueued);
-                *out++ = static_cast<int32_t>(slot);
+                *out++ = slot;
             }
         }
         _moved.resize(static_cast<size_t>(out - _moved.data()));
@@ -115,7 +118,7 @@ public:
     // ---- Inspection -------------------------------------------------------------------------
     // Every registered collider where the world last placed it, in creation order.
     void CollectDebugShapes(std::vector<DebugShape>& out) const;
-    size_t colliderCount() const { return _colliderCount; }
+    size_t colliderCount() const { return _table.count(); }
     size_t bodyCount() const { return _bodyCount; }
     // Pairs of colliders touching after the last step (triggers involved).
     size_t contactCount() const { return _previous.size(); }
@@ -123,49 +126,100 @@ public:
 private:
     friend class Collider;
     friend class Rigidbody;
+    using Slot = physics::Slot;
 
-    // ---- Colliders, structure of arrays indexed by slot --------------------------------------
-    enum Flags : uint8_t {
-        kTrigger = 1u << 0,
-        kDirty = 1u << 1,   // shape parameters changed
-        kRoot = 1u << 2,    // transform without a parent: world values are the local ones
-        kBad = 1u << 3,     // placement not finite; kept out of the grid
-        kSolid = 1u << 4,   // takes part in the bodies' collisions
-        kQueued = 1u << 5,  // listed in _moved
-        // A centred sphere alone on its transform (a hair segment): its place is taken down
-        // while the transform is at hand, in _pending, so the sync need not fetch it again.
-        kLoneSphere = 1u << 6,
-        // Listed in _touched: the next sync places it from its transform if that moved.
-        kTouched = 1u << 7,
+    // Bad input, reported once each.
+    enum ReportBit : uint32_t {
+        kReportBadPlacement = 1u << 0,
+        kReportBadBody = 1u << 1,
+        kReportQueryNaN = 1u << 2,
+        kReportNegativeRadius = 1u << 3,
+        kReportBadDirection = 1u << 4,
+        kReportNegativeExtents = 1u << 5,
+        kReportNegativeDistance = 1u << 6,
+        kReportBadLayer = 1u << 7,
+        kReportBadGravity = 1u << 8,
+        kReportBadStep = 1u << 9,
     };
-    std::vector<Collider*> _colliders;
-    std::vector<Transform*> _transforms;
-    std::vector<GameObject*> _objects;
-    std::vector<uint32_t> _stamps;
-    std::vector<uint64_t> _ids;
-    std::vector<uint8_t> _flags;
-    std::vector<const void*> _owners;  // the attached body or the object: never pair with itself
-    std::vector<LocalShape> _local;
-    std::vector<physics::WorldShape> _shapes;
-    // Solid colliders whose object has no body of its own are static Bullet objects: -2 not one,
-    // -1 waiting to be built, otherwise the Bullet handle.
-    std::vector<int32_t> _statics;
-    std::vector<uint32_t> _staticStamps;
-    std::vector<int32_t> _solidStatics;
-    std::vector<int32_t> _freeSlots;
-    std::vector<int32_t> _touched;  // registered or changed since the last sync
-    // Colliders sharing a transform form a chain; its first slot is the transform's observer
-    // cookie, and _moved lists the chains whose transform moved since the last sync.
-    std::vector<int32_t> _sameNext;
-    std::vector<int32_t> _moved;
-    std::vector<Vector4> _pending;  // lone spheres: world centre, world radius
-    size_t _colliderCount = 0;
+    uint32_t _reported = 0;
+    void ReportOnce(uint32_t bit, const char* message);
+
+    std::array<uint32_t, 32> _matrix;
+    Vector3 _gravity{0.0f, -9.81f, 0.0f};
+
+    // ---- Colliders (physics_world_colliders.cpp): the registry and its placement in the grid --
+    physics::ColliderTable _table;
+    std::vector<Slot> _touched;  // registered or changed since the last sync
+    // The chains (see ColliderColumns::sameNext) whose transform moved since the last sync.
+    std::vector<Slot> _moved;
     std::array<uint32_t, 32> _triggerCount{};
     // Cells of 8: every cell border running hair crosses costs a relink, and halving those
     // (against 4) saves more at 65,000 segments than the wider cells add to the few queries.
     physics::UniformGrid _grid{8.0f};
 
-    // ---- Bodies -------------------------------------------------------------------------------
+    void Register(Collider& c);
+    // `objectAlive` is false from a component's destructor, when the object may be half gone.
+    void Unregister(Collider& c, bool objectAlive = true);
+    void ColliderChanged(Collider& c);
+    void ColliderLayerChanged(Collider& c);
+    // `cookie` is always t's observer cookie.
+    void TransformMoved(const Transform& t, uint32_t cookie, bool rescaled) override {
+        if (rescaled && (_table.flags[cookie] & physics::kLoneSphere))
+            TakeLoneRadius(t, cookie);
+        const Transform* one = &t;
+        TransformsMoved({&one, 1});
+    }
+    // Notes each lone sphere's new centre and lists what moved.
+    void TransformsMoved(std::span<const Transform* const> moved) override {
+        using namespace physics;
+        const size_t listed = _moved.size();
+        _moved.resize(listed + moved.size());
+        Slot* out = _moved.data() + listed;
+        uint8_t* const flags = _table.flags.data();  // locals: see ColliderColumns
+        Vector4* const pending = _table.pending.data();
+        for (const Transform* t : moved) {
+            const Slot cookie = t->observerCookie();
+            const uint8_t f = flags[cookie];
+            if (f & kLoneSphere) {
+                const Vector3& p = t->position();
+                pending[cookie].x = p.x;
+                pending[cookie].y = p.y;
+                pending[cookie].z = p.z;
+            }
+            if (!(f & kQueued)) {
+                flags[cookie] = static_cast<uint8_t>(f | kQueued);
+                *out++ = cookie;
+            }
+        }
+        _moved.resize(static_cast<size_t>(out - _moved.data()));
+    }
+    void Observe(Slot s);
+    void StopObserving(Slot s);
+    // Sets or clears kLoneSphere on the chain that starts at `head`.
+    void RefreshLone(Slot head);
+    // A lone sphere's world radius into `pending`. The scale lives outside the transform's
+    // first cache line: it is read only when it may have changed.
+    void TakeLoneRadius(const Transform& t, Slot s) {
+        const Vector3 sc = glm::abs(t.lossyScale());
+        _table.pending[s].w = _table.local[s].radius * std::max(std::max(sc.x, sc.y), sc.z);
+    }
+    void UpdateCollider(Slot s);
+    // `store`: keep the shape in `shapes` too (lone spheres need not, see ShapeOf).
+    void PlaceSphere(Slot s, const Vector3& center, float radius, bool store = true);
+    // Puts a placed shape's bounds in the grid, or keeps it out while it is not finite.
+    void Place(Slot s, bool finite, const physics::Aabb& bounds);
+    // The shape as the last sync placed it. A lone sphere's is not stored: its grid bounds say
+    // it all, and not writing it saves a cache line a hair segment every step.
+    physics::WorldShape ShapeOf(Slot s) const {
+        if (!(_table.flags[s] & physics::kLoneSphere))
+            return _table.shapes[s];
+        const physics::Aabb& b = _grid.BoundsOf(s);
+        return physics::WorldShape::Sphere((b.min + b.max) * 0.5f, (b.max.x - b.min.x) * 0.5f);
+    }
+    void SyncColliders();
+    void RefreshTouched();
+
+    // ---- Bodies (physics_world_bodies.cpp): rigid bodies and static solids on Bullet ---------
     struct Body {
         Rigidbody* rb = nullptr;
         Transform* transform = nullptr;
@@ -183,114 +237,54 @@ private:
     std::vector<Body> _bodies;
     // Bodies the step must visit: those with a Bullet body or a pending rebuild. Kinematic
     // trigger-only bodies (hair segments) stay out of the loop.
-    std::vector<int32_t> _stepped;
-    std::vector<int32_t> _freeBodies;
+    std::vector<Slot> _stepped;
+    std::vector<Slot> _freeBodies;
     size_t _bodyCount = 0;
+    // Colliders that are static Bullet objects (ColliderColumns::statics).
+    std::vector<Slot> _solidStatics;
     std::unique_ptr<physics::BulletWorld> _bullet;
 
-    // ---- Contacts -----------------------------------------------------------------------------
-    struct Pair {
-        uint64_t a, b;    // ids, a < b
-        uint32_t sa, sb;  // slots
-        bool operator<(const Pair& o) const { return a != o.a ? a < o.a : b < o.b; }
-    };
-    std::vector<Pair> _current, _previous, _begins;
-    std::vector<uint64_t> _endedIds;  // colliders unregistered since the last step
-    std::vector<Ref<Component>> _receivers;
-    std::vector<uint32_t> _scratch;
-    std::vector<std::pair<uint32_t, RaycastHit>> _hitScratch;
-    std::array<uint32_t, 32> _matrix;
-    Vector3 _gravity{0.0f, -9.81f, 0.0f};
-    bool _delivering = false;
-
-    // ---- Bad input, reported once each -------------------------------------------------------
-    uint32_t _reported = 0;
-    void ReportOnce(uint32_t bit, const char* message);
-
-    // Registration, from the components.
-    void Register(Collider& c);
-    // `objectAlive` is false from a component's destructor, when the object may be half gone.
-    void Unregister(Collider& c, bool objectAlive = true);
-    void ColliderChanged(Collider& c);
-    void ColliderLayerChanged(Collider& c);
-    // `cookie` is always t's observer cookie.
-    void TransformMoved(const Transform& t, uint32_t cookie, bool rescaled) override {
-        if (rescaled && (_flags[cookie] & kLoneSphere))
-            TakeLoneRadius(t, cookie);
-        const Transform* one = &t;
-        TransformsMoved({&one, 1});
-    }
-    // Notes each lone sphere's new centre and lists what moved, through plain pointers: every
-    // store into the flag bytes could alias the vectors themselves and reload them each round.
-    void TransformsMoved(std::span<const Transform* const> moved) override {
-        const size_t listed = _moved.size();
-        _moved.resize(listed + moved.size());
-        int32_t* out = _moved.data() + listed;
-        uint8_t* const flags = _flags.data();
-        Vector4* const pending = _pending.data();
-        for (const Transform* t : moved) {
-            const uint32_t cookie = t->observerCookie();
-            const uint8_t f = flags[cookie];
-            if (f & kLoneSphere) {
-                const Vector3& p = t->position();
-                pending[cookie].x = p.x;
-                pending[cookie].y = p.y;
-                pending[cookie].z = p.z;
-            }
-            if (!(f & kQueued)) {
-                flags[cookie] = static_cast<uint8_t>(f | kQueued);
-                *out++ = static_cast<int32_t>(cookie);
-            }
-        }
-        _moved.resize(static_cast<size_t>(out - _moved.data()));
-    }
-    void Observe(int32_t slot);
-    void StopObserving(int32_t slot);
-    // Sets or clears kLoneSphere on the chain that starts at `head`.
-    void RefreshLone(int32_t head);
-    // A lone sphere's world radius into _pending. The scale lives outside the transform's
-    // first cache line: it is read only when it may have changed.
-    void TakeLoneRadius(const Transform& t, size_t slot) {
-        const Vector3 s = glm::abs(t.lossyScale());
-        _pending[slot].w = _local[slot].radius * std::max(std::max(s.x, s.y), s.z);
-    }
-    // `store`: keep the shape in _shapes too (lone spheres need not, see ShapeOf).
-    void PlaceSphere(size_t s, const Vector3& center, float radius, bool store = true);
-    // The shape as the last sync placed it. A lone sphere's is not stored: its grid bounds say
-    // it all, and not writing it saves a cache line a hair segment every step.
-    physics::WorldShape ShapeOf(size_t s) const {
-        if (!(_flags[s] & kLoneSphere))
-            return _shapes[s];
-        const physics::Aabb& b = _grid.BoundsOf(static_cast<uint32_t>(s));
-        return physics::WorldShape::Sphere((b.min + b.max) * 0.5f, (b.max.x - b.min.x) * 0.5f);
-    }
-    // Puts a placed shape's bounds in the grid, or keeps it out while it is not finite.
-    void Place(size_t s, bool finite, const physics::Aabb& bounds);
     void RegisterBody(Rigidbody& rb);
     void UnregisterBody(Rigidbody& rb, bool objectAlive = true);
     void BodyChanged(Rigidbody& rb);
     // Colliders of `go` whose attachment may have changed with a body coming or going.
     void RefreshAttachments(GameObject& go);
-
-    void UpdateCollider(int32_t slot);
     // Keeps a solid collider's Bullet role (part of its body, or a static object) in line.
-    void UpdateSolidRole(int32_t slot);
-    void MarkOwnBodyDirty(size_t slot);
+    void UpdateSolidRole(Slot s);
+    void MarkOwnBodyDirty(Slot s);
+    void MarkBodyDirty(Body& b);
+    // Ends a collider's role as a static Bullet object.
+    void DropStatic(Slot s);
+    // Destroys a collider's built static Bullet object, which the next step builds again.
+    void RebuildStatic(Slot s);
     void SyncStatics();
-    void SyncColliders();
-    void RefreshTouched();
     void SyncBodies(float dt);
     void PullBodies();
     void RebuildBody(Body& b);
-    void MarkBodyDirty(Body& b);
+
+    // ---- Contacts (physics_world_contacts.cpp) -----------------------------------------------
+    struct Pair {
+        uint64_t a, b;  // ids, a < b
+        Slot sa, sb;
+        bool operator<(const Pair& o) const { return a != o.a ? a < o.a : b < o.b; }
+    };
+    std::vector<Pair> _current, _previous, _begins;
+    std::vector<uint64_t> _endedIds;  // colliders unregistered since the last step
+    std::vector<Ref<Component>> _receivers;
+    bool _delivering = false;
+
     void FindPairs();
     void ForgetEnded();
     void Deliver();
-    bool Live(uint32_t slot, uint64_t id) const {
-        return slot < _colliders.size() && _colliders[slot] && _ids[slot] == id;
+    bool Live(Slot s, uint64_t id) const {
+        return s < _table.size() && _table.colliders[s] && _table.ids[s] == id;
     }
-    void DeliverTo(GameObject& receiverObject, uint32_t otherSlot, uint64_t otherId,
-                   uint32_t selfSlot, uint64_t selfId);
+    void DeliverTo(GameObject& receiverObject, Slot otherSlot, uint64_t otherId, Slot selfSlot,
+                   uint64_t selfId);
+
+    // ---- Queries (physics_world_queries.cpp) -------------------------------------------------
+    std::vector<Slot> _scratch;
+    std::vector<std::pair<Slot, RaycastHit>> _hitScratch;
 };
 
 }  // namespace engine

@@ -18,7 +18,7 @@ bool Finite(const Vector3& v) {
 }  // namespace
 
 Rigidbody::~Rigidbody() {
-    if (_world && _slot >= 0)
+    if (_world && _slot != physics::kNoSlot)
         _world->UnregisterBody(*this, false);
 }
 
@@ -28,7 +28,7 @@ void Rigidbody::OnEnable() {
 }
 
 void Rigidbody::OnDisable() {
-    if (_world && _slot >= 0)
+    if (_world && _slot != physics::kNoSlot)
         _world->UnregisterBody(*this);
 }
 
@@ -43,7 +43,7 @@ void Rigidbody::ReportBadInput(const char* what) {
 }
 
 void Rigidbody::Changed() {
-    if (_world && _slot >= 0)
+    if (_world && _slot != physics::kNoSlot)
         _world->BodyChanged(*this);
 }
 

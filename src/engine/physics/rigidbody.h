@@ -7,6 +7,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/physics/slot.h"
 
 namespace engine {
 
@@ -87,7 +88,7 @@ public:
 private:
     friend class PhysicsWorld;
     PhysicsWorld* _world = nullptr;
-    int32_t _slot = -1;
+    physics::Slot _slot = physics::kNoSlot;
 
     float _mass = 1.0f;
     bool _useGravity = true;
