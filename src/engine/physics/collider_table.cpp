@@ -16,8 +16,10 @@ Slot ColliderTable::Add() {
         _free.pop_back();
     } else {
         s = static_cast<Slot>(size());
+        // Grown value-initialised: fresh already but for these two.
         std::apply([](auto&... column) { (column.emplace_back(), ...); }, All());
-        Reset(s);
+        statics.back() = kNoStatic;
+        sameNext.back() = kNoSlot;
     }
     ++_count;
     return s;
