@@ -223,27 +223,6 @@ std::string SettingsStore::LoadValues() {
     return {};
 }
 
-void SettingsStore::Put(std::string_view key, Value value) {
-    if (auto it = _values.find(key); it != _values.end()) {
-        it->second = std::move(value);
-    } else {
-        _values.emplace(std::string(key), std::move(value));
-    }
-    if (IsOpen()) {
-        _unsaved.emplace(key);
-        WriteUnsaved();
-    }
-}
-
-void SettingsStore::Remove(std::string_view key) {
-    if (auto it = _values.find(key); it != _values.end())
-        _values.erase(it);
-    if (IsOpen()) {
-        _unsaved.emplace(key);
-        WriteUnsaved();
-    }
-}
-
 // The whole store in one item, so a write keeps every change or none.
 bool SettingsStore::WriteUnsaved() {
     if (!IsOpen())
@@ -280,85 +259,17 @@ bool SettingsStore::WriteUnsaved() {
     return true;
 }
 
-void SettingsStore::SetInt(std::string_view key, int value) {
-    Put(key, value);
-}
 void SettingsStore::SetIntAtLeast(std::string_view key, int value) {
     // The page's storage is read whole at open, so the value held is the stored one.
     if (GetType(key) == SettingType::Int)
         value = std::max(value, GetInt(key));
     Put(key, value);
 }
-void SettingsStore::SetFloat(std::string_view key, float value) {
-    Put(key, value);
-}
-void SettingsStore::SetString(std::string_view key, std::string_view value) {
-    Put(key, std::string(value));
-}
-
-int SettingsStore::GetInt(std::string_view key, int defaultValue) const {
-    const auto it = _values.find(key);
-    const int* value = it == _values.end() ? nullptr : std::get_if<int>(&it->second);
-    return value ? *value : defaultValue;
-}
-
-float SettingsStore::GetFloat(std::string_view key, float defaultValue) const {
-    const auto it = _values.find(key);
-    const float* value = it == _values.end() ? nullptr : std::get_if<float>(&it->second);
-    return value ? *value : defaultValue;
-}
-
-std::string SettingsStore::GetString(std::string_view key, std::string_view defaultValue) const {
-    const auto it = _values.find(key);
-    const std::string* value =
-        it == _values.end() ? nullptr : std::get_if<std::string>(&it->second);
-    return value ? *value : std::string(defaultValue);
-}
-
-SettingType SettingsStore::GetType(std::string_view key) const {
-    const auto it = _values.find(key);
-    if (it == _values.end())
-        return SettingType::None;
-    switch (it->second.index()) {
-        case 0:
-            return SettingType::Int;
-        case 1:
-            return SettingType::Float;
-        default:
-            return SettingType::String;
-    }
-}
-
-bool SettingsStore::HasKey(std::string_view key) const {
-    return _values.find(key) != _values.end();
-}
-
-void SettingsStore::DeleteKey(std::string_view key) {
-    Remove(key);
-}
-
-void SettingsStore::DeleteAll() {
-    _values.clear();
-    if (!IsOpen())
-        return;
-    _unsaved.clear();
-    _unsavedClear = true;
-    WriteUnsaved();
-}
-
-bool SettingsStore::Save() {
-    return WriteUnsaved();
-}
 
 SettingsOpenResult SettingsStore::Open(const std::string& directory) {
     if (directory.empty())
         return {"No data folder was given; choose a data folder."};
     return Instance().OpenFile(directory + "/" + kFileName);
-}
-
-SettingsStore& SettingsStore::Instance() {
-    static SettingsStore store;
-    return store;
 }
 
 // In a page the "folder" is only the first part of the storage item's name.

@@ -11,26 +11,13 @@
 #include <string_view>
 
 #include "engine/core/engine.h"
+#include "engine/net/web_job.h"
 
 namespace engine {
 
-namespace detail {
-
-// One request as the worker sees it. Everything but `cancel` is written by one side at a time:
-// the main thread before queueing, the worker before giving it back (both under the lock).
-struct WebJob {
-    WebRequestSystem::RequestId id = 0;
-    std::string url;
-    WebRequestOptions options;
-    bool allowPlainHttp = false;
-    std::atomic<bool> cancel{false};
-    WebResponse response;
-};
-
-}  // namespace detail
-
 namespace {
 
+using detail::RefusalOf;
 using detail::WebJob;
 
 constexpr const char* kUserAgent = "tangle-arena";
@@ -41,32 +28,6 @@ constexpr int kIdlePollMs = 1000;
 void GlobalInit() {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-    if (text.size() < prefix.size())
-        return false;
-    for (size_t i = 0; i < prefix.size(); ++i) {
-        char c = text[i];
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-        if (c != prefix[i])
-            return false;
-    }
-    return true;
-}
-
-// Empty when `url` may be fetched; otherwise why not.
-std::string RefusalOf(std::string_view url, bool allowPlainHttp) {
-    if (StartsWithNoCase(url, "https://"))
-        return {};
-    if (StartsWithNoCase(url, "http://")) {
-        if (allowPlainHttp)
-            return {};
-        return fmt::format("refused '{}': plain http is off, only https addresses are fetched",
-                           TextForLog(url, 200));
-    }
-    return fmt::format("refused '{}': only https addresses are fetched", TextForLog(url, 200));
 }
 
 // A transfer in the worker's multi handle.
@@ -160,23 +121,7 @@ void Complete(Transfer& t, CURLcode code) {
         return;
     }
     r.body = std::move(t.body);
-    if (status < 200 || status > 299) {
-        r.result = WebRequestResult::ProtocolError;
-        r.error = fmt::format("HTTP error {}", status);
-        return;
-    }
-    if (job.options.decodeImage) {
-        const auto* bytes = reinterpret_cast<const uint8_t*>(r.body.data());
-        DecodedImage image =
-            DecodeImage(std::span<const uint8_t>(bytes, r.body.size()), job.options.imageLimits);
-        if (!image.ok()) {
-            r.result = WebRequestResult::DataProcessingError;
-            r.error = std::move(image.error);
-            return;
-        }
-        r.texture = std::move(image.texture);
-    }
-    r.result = WebRequestResult::Success;
+    detail::CompleteFromStatus(job);
 }
 
 }  // namespace
@@ -200,27 +145,6 @@ WebRequestSystem::~WebRequestSystem() {
         _worker.join();
     if (_multi)
         curl_multi_cleanup(static_cast<CURLM*>(_multi));
-}
-
-WebRequestSystem* WebRequestSystem::Current() {
-    if (!Engine::HasCurrent())
-        return nullptr;
-    return Engine::Current().GetSystem<WebRequestSystem>();
-}
-
-WebRequestSystem::RequestId WebRequestSystem::Get(std::string url, Ref<Component> owner,
-                                                  WebRequestCallback onDone,
-                                                  const WebRequestOptions& options) {
-    assert(owner && "a web request needs a live owner");
-    Pending p{0, nullptr, true, std::move(owner), {}, std::move(onDone)};
-    return Start(std::move(url), std::move(p), options);
-}
-
-WebRequestSystem::RequestId WebRequestSystem::Get(std::string url, std::weak_ptr<const void> token,
-                                                  WebRequestCallback onDone,
-                                                  const WebRequestOptions& options) {
-    Pending p{0, nullptr, false, nullptr, std::move(token), std::move(onDone)};
-    return Start(std::move(url), std::move(p), options);
 }
 
 WebRequestSystem::RequestId WebRequestSystem::Start(std::string url, Pending pending,
@@ -259,59 +183,16 @@ WebRequestSystem::RequestId WebRequestSystem::Start(std::string url, Pending pen
     return job->id;
 }
 
-void WebRequestSystem::Cancel(RequestId id) {
-    auto it = std::find_if(_pending.begin(), _pending.end(),
-                           [id](const Pending& p) { return p.id == id; });
-    if (it == _pending.end())
-        return;
-    it->job->cancel = true;
-    _pending.erase(it);
-    WakeWorker();
-}
-
 size_t WebRequestSystem::workerLoad() const {
     std::lock_guard<std::mutex> lock(_mutex);
     return _inWorker;
 }
 
-void WebRequestSystem::CancelOrphans() {
-    bool any = false;
-    for (auto it = _pending.begin(); it != _pending.end();) {
-        if (it->OwnerAlive()) {
-            ++it;
-            continue;
-        }
-        it->job->cancel = true;
-        it = _pending.erase(it);
-        any = true;
-    }
-    if (any)
-        WakeWorker();
-}
-
-void WebRequestSystem::PollInput() {
-    CancelOrphans();
+std::vector<std::shared_ptr<WebJob>> WebRequestSystem::TakeFinished() {
     std::vector<std::shared_ptr<WebJob>> done;
-    {
-        std::lock_guard<std::mutex> lock(_mutex);
-        done.swap(_finished);
-    }
-    for (const auto& job : done) {
-        // Looked up afresh each time: a callback may start or cancel other requests.
-        auto it = std::find_if(_pending.begin(), _pending.end(),
-                               [&](const Pending& p) { return p.id == job->id; });
-        if (it == _pending.end())
-            continue;
-        const bool alive = it->OwnerAlive();
-        WebRequestCallback onDone = std::move(it->onDone);
-        _pending.erase(it);
-        if (alive && onDone)
-            onDone(std::move(job->response));
-    }
-}
-
-void WebRequestSystem::EndOfFrame() {
-    CancelOrphans();
+    std::lock_guard<std::mutex> lock(_mutex);
+    done.swap(_finished);
+    return done;
 }
 
 void WebRequestSystem::WakeWorker() {

@@ -73,6 +73,8 @@ private:
 
     RequestId Start(std::string url, Pending pending, const WebRequestOptions& options);
     void CancelOrphans();
+    // The jobs the transfer side has finished since the last call, handed to the main thread.
+    std::vector<std::shared_ptr<detail::WebJob>> TakeFinished();
     void WakeWorker();
     void WorkerLoop();
     // Worker side: a job leaves the worker, delivered or (when cancelled) dropped.

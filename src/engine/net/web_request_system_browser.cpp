@@ -12,24 +12,14 @@
 #include <string_view>
 
 #include "engine/core/engine.h"
+#include "engine/net/web_job.h"
 #include "engine/net/web_request_system.h"
 
 namespace engine {
 
-namespace detail {
-
-struct WebJob {
-    WebRequestSystem::RequestId id = 0;
-    std::string url;
-    WebRequestOptions options;
-    std::atomic<bool> cancel{false};
-    WebResponse response;
-};
-
-}  // namespace detail
-
 namespace {
 
+using detail::RefusalOf;
 using detail::WebJob;
 
 // Finished jobs, shared with the transfers still in the browser so that one that ends after the
@@ -46,31 +36,6 @@ struct Transfer {
 
 std::shared_ptr<Inbox>& InboxOf(void* multi) {
     return *static_cast<std::shared_ptr<Inbox>*>(multi);
-}
-
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-    if (text.size() < prefix.size())
-        return false;
-    for (size_t i = 0; i < prefix.size(); ++i) {
-        char c = text[i];
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-        if (c != prefix[i])
-            return false;
-    }
-    return true;
-}
-
-std::string RefusalOf(std::string_view url, bool allowPlainHttp) {
-    if (StartsWithNoCase(url, "https://"))
-        return {};
-    if (StartsWithNoCase(url, "http://")) {
-        if (allowPlainHttp)
-            return {};
-        return fmt::format("refused '{}': plain http is off, only https addresses are fetched",
-                           TextForLog(url, 200));
-    }
-    return fmt::format("refused '{}': only https addresses are fetched", TextForLog(url, 200));
 }
 
 void Complete(WebJob& job, const emscripten_fetch_t& fetch, bool succeeded) {
@@ -90,23 +55,13 @@ void Complete(WebJob& job, const emscripten_fetch_t& fetch, bool succeeded) {
         return;
     }
     r.body.assign(fetch.data ? fetch.data : "", static_cast<size_t>(fetch.numBytes));
-    if (!succeeded || fetch.status < 200 || fetch.status > 299) {
+    if (!succeeded && fetch.status >= 200 && fetch.status <= 299) {
+        // The browser failed the transfer after a good status line.
         r.result = WebRequestResult::ProtocolError;
         r.error = fmt::format("HTTP error {}", fetch.status);
         return;
     }
-    if (job.options.decodeImage) {
-        const auto* bytes = reinterpret_cast<const uint8_t*>(r.body.data());
-        DecodedImage image =
-            DecodeImage(std::span<const uint8_t>(bytes, r.body.size()), job.options.imageLimits);
-        if (!image.ok()) {
-            r.result = WebRequestResult::DataProcessingError;
-            r.error = std::move(image.error);
-            return;
-        }
-        r.texture = std::move(image.texture);
-    }
-    r.result = WebRequestResult::Success;
+    detail::CompleteFromStatus(job);
 }
 
 void Finish(emscripten_fetch_t* fetch, bool succeeded) {
@@ -142,27 +97,6 @@ WebRequestSystem::~WebRequestSystem() {
     delete &InboxOf(_multi);
 }
 
-WebRequestSystem* WebRequestSystem::Current() {
-    if (!Engine::HasCurrent())
-        return nullptr;
-    return Engine::Current().GetSystem<WebRequestSystem>();
-}
-
-WebRequestSystem::RequestId WebRequestSystem::Get(std::string url, Ref<Component> owner,
-                                                  WebRequestCallback onDone,
-                                                  const WebRequestOptions& options) {
-    assert(owner && "a web request needs a live owner");
-    Pending p{0, nullptr, true, std::move(owner), {}, std::move(onDone)};
-    return Start(std::move(url), std::move(p), options);
-}
-
-WebRequestSystem::RequestId WebRequestSystem::Get(std::string url, std::weak_ptr<const void> token,
-                                                  WebRequestCallback onDone,
-                                                  const WebRequestOptions& options) {
-    Pending p{0, nullptr, false, nullptr, std::move(token), std::move(onDone)};
-    return Start(std::move(url), std::move(p), options);
-}
-
 WebRequestSystem::RequestId WebRequestSystem::Start(std::string url, Pending pending,
                                                     const WebRequestOptions& options) {
     auto job = std::make_shared<WebJob>();
@@ -195,50 +129,14 @@ WebRequestSystem::RequestId WebRequestSystem::Start(std::string url, Pending pen
     return job->id;
 }
 
-void WebRequestSystem::Cancel(RequestId id) {
-    auto it = std::find_if(_pending.begin(), _pending.end(),
-                           [id](const Pending& p) { return p.id == id; });
-    if (it == _pending.end())
-        return;
-    it->job->cancel = true;
-    _pending.erase(it);
-}
-
 size_t WebRequestSystem::workerLoad() const {
     return InboxOf(_multi)->inFlight;
 }
 
-void WebRequestSystem::CancelOrphans() {
-    for (auto it = _pending.begin(); it != _pending.end();) {
-        if (it->OwnerAlive()) {
-            ++it;
-            continue;
-        }
-        it->job->cancel = true;
-        it = _pending.erase(it);
-    }
-}
-
-void WebRequestSystem::PollInput() {
-    CancelOrphans();
+std::vector<std::shared_ptr<WebJob>> WebRequestSystem::TakeFinished() {
     std::vector<std::shared_ptr<WebJob>> done;
     done.swap(InboxOf(_multi)->finished);
-    for (const auto& job : done) {
-        // Looked up afresh each time: a callback may start or cancel other requests.
-        auto it = std::find_if(_pending.begin(), _pending.end(),
-                               [&](const Pending& p) { return p.id == job->id; });
-        if (it == _pending.end())
-            continue;
-        const bool alive = it->OwnerAlive();
-        WebRequestCallback onDone = std::move(it->onDone);
-        _pending.erase(it);
-        if (alive && onDone)
-            onDone(std::move(job->response));
-    }
-}
-
-void WebRequestSystem::EndOfFrame() {
-    CancelOrphans();
+    return done;
 }
 
 // The browser runs the transfers: no worker to wake or to run.
