@@ -44,6 +44,15 @@ protected:
     void PressNextFrame(KeyCode key) {
         input().script().KeyPress(engine::Time::frameCount() + 1, key);
     }
+    // Neither `key` nor the app going to the background pauses, and no pause button shows.
+    void ExpectNothingPauses(KeyCode key) {
+        PressNextFrame(key);
+        StepFrames(2);
+        eng().RaiseApplicationPause(true);
+        StepFrames(1);
+        EXPECT_FALSE(eng().gamePaused());
+        EXPECT_FALSE(menu().references.PauseButton->activeSelf());
+    }
     void ClickButton(engine::GameObject* go) {
         ASSERT_NE(go, nullptr);
         go->GetComponent<engine::Button>()->Click();
@@ -153,12 +162,7 @@ TEST_F(PauseTest, FocusLostPausesAtOnceAndThePanelIsUpOnReturn) {
 TEST_F(PauseTest, OnlyPlayPauses) {
     // Home: the keys and the background do nothing.
     StepFrames(5);
-    PressNextFrame(KeyCode::Escape);
-    StepFrames(2);
-    eng().RaiseApplicationPause(true);
-    StepFrames(1);
-    EXPECT_FALSE(eng().gamePaused());
-    EXPECT_FALSE(menu().references.PauseButton->activeSelf());
+    ExpectNothingPauses(KeyCode::Escape);
 
     // Away during the camera swing: the pause is taken as play begins.
     StartPlay();
@@ -173,22 +177,13 @@ TEST_F(PauseTest, OnlyPlayPauses) {
     // Game over: nothing to pause.
     gm().GameOver(false);
     StepFrames(1);
-    PressNextFrame(KeyCode::P);
-    StepFrames(2);
-    eng().RaiseApplicationPause(true);
-    EXPECT_FALSE(eng().gamePaused());
-    EXPECT_FALSE(menu().references.PauseButton->activeSelf());
+    ExpectNothingPauses(KeyCode::P);
 }
 
 TEST_F(PauseTest, AHeadlessRunNeverPauses) {
     PauseMenu::allowed = false;
     StartPlay();
-    PressNextFrame(KeyCode::Escape);
-    StepFrames(2);
-    eng().RaiseApplicationPause(true);
-    StepFrames(1);
-    EXPECT_FALSE(eng().gamePaused());
-    EXPECT_FALSE(menu().references.PauseButton->activeSelf());
+    ExpectNothingPauses(KeyCode::Escape);
 }
 
 TEST_F(PauseTest, RestartPlaysAFreshMatchAndHomeGoesBackToTheHomeScreen) {
