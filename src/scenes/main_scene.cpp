@@ -37,6 +37,7 @@
 #include "scenes/match_listeners.h"
 #include "scenes/prefabs.h"
 #include "scenes/sound_reactions.h"
+#include "ui/clear_under_controls.h"
 #include "ui/difficulty_choice.h"
 #include "ui/follow_target.h"
 #include "ui/pause_menu.h"
@@ -221,7 +222,7 @@ void BuildPause(GameObject& root, GameObject& game, ui::PauseMenu& pause) {
 }
 
 void BuildScreens(engine::Scene& scene, ui::UIManager& uim, ui::PauseMenu& pause,
-                  ui::SettingsPanel& settings) {
+                  ui::SettingsPanel& settings, engine::Transform& pickUps) {
     engine::Canvas& hud = MakeCanvas(scene, "HUD", 10, true);
     GameObject& root = hud.gameObject();
     auto& r = uim.references;
@@ -259,6 +260,12 @@ void BuildScreens(engine::Scene& scene, ui::UIManager& uim, ui::PauseMenu& pause
     lines.SetLineSpacing(1.3f);
     r.Hint = &hint;
     r.Home = &home;
+    // The pick-ups lying in the arena behind the home screen are not drawn under its buttons and
+    // card.
+    auto& clear = home.AddComponent<ui::ClearUnderControls>();
+    clear.references.Backdrop = &pickUps;
+    clear.references.Controls = {&choice.button.gameObject(), &openSettings.button.gameObject(),
+                                 &hint};
 
     // In game: the live ranking at the top left and the joystick over the lower screen.
     GameObject& game = UiFill(root, "Game");
@@ -490,7 +497,7 @@ void PopulateMainScene(engine::Scene& scene, bool everyLook) {
     auto& pause = managers.AddComponent<ui::PauseMenu>();
     auto& settings = managers.AddComponent<ui::SettingsPanel>();
     settings.sceneColourBlind = app::GameSettings::ColourBlind();
-    BuildScreens(scene, uim, pause, settings);
+    BuildScreens(scene, uim, pause, settings, collectables.transform());
     ListenForTheScreens(events, uim);
 
     auto& spawner = managers.AddComponent<match::SpawnManager>();
