@@ -103,6 +103,22 @@ inline Float4 ReciprocalSqrt4(Float4 v) {
 #endif
 }
 
+// Square roots, correctly rounded everywhere (the digits of std::sqrt lane by lane).
+inline Float4 Sqrt4(Float4 v) {
+#if defined(__SSE__)
+    return reinterpret_cast<Float4>(_mm_sqrt_ps(reinterpret_cast<__m128>(v)));
+#elif defined(__aarch64__)
+    return reinterpret_cast<Float4>(vsqrtq_f32(reinterpret_cast<float32x4_t>(v)));
+#elif defined(__wasm_simd128__)
+    return reinterpret_cast<Float4>(wasm_f32x4_sqrt(reinterpret_cast<v128_t>(v)));
+#else
+    Float4 r;
+    for (int i = 0; i < 4; ++i)
+        r[i] = std::sqrt(v[i]);
+    return r;
+#endif
+}
+
 // Denormal floats cost a hundred cycles an operation on many cores, and the hair's squared
 // lengths near the floor produce them. A pass that meets them treats them as zero, as 32-bit ARM
 // vector units always do, for its own duration only: the rest of the program (the math utilities'

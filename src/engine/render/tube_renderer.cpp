@@ -2,11 +2,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <numbers>
 
+#include "engine/core/float4.h"
 #include "engine/core/transform.h"
 
 namespace engine {
+
+static_assert(sizeof(MeshVertex) == 8 * sizeof(float) && offsetof(MeshVertex, normal) == 12 &&
+                  offsetof(MeshVertex, uv) == 24,
+              "rings are written as two halves of four floats a vertex");
 
 namespace {
 
@@ -20,10 +26,23 @@ bool IsClosed(const std::vector<Vector3>& p) {
     return glm::dot(d, d) <= 1e-10f;
 }
 
-// Direction of `v`, or zero when it has none.
-inline Vector3 Direction(const Vector3& v) {
-    const float l2 = glm::dot(v, v);
-    return l2 > kDegenerate2 ? v * (1.0f / std::sqrt(l2)) : Vector3(0.0f);
+// The first three lanes: a point or a direction.
+constexpr Mask4 kXyz{-1, -1, -1, 0};
+
+inline Float4 ToFloat4(const Vector3& v) {
+    return Float4{v.x, v.y, v.z, 0.0f};
+}
+inline Vector3 ToVector3(Float4 v) {
+    return {v[0], v[1], v[2]};
+}
+// The same sums in the same order as glm's, so both give the same digits.
+inline float Dot3(Float4 a, Float4 b) {
+    const Float4 m = a * b;
+    return m[0] + m[1] + m[2];
+}
+inline Float4 Cross3(Float4 a, Float4 b) {
+    return __builtin_shufflevector(a, a, 1, 2, 0, 3) * __builtin_shufflevector(b, b, 2, 0, 1, 3) -
+           __builtin_shufflevector(a, a, 2, 0, 1, 3) * __builtin_shufflevector(b, b, 1, 2, 0, 3);
 }
 
 // Some unit vector perpendicular to the unit vector `t`.
@@ -181,132 +200,223 @@ void TubeRenderer::Build() {
             _circle[j] = {std::cos(a), std::sin(a)};
         }
         _circle[e] = _circle[0];  // the seam closes exactly
+        _ringCos.resize(cols);
+        _ringSin.resize(cols);
+        _ringU.resize(cols);
+        const float du = 1.0f / static_cast<float>(e);
+        for (size_t j = 0; j < cols; ++j) {
+            _ringCos[j] = Splat4(_circle[j].x);
+            _ringSin[j] = Splat4(_circle[j].y);
+            _ringU[j] = Float4{0.0f, 0.0f, static_cast<float>(j) * du, 0.0f};
+        }
     }
 
-    // Tangents: the bisector of the two segments at each point, so joints do not kink. The
-    // same pass keeps each segment's inverse length and the running length for the uvs.
+    // The points in vector lanes, each segment's inverse length, the running length for the uvs
+    // and the tangents: the bisector of the two segments at each point, so joints do not kink.
+    // Square roots and divisions are the costly part, so they are done four at a time.
+    _points4.resize(n);
     _tangents.resize(n);
     _normals.resize(n);
     _invLengths.resize(n);
     _lengths.resize(n);
-    const Vector3* p = _points.data();
-    Vector3* T = _tangents.data();
-    Vector3* N = _normals.data();
+    Float4* P = _points4.data();
+    Float4* T = _tangents.data();
+    Float4* N = _normals.data();
     float* invLen = _invLengths.data();  // of segment i, from point i to i + 1 (0: none)
     float* along = _lengths.data();
-    Vector3 dPrev = closed ? Direction(p[n - 1] - p[n - 2]) : Vector3(0.0f);
-    bool any = false;
+    for (size_t i = 0; i + 1 < n; ++i)
+        P[i] = Keep4(kXyz, Load4(&_points[i].x));  // the fourth float is the next point's
+    P[n - 1] = ToFloat4(_points[n - 1]);
+    // Segment lengths four at a time: the squared lengths gathered into lanes, one square root
+    // and one division for four segments. Lengths wait in `along` until the running sum below.
+    const size_t segments = n - 1;
+    size_t i4 = 0;
+    for (; i4 + 4 <= segments; i4 += 4) {
+        Float4 x = P[i4 + 1] - P[i4], y = P[i4 + 2] - P[i4 + 1];
+        Float4 z = P[i4 + 3] - P[i4 + 2], w = P[i4 + 4] - P[i4 + 3];
+        x *= x;
+        y *= y;
+        z *= z;
+        w *= w;
+        Transpose4(x, y, z, w);
+        const Float4 l2 = x + y + z;
+        const Mask4 some = l2 > Splat4(kDegenerate2);
+        const Float4 l = Sqrt4(l2);
+        Store4(along + i4, Keep4(some, l));
+        Store4(invLen + i4, Keep4(some, Splat4(1.0f) / l));
+    }
+    for (; i4 < segments; ++i4) {
+        const Float4 d = P[i4 + 1] - P[i4];
+        const float l2 = Dot3(d, d);
+        const float l = std::sqrt(l2);
+        along[i4] = l2 > kDegenerate2 ? l : 0.0f;
+        invLen[i4] = l2 > kDegenerate2 ? 1.0f / l : 0.0f;
+    }
+    invLen[n - 1] = 0.0f;
+    along[n - 1] = 0.0f;
+
+    // Whether dPrev has a direction yet: the tangents before the first segment of some length are
+    // the only ones without, and take that segment's. Each tangent waits unscaled, its squared
+    // length beside it, for the square roots below.
+    _sums2.resize(n + 3);
+    float* s2s = _sums2.data();
+    Float4 dPrev{};
+    bool hasDir = false;
+    if (closed) {
+        const Float4 d = P[n - 1] - P[n - 2];
+        const float l2 = Dot3(d, d);
+        if (l2 > kDegenerate2) {
+            dPrev = d * Splat4(1.0f / std::sqrt(l2));
+            hasDir = true;
+        }
+    }
+    size_t firstTangent = hasDir ? 0 : n;
     float length = 0.0f;
     for (size_t i = 0; i < n; ++i) {
+        const float segment = along[i];
         along[i] = length;
-        Vector3 dNext(0.0f);
-        invLen[i] = 0.0f;
+        Float4 dNext = dPrev;  // a repeated point keeps the last direction
         if (i + 1 < n) {
-            const Vector3 d = p[i + 1] - p[i];
-            const float l2 = glm::dot(d, d);
-            if (l2 > kDegenerate2) {
-                const float l = std::sqrt(l2);
-                invLen[i] = 1.0f / l;
-                dNext = d * invLen[i];
-                length += l;
+            if (invLen[i] > 0.0f) {
+                dNext = (P[i + 1] - P[i]) * Splat4(invLen[i]);
+                length += segment;
+                hasDir = true;
             }
         } else if (closed) {
-            dNext = Direction(p[1] - p[0]);
+            const Float4 d = P[1] - P[0];
+            const float l2 = Dot3(d, d);
+            if (l2 > kDegenerate2) {
+                dNext = d * Splat4(1.0f / std::sqrt(l2));
+                hasDir = true;
+            }
         }
-        if (dNext == Vector3(0.0f))
-            dNext = dPrev;  // a repeated point keeps the last direction
-        Vector3 t = Direction(dPrev + dNext);
-        if (t == Vector3(0.0f))
-            t = dNext != Vector3(0.0f) ? dNext : dPrev;  // hairpin or start
-        T[i] = t;
-        any = any || t != Vector3(0.0f);
+        const Float4 sum = dPrev + dNext;
+        const float s2 = Dot3(sum, sum);
+        const bool turns = s2 > kDegenerate2;
+        T[i] = turns ? sum : dNext;  // hairpin or start
+        s2s[i] = turns ? s2 : 1.0f;
+        if (hasDir && firstTangent == n)
+            firstTangent = i;
         dPrev = dNext;
     }
-    if (!any) {
-        std::fill(_tangents.begin(), _tangents.end(), Vector3(0.0f, 0.0f, 1.0f));
-    } else if (T[0] == Vector3(0.0f)) {  // leading repeated points take the first direction
-        size_t k = 0;
-        while (T[k] == Vector3(0.0f))
-            ++k;
-        std::fill(T, T + k, T[k]);
+    s2s[n] = s2s[n + 1] = s2s[n + 2] = 1.0f;
+    for (size_t i = 0; i < n; i += 4) {
+        const Float4 scale = Splat4(1.0f) / Sqrt4(Load4(s2s + i));
+        for (size_t k = 0; k < 4 && i + k < n; ++k)
+            T[i + k] *= Splat4(scale[k]);
     }
+    if (firstTangent == n)
+        std::fill(T, T + n, Float4{0.0f, 0.0f, 1.0f, 0.0f});
+    else
+        std::fill(T, T + firstTangent, T[firstTangent]);
 
     std::vector<MeshVertex>& verts = _mesh->MutableVertices();
     verts.resize(VertexCount(n, e, caps, closed));
-    MeshVertex* out = verts.data();
+    float* out = &verts.data()->position.x;
     const float first = _firstRadius < 0.0f ? _radius : _firstRadius;
     const float invLength = length > 0.0f ? 1.0f / length : 0.0f;
     // Radius and v of point i, both linear in the length run so far.
     const float taper = (_radius - first) * invLength;
     const float vScale = _uvAlongLength ? invLength : _uvScale;
-    const float du = 1.0f / static_cast<float>(e);
-    Vector3 lo = p[0], hi = p[0];
-    auto emitRing = [&](size_t i) {
-        lo = glm::min(lo, p[i]);
-        hi = glm::max(hi, p[i]);
-        const Vector3 pi = p[i], ni = N[i], bi = glm::cross(T[i], ni);
-        const float v = along[i] * vScale;
+    Vector3 lo = _points[0], hi = _points[0];
+    for (size_t i = 1; i < n; ++i) {
+        lo = glm::min(lo, _points[i]);
+        hi = glm::max(hi, _points[i]);
+    }
+    const Float4* ringC = _ringCos.data();
+    const Float4* ringS = _ringSin.data();
+    const Float4* ringU = _ringU.data();
+    // A vertex is two halves of four floats: position and the normal's x, then the normal's y
+    // and z and the uv. Around the ring only the circle's cosine and sine change, so each half is
+    // a sum of a few whole-ring terms, written straight into the mesh.
+    auto emitRing = [&](size_t i, Float4 ni) {
+        const Float4 bi = Cross3(T[i], ni);
         const float ri = first + taper * along[i];
+        Float4 R = Splat4(ri);
+        R[3] = 1.0f;
+        const Float4 Nq = __builtin_shufflevector(ni, ni, 0, 1, 2, 0);
+        const Float4 Bq = __builtin_shufflevector(bi, bi, 0, 1, 2, 0);
+        const Float4 V{0.0f, 0.0f, 0.0f, along[i] * vScale};
+        const Float4 pi = P[i];
         for (size_t j = 0; j < cols; ++j) {
-            const Vector3 dir = ni * _circle[j].x + bi * _circle[j].y;
-            out->position = pi + dir * ri;
-            out->normal = dir;
-            out->uv = {static_cast<float>(j) * du, v};
-            ++out;
+            const Float4 dir = Nq * ringC[j] + Bq * ringS[j];
+            Store4(out, pi + dir * R);
+            Store4(out + 4, __builtin_shufflevector(dir, ringU[j] + V, 1, 2, 6, 7));
+            out += 8;
         }
     };
 
     // Frames carried along by double reflection (rotation minimising), so the tube never twists.
-    // An open tube writes each ring as soon as its frame is known.
-    N[0] = AnyPerpendicular(T[0]);
-    if (!closed)
-        emitRing(0);
+    // Both reflections of a step depend on the points alone, so they are made first, each step's
+    // pair as one matrix of three columns: the frame itself then goes through a short sum per
+    // step, and the long arithmetic of the steps does not wait on one another. Rounding is taken
+    // out of the frame every few steps rather than every step, far below what a picture shows.
+    _steps.resize(3 * (n - 1));
+    Float4* M = _steps.data();
     for (size_t i = 0; i + 1 < n; ++i) {
-        Vector3 rr = N[i], t = T[i];
-        if (invLen[i] > 0.0f) {
-            const Vector3 v1 = p[i + 1] - p[i];
-            const float k = 2.0f * invLen[i] * invLen[i];
-            rr -= (k * glm::dot(v1, rr)) * v1;
-            t -= (k * glm::dot(v1, t)) * v1;
+        const Float4 v1 = P[i + 1] - P[i];
+        const float k = 2.0f * invLen[i] * invLen[i];  // 0: no first reflection
+        const Float4 t = T[i] - Splat4(k * Dot3(v1, T[i])) * v1;
+        const Float4 v2 = T[i + 1] - t;
+        const float c2 = Dot3(v2, v2);
+        const float c = c2 > kDegenerate2 ? 2.0f / c2 : 0.0f;
+        // The second reflection of the first one's result is the second along w, the first
+        // reflection of v2: x - k (v1.x) v1 - c (w.x) v2.
+        const Float4 w = v2 - Splat4(k * Dot3(v1, v2)) * v1;
+        const Float4 kv1 = Splat4(k) * v1, cv2 = Splat4(c) * v2;
+        M[3 * i] = Float4{1.0f, 0.0f, 0.0f, 0.0f} - kv1 * Splat4(v1[0]) - cv2 * Splat4(w[0]);
+        M[3 * i + 1] = Float4{0.0f, 1.0f, 0.0f, 0.0f} - kv1 * Splat4(v1[1]) - cv2 * Splat4(w[1]);
+        M[3 * i + 2] = Float4{0.0f, 0.0f, 1.0f, 0.0f} - kv1 * Splat4(v1[2]) - cv2 * Splat4(w[2]);
+    }
+    // An open tube writes each ring as soon as its frame is known.
+    constexpr size_t kTidyEvery = 32;
+    Float4 rr = ToFloat4(AnyPerpendicular(ToVector3(T[0])));
+    N[0] = rr;
+    if (!closed)
+        emitRing(0, rr);
+    for (size_t i = 0; i + 1 < n; ++i) {
+        rr = M[3 * i] * Splat4(rr[0]) + M[3 * i + 1] * Splat4(rr[1]) + M[3 * i + 2] * Splat4(rr[2]);
+        if (i % kTidyEvery == kTidyEvery - 1 || i + 2 == n) {
+            // Exactly perpendicular and of unit length again; it is all but unit already, so
+            // one Newton step replaces the square root.
+            rr -= T[i + 1] * Splat4(Dot3(rr, T[i + 1]));
+            const float l2 = Dot3(rr, rr);
+            if (l2 > 0.5f && l2 < 1.5f)
+                rr *= Splat4(1.5f - 0.5f * l2);
+            else
+                rr = l2 > 1e-8f ? rr * Splat4(1.0f / std::sqrt(l2))
+                                : ToFloat4(AnyPerpendicular(ToVector3(T[i + 1])));
         }
-        const Vector3 v2 = T[i + 1] - t;
-        const float c2 = glm::dot(v2, v2);
-        if (c2 > kDegenerate2)
-            rr -= (2.0f / c2 * glm::dot(v2, rr)) * v2;
-        // Keep it exactly perpendicular and of unit length despite rounding over long tubes;
-        // it is all but unit already, so one Newton step replaces the square root.
-        rr -= T[i + 1] * glm::dot(rr, T[i + 1]);
-        const float l2 = glm::dot(rr, rr);
-        if (l2 > 0.5f && l2 < 1.5f)
-            N[i + 1] = rr * (1.5f - 0.5f * l2);
-        else
-            N[i + 1] = l2 > 1e-8f ? rr * (1.0f / std::sqrt(l2)) : AnyPerpendicular(T[i + 1]);
+        N[i + 1] = rr;
         if (!closed)
-            emitRing(i + 1);
+            emitRing(i + 1, rr);
     }
     if (closed) {
         // Spread the twist left at the seam over the ring so both ends meet.
+        const Vector3 n0 = ToVector3(N[0]), nLast = ToVector3(N[n - 1]);
         const float twist =
-            std::atan2(glm::dot(glm::cross(N[n - 1], N[0]), T[0]), glm::dot(N[n - 1], N[0]));
+            std::atan2(glm::dot(glm::cross(nLast, n0), ToVector3(T[0])), glm::dot(nLast, n0));
         if (std::abs(twist) > 1e-6f)
             for (size_t i = 1; i < n; ++i) {
                 const float a = twist * static_cast<float>(i) / static_cast<float>(n - 1);
-                N[i] = N[i] * std::cos(a) + glm::cross(T[i], N[i]) * std::sin(a);
+                N[i] = N[i] * Splat4(std::cos(a)) + Cross3(T[i], N[i]) * Splat4(std::sin(a));
             }
         for (size_t i = 0; i < n; ++i)
-            emitRing(i);
+            emitRing(i, N[i]);
     }
     if (caps) {
+        MeshVertex* cap = verts.data() + n * cols;
         const size_t ends[2] = {0, n - 1};
         for (int k = 0; k < 2; ++k) {
             const size_t i = ends[k];
-            const Vector3 normal = k == 0 ? -T[i] : T[i];
-            const Vector3 ni = N[i], bi = glm::cross(T[i], ni);
+            const Vector3 ti = ToVector3(T[i]), ni = ToVector3(N[i]), bi = glm::cross(ti, ni);
+            const Vector3 normal = k == 0 ? -ti : ti;
+            const Vector3 pi = _points[i];
             const float ri = first + taper * along[i];
-            *out++ = {p[i], normal, {0.5f, 0.5f}};
+            *cap++ = {pi, normal, {0.5f, 0.5f}};
             for (size_t j = 0; j < cols; ++j) {
                 const Vector2 c = _circle[j];
-                *out++ = {p[i] + (ni * c.x + bi * c.y) * ri,
+                *cap++ = {pi + (ni * c.x + bi * c.y) * ri,
                           normal,
                           {0.5f + 0.5f * c.x, 0.5f + 0.5f * c.y}};
             }

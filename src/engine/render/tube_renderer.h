@@ -8,6 +8,7 @@
 #include <span>
 #include <vector>
 
+#include "engine/core/float4.h"
 #include "engine/render/mesh.h"
 #include "engine/render/renderer.h"
 
@@ -81,10 +82,14 @@ private:
     size_t _builtPoints = SIZE_MAX;
     int _builtEdges = -1;
     bool _builtCaps = false, _builtClosed = false;
-    // Cached unit circle and per-point frames, reused between builds.
+    // Cached unit circle, and the points and their frames in vector lanes, reused between builds.
     std::vector<Vector2> _circle;
-    std::vector<Vector3> _tangents, _normals;
-    std::vector<float> _invLengths, _lengths;
+    // The circle's cosines and sines each in all four lanes, and each column's u.
+    std::vector<Float4> _ringCos, _ringSin, _ringU;
+    std::vector<Float4> _points4, _tangents, _normals;
+    // Each step's turn of the frame from one point to the next: three columns a step.
+    std::vector<Float4> _steps;
+    std::vector<float> _invLengths, _lengths, _sums2;
 
     void Build();
     void BuildIndices(size_t n, bool caps, bool closed);

@@ -38,6 +38,16 @@ TEST(Float4, ReciprocalSquareRootIsExactOnTheDesktopAndCloseOnPhones) {
     }
 }
 
+TEST(Float4, SquareRootHasTheDigitsOfTheScalarOneEverywhere) {
+    const float cases[] = {1.0f,    2.0f,  0.25f,   3.0f,      7.5e-5f,   1e-30f,
+                           FLT_MIN, 1e30f, 0.0204f, 123456.7f, 0.999999f, 0.0f};
+    for (size_t i = 0; i < std::size(cases); i += 4) {
+        const Float4 r = Sqrt4(Load4(cases + i));
+        for (size_t k = 0; k < 4; ++k)
+            EXPECT_EQ(Bits(r[k]), Bits(std::sqrt(cases[i + k]))) << "x = " << cases[i + k];
+    }
+}
+
 TEST(Float4, MaxTakesTheSecondWhereEitherIsNaNOrBothAreEqual) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const Float4 m = Max4(Float4{1.0f, nan, -0.0f, 3.0f}, Float4{2.0f, 1.0f, 0.0f, nan});

@@ -131,6 +131,8 @@ TEST_F(TubeRendererTest, FramesAreCarriedWithoutTwistOrKinks) {
         const Vector3 t = glm::normalize(glm::normalize(points[i + 1] - points[i]) +
                                          glm::normalize(points[i] - points[i - 1]));
         EXPECT_NEAR(glm::dot(normals[i], t), 0.0f, 1e-4f) << i;
+        // Unit length all along, though rounding is only taken out every few rings.
+        EXPECT_NEAR(glm::length(normals[i]), 1.0f, 1e-5f) << i;
     }
 }
 
@@ -169,6 +171,32 @@ TEST_F(TubeRendererTest, RepeatedPointsAndHairpinsStayFinite) {
     tube.SetPoints({{1, 1, 1}, {1, 1, 1}, {1, 1, 1}});  // no direction at all
     for (const MeshVertex& v : tube.mesh().vertices())
         ASSERT_TRUE(std::isfinite(v.position.x));
+}
+
+TEST_F(TubeRendererTest, ARepeatedPointAnywhereKeepsEveryRingWhole) {
+    // Lengths and directions are worked out four segments at a time and the rest one by one, so
+    // the repeat goes through every place of a group and of the remainder.
+    const auto curve = Helix(10);
+    for (size_t k = 0; k < curve.size(); ++k) {
+        auto points = curve;
+        points.insert(points.begin() + static_cast<std::ptrdiff_t>(k), curve[k]);
+        auto& tube = MakeTube(8, false);
+        tube.SetPoints(points);
+        const auto& v = tube.mesh().vertices();
+        ASSERT_EQ(v.size(), points.size() * 9);
+        for (size_t i = 0; i < v.size(); ++i) {
+            ASSERT_TRUE(std::isfinite(v[i].position.x) && std::isfinite(v[i].position.y) &&
+                        std::isfinite(v[i].position.z))
+                << "repeat " << k << ", vertex " << i;
+            ASSERT_NEAR(glm::length(v[i].normal), 1.0f, 1e-5f) << "repeat " << k;
+        }
+        // No length between the two copies: the texture does not move on.
+        EXPECT_EQ(v[k * 9].uv.y, v[(k + 1) * 9].uv.y) << "repeat " << k;
+        float length = 0.0f;
+        for (size_t i = 1; i < points.size(); ++i)
+            length += glm::distance(points[i], points[i - 1]);
+        EXPECT_NEAR(v.back().uv.y, length, 1e-5f) << "repeat " << k;
+    }
 }
 
 TEST_F(TubeRendererTest, RebuildsOncePerReplacementAndReusesItsBuffers) {
