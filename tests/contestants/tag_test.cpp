@@ -89,11 +89,12 @@ TEST_F(TagTest, ATagIsDressedOnceWithTheLookTheNameAndNoCount) {
                   (std::vector<std::string>{"color", "name " + character(i).Pseudo(), "count 0"}));
         EXPECT_EQ(t.color, character(i).SkinData().Color);
         // The indicator places the tag's own two parts.
+        ASSERT_NE(indicator(i).target, nullptr);
+        ASSERT_NE(indicator(i).pointer, nullptr);
         EXPECT_EQ(indicator(i).target,
                   t.transform().GetChild(0)->gameObject().GetComponent<engine::Image>());
         EXPECT_EQ(indicator(i).pointer,
                   t.transform().GetChild(1)->gameObject().GetComponent<engine::Image>());
-        ASSERT_NE(indicator(i).pointer, nullptr);
     }
 }
 
