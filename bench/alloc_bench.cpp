@@ -1,6 +1,7 @@
 // Heap allocations of frames of play in the main scene (the shipped tuning, seeded), counted by a
 // replacement of the global allocator that lives in this benchmark alone: headless, and with the
-// render list built every frame (the counting backend stands in for GL). The baseline in the same
+// render list built every frame (the counting backend stands in for GL), and with the canvases'
+// draw list and text layout as the window draws them too. The baseline in the same
 // run is the first second of play, whose frames still make what later frames reuse.
 //
 // With TA_ALLOC_SITES=N set, the N commonest call chains of the counted allocations are printed
@@ -26,8 +27,11 @@
 #include "engine/data/settings_store.h"
 #include "engine/input/input.h"
 #include "engine/input/input_system.h"
+#include "engine/platform/canvas_rendering.h"
+#include "engine/render/font.h"
 #include "engine/render/render_system.h"
 #include "scenes/game_setup.h"
+#include "scenes/main_scene.h"
 
 namespace {
 
@@ -154,8 +158,9 @@ void PrintSites(int top) {
     }
 }
 
-// The match in play: loaded, tapped, the camera swing over; `drawn` adds the render list.
-std::unique_ptr<engine::Engine> StartMatch(bool drawn) {
+// The match in play: loaded, tapped, the camera swing over; `drawn` adds the render list and
+// `canvases` the interface's.
+std::unique_ptr<engine::Engine> StartMatch(bool drawn, bool canvases) {
     engine::Log::SetQuiet(true);
     engine::SettingsStore::Instance().DeleteAll();
     engine::Input::Reset();
@@ -164,8 +169,13 @@ std::unique_ptr<engine::Engine> StartMatch(bool drawn) {
     engine::Random::InitState(7);
     scenes::SetUpGame(*eng);
     if (drawn) {
-        eng->AddSystem<engine::RenderSystem>();
+        auto& render = eng->AddSystem<engine::RenderSystem>();
         eng->SetRendering(true);
+        if (canvases) {
+            engine::Font::SetAssetsDirectory(scenes::AssetsDirectory());
+            engine::platform::InstallFontMetrics();
+            engine::platform::InstallCanvasRendering(render);
+        }
     }
     eng->scenes().LoadSceneNow("main");
     eng->GetSystem<engine::InputSystem>()->script().Click(2, {270, 480});
@@ -174,13 +184,14 @@ std::unique_ptr<engine::Engine> StartMatch(bool drawn) {
     return eng;
 }
 
-// Arg 0: headless; 1: with the render list.
+// Arg 0: headless; 1: with the render list; 2: with the canvases drawn too.
 void BM_SteadyFrameAllocations(benchmark::State& state) {
     const bool drawn = state.range(0) != 0;
+    const bool canvases = state.range(0) == 2;
     const char* sites = std::getenv("TA_ALLOC_SITES");
     Counts first, steady;
     for (auto _ : state) {
-        auto eng = StartMatch(drawn);
+        auto eng = StartMatch(drawn, canvases);
         first = CountFrames(*eng, 30);
         CountFrames(*eng, 270);
         if (sites) {
@@ -202,7 +213,12 @@ void BM_SteadyFrameAllocations(benchmark::State& state) {
     state.counters["frames_without"] = steady.zeroFrames;
     state.counters["first_second_per_frame"] = first.perFrame;
 }
-BENCHMARK(BM_SteadyFrameAllocations)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SteadyFrameAllocations)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

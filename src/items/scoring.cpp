@@ -83,6 +83,8 @@ engine::Prefab ScorePopupTemplate() {
         auto& scoring = root.AddComponent<Scoring>();
         engine::GameObject& textObject = root.scene().CreateGameObject("Text", &root.transform());
         auto& text = textObject.AddComponent<engine::TextMesh>();
+        // The size it shows at after most pick-ups, so that the glyphs warmed at load are its.
+        text.SetFontSize(kFontSize);
         text.SetCharacterSize(0.35f);
         text.SetAnchor(engine::TextAnchor::MiddleCenter);
         text.facing = engine::TextFacing::Camera;

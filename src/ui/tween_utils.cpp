@@ -15,8 +15,8 @@ engine::Sequence TweenUtils::Bump(engine::Transform& transform, const engine::Tw
     if (scaleInit == 0.0f)
         scaleInit = transform.localScale().x;
     return engine::Tween::NewSequence()
-        .Append(engine::Tween::Scale(transform, 1.2f * scaleInit, 0.1f))
-        .Append(engine::Tween::Scale(transform, 0.85f * scaleInit, 0.1f))
+        .Append(engine::Tween::Scale(transform, kBumpHigh * scaleInit, 0.1f))
+        .Append(engine::Tween::Scale(transform, kBumpLow * scaleInit, 0.1f))
         .Append(engine::Tween::Scale(transform, scaleInit, 0.1f))
         .SetTarget(transform.gameObject())
         .SetDelay(delay);

@@ -15,6 +15,10 @@ class TweenUtils {
 public:
     TweenUtils() = delete;
 
+    // The largest and smallest multiples of its scale a Bump passes through.
+    static constexpr float kBumpHigh = 1.2f;
+    static constexpr float kBumpLow = 0.85f;
+
     // After `delay`, pops `transform` to 1.2, then 0.85, then 1 times `scaleInit` (its current
     // x scale when 0), 0.1 s each. A running `tween` is first finished at its end. The returned
     // sequence may be handed to the next call.

@@ -13,6 +13,18 @@ namespace ui {
 
 void UIArrowhead::Awake() {
     _initScale = static_cast<float>(engine::Screen::height()) / 1920.0f;
+    // The tag grows with the count from kScaleFloor of its full size; whichever of the two it
+    // is drawn at when the scene loads, its texts' glyphs are prepared for the whole range.
+    for (engine::Text* text :
+         {references.InsideMinionCount, references.InsideNameText, references.OutsideMinionCount})
+        if (text)
+            text->SetScaleRange(kScaleFloor, 1.0f / kScaleFloor);
+}
+
+void UIArrowhead::CollectLaterSprites(std::vector<std::shared_ptr<engine::Sprite>>& out) const {
+    for (const auto& sprite : {references.SingleDigitSprite, references.DoubleDigitSprite,
+                               references.TripleDigitSprite, references.QuadrupleDigitSprite})
+        out.push_back(sprite);
 }
 
 void UIArrowhead::SetPlayerName(std::string n) {

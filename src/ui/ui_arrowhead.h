@@ -5,11 +5,13 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "contestants/contestant_tag.h"
 #include "engine/core/color.h"
 #include "engine/core/math.h"
 #include "engine/render/sprite.h"
+#include "engine/ui/canvas_draw.h"
 
 namespace engine {
 class Camera;
@@ -20,7 +22,7 @@ class Text;
 
 namespace ui {
 
-class UIArrowhead : public contestants::ContestantTag {
+class UIArrowhead : public contestants::ContestantTag, public engine::LaterSprites {
 public:
     struct EditorReferences {
         // The tag's own rectangle.
@@ -57,6 +59,8 @@ public:
     static constexpr float kQuadrupleDigitWidth = 220.8f;
 
     void Awake() override;
+    // The badges for longer counts, shown once the count grows.
+    void CollectLaterSprites(std::vector<std::shared_ptr<engine::Sprite>>& out) const override;
 
     // The smallest share of the base scale a tag is drawn at: the tag grows from half size at
     // 0 to full size at 1000, but below this share its texts would be too small to read.

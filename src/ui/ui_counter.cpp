@@ -10,6 +10,8 @@ void UICounter::Awake() {
     _text = GetComponent<engine::Text>();
     if (!_text)
         engine::Log::Error("counter '{}' has no text on its object", name());
+    else  // the bump draws it at every size in between
+        _text->SetScaleRange(TweenUtils::kBumpLow, TweenUtils::kBumpHigh);
 }
 
 void UICounter::SetCounter(int nb, bool withAnim) {

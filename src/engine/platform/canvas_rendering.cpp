@@ -65,6 +65,12 @@ void InstallCanvasRendering(RenderSystem& renderer) {
         for (const UiDrawItem& item : CollectCanvasDrawItems(Engine::Current().activeScene()))
             list.Add(ToDrawItem(item));
     });
+    renderer.AddUIWarmProvider([](UIDrawList& list) {
+        if (!Engine::HasCurrent() || !Engine::Current().scenes().hasActiveScene())
+            return;
+        for (const UiDrawItem& item : CollectCanvasWarmItems(Engine::Current().activeScene()))
+            list.Add(ToDrawItem(item));
+    });
 }
 
 void InstallFontMetrics() {

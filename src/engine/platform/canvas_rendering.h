@@ -15,7 +15,8 @@ namespace engine::platform {
 // The renderer's form of one canvas item (text keeps the canvas's line breaks and spacing).
 UIDrawItem ToDrawItem(const UiDrawItem& item);
 
-// Every frame, `renderer` draws the screen-space canvases of the active scene over the world.
+// Every frame, `renderer` draws the screen-space canvases of the active scene over the world; on
+// a scene's first frame it also warms what they may draw later (see RenderSystem::WarmUp).
 void InstallCanvasRendering(RenderSystem& renderer);
 
 // The interface's text measurement uses the fonts the renderer draws with. Call once at start,

@@ -21,6 +21,14 @@ struct MeshVertex {
 class Mesh {
 public:
     explicit Mesh(std::string name = "");
+    ~Mesh();
+    Mesh(const Mesh&) = default;
+    Mesh& operator=(const Mesh&) = default;
+
+    // While a GPU backend listens, the ids of destroyed meshes are kept for it to free their
+    // buffers (TakeReleased); with none listening nothing is kept.
+    static void ListenForReleases(bool on);
+    static void TakeReleased(std::vector<uint64_t>& out);
 
     const std::string& name() const { return _name; }
     // Unique for the life of the process, so caches never confuse a freed mesh with a new one.

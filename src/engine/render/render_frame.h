@@ -67,6 +67,12 @@ struct RenderStats {
     size_t triangles = 0;
     int culled = 0;
     int skippedMaterials = 0;  // draws dropped because their shader did not compile
+    // What the backend made in this frame (warming included): programs linked, meshes given
+    // their first buffers, textures uploaded (a first use or a change). Each is a first-use
+    // cost that loading should have paid, so in play they should stay at zero.
+    int programsLinked = 0;
+    int meshesMade = 0;
+    int texturesUploaded = 0;
 };
 
 }  // namespace engine

@@ -5,7 +5,9 @@
 #include <limits>
 #include <string_view>
 
+#include "engine/core/engine.h"
 #include "engine/core/game_object.h"
+#include "engine/core/scene.h"
 #include "engine/core/transform.h"
 #include "engine/fx/particle_system.h"
 #include "engine/input/screen.h"
@@ -169,17 +171,42 @@ void RenderSystem::SceneUnloading(Scene& scene) {
     _warm = false;
 }
 
+namespace {
+
+// Every renderer of the active scene, shown or not: a pooled object waits inactive at load.
+std::vector<Renderer*> SceneRenderers() {
+    if (!Engine::HasCurrent() || !Engine::Current().scenes().hasActiveScene())
+        return Renderer::allRenderers();
+    return Engine::Current().activeScene().FindObjectsOfType<Renderer>(true);
+}
+
+Font& FontOf(const UIDrawText& text) {
+    return text.font ? *text.font : *Font::Default();
+}
+
+}  // namespace
+
 void RenderSystem::WarmGlyphs() {
     static constexpr std::string_view kPrintable =
         " !\"#$%&'()*+,-./"
         "0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`abcdefghijklmnopqrstuvwxyz{|}~";
     std::vector<GlyphQuad> glyphs;
-    for (Renderer* r : Renderer::allRenderers())
+    for (Renderer* r : SceneRenderers())
         if (const auto* text = dynamic_cast<const TextMesh*>(r)) {
             Font& font = text->font() ? *text->font() : *Font::Default();
             TextLayoutSettings settings;
             settings.pixelSize = text->fontSize();
             font.Layout(kPrintable, settings, glyphs);
+            glyphs.clear();
+        }
+    _uiWarm.Clear();
+    for (const UIProvider& provide : _uiWarmProviders)
+        provide(_uiWarm);
+    for (const UIDrawItem& item : _uiWarm.items())
+        if (item.text) {
+            TextLayoutSettings settings;
+            settings.pixelSize = item.text->fontSize;
+            FontOf(*item.text).Layout(item.text->text, settings, glyphs);
             glyphs.clear();
         }
 }
@@ -193,7 +220,7 @@ void RenderSystem::WarmUp() {
             if (texture)
                 _backend->Warm(*texture);
     };
-    for (Renderer* r : Renderer::allRenderers()) {
+    for (Renderer* r : SceneRenderers()) {
         if (const auto* text = dynamic_cast<const TextMesh*>(r)) {
             Font& font = text->font() ? *text->font() : *Font::Default();
             _backend->Warm(*font.AtlasTexture(text->fontSize()));
@@ -209,6 +236,15 @@ void RenderSystem::WarmUp() {
                 if (texture)
                     _backend->Warm(*texture);
     }
+    warmMaterial(*ParticleMaterial());
+    warmMaterial(*BlobShadowMaterial());
+    for (const UIDrawItem& item : _uiWarm.items()) {
+        if (item.sprite && item.sprite->texture)
+            _backend->Warm(*item.sprite->texture);
+        if (item.text)
+            _backend->Warm(*FontOf(*item.text).AtlasTexture(item.text->fontSize));
+    }
+    _uiWarm.Clear();
     _backend->Warm(*Texture::White());
 }
 

@@ -31,7 +31,13 @@ public:
     // Called by the interface layer's drawing: each provider adds its items every frame.
     using UIProvider = std::function<void(UIDrawList&)>;
     void AddUIProvider(UIProvider provider) { _uiProviders.push_back(std::move(provider)); }
-    void ClearUIProviders() { _uiProviders.clear(); }
+    // What the interface may draw later (panels not shown yet, tags), for WarmUp: sprites and
+    // texts at the sizes they may be drawn at, shown or not.
+    void AddUIWarmProvider(UIProvider provider) { _uiWarmProviders.push_back(std::move(provider)); }
+    void ClearUIProviders() {
+        _uiProviders.clear();
+        _uiWarmProviders.clear();
+    }
     bool hasUIProviders() const { return !_uiProviders.empty(); }
 
     Color ambientLight{0.35f, 0.35f, 0.4f, 1.0f};
@@ -50,9 +56,11 @@ public:
 
     // Has the backend make, during the scene's first frame (the loading screen), what first
     // draws would make later in play: every built-in shader's program, every renderer's mesh
-    // (as built), textures and second pass, and each world text's atlas. Render() calls it after
-    // WarmGlyphs has drawn the printable ASCII glyphs at each world text's size, before any text
-    // of the frame was laid out.
+    // (as built), textures and second pass, shown or not (pooled objects wait inactive), the
+    // particles' and shadows' textures, each world text's atlas, and the interface's sprites
+    // and text atlases (the warm providers). Render() calls it after WarmGlyphs has drawn the
+    // printable ASCII glyphs at each world text's size and at every size the interface's texts
+    // may take, before any text of the frame was laid out.
     void WarmGlyphs();
     void WarmUp();
 
@@ -74,6 +82,8 @@ public:
 private:
     std::unique_ptr<RenderBackend> _backend;
     std::vector<UIProvider> _uiProviders;
+    std::vector<UIProvider> _uiWarmProviders;
+    UIDrawList _uiWarm;  // the warm providers' list, filled by WarmGlyphs for WarmUp
     UIDrawList _ui;
     RenderFrame _frame;
     std::vector<Camera*> _cameras;  // this frame's, kept to reuse its storage

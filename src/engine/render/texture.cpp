@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <mutex>
 
 namespace engine {
 
@@ -13,6 +14,46 @@ static uint8_t ToByte(float v) {
 static uint64_t NextTextureId() {
     static std::atomic<uint64_t> next{1};
     return next++;
+}
+
+namespace {
+
+struct Releases {
+    std::mutex lock;
+    std::vector<uint64_t> ids;
+    int listeners = 0;
+};
+
+// Never destroyed: textures held by statics are destroyed at exit, in no set order.
+Releases& TextureReleases() {
+    static Releases* releases = new Releases;
+    return *releases;
+}
+
+}  // namespace
+
+Texture::~Texture() {
+    Releases& r = TextureReleases();
+    const std::lock_guard<std::mutex> hold(r.lock);
+    if (r.listeners > 0)
+        r.ids.push_back(_id);
+}
+
+void Texture::ListenForReleases(bool on) {
+    Releases& r = TextureReleases();
+    const std::lock_guard<std::mutex> hold(r.lock);
+    r.listeners += on ? 1 : -1;
+    if (r.listeners <= 0) {
+        r.listeners = 0;
+        r.ids.clear();
+    }
+}
+
+void Texture::TakeReleased(std::vector<uint64_t>& out) {
+    Releases& r = TextureReleases();
+    const std::lock_guard<std::mutex> hold(r.lock);
+    out.insert(out.end(), r.ids.begin(), r.ids.end());
+    r.ids.clear();
 }
 
 Texture::Texture(int width, int height, std::string name)

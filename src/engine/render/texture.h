@@ -17,6 +17,14 @@ enum class WrapMode { Repeat, Clamp };
 class Texture {
 public:
     Texture(int width, int height, std::string name = "");
+    ~Texture();
+    Texture(const Texture&) = default;
+    Texture& operator=(const Texture&) = default;
+
+    // While a GPU backend listens, the ids of destroyed textures are kept for it to free their
+    // copies (TakeReleased); with none listening nothing is kept.
+    static void ListenForReleases(bool on);
+    static void TakeReleased(std::vector<uint64_t>& out);
 
     int width() const { return _width; }
     int height() const { return _height; }

@@ -58,6 +58,22 @@ struct UiDrawItem {
 // before its element. Fully transparent items are left out.
 std::vector<UiDrawItem> CollectCanvasDrawItems(Scene& scene);
 
+// A component that later swaps sprites into the images it drives (a tag's badge for longer
+// counts) lists them here, so that the warm-up prepares them with the images' own.
+class LaterSprites {
+public:
+    virtual ~LaterSprites() = default;
+    virtual void CollectLaterSprites(std::vector<std::shared_ptr<Sprite>>& out) const = 0;
+};
+
+// What the screen-space canvases of `scene` may draw, shown now or later: an image item for the
+// sprite of every image, and for every text one text item a size for each pixel size it may be
+// drawn at (Text::DrawnSizeRange), holding the printable ASCII characters and its own text, and
+// the sprites components list as LaterSprites. Inactive
+// canvases are sized for the screen first, as enabling them will. For the renderer's warm-up
+// while loading: with these prepared, showing a panel or a tag later makes nothing new.
+std::vector<UiDrawItem> CollectCanvasWarmItems(Scene& scene);
+
 // One drawn element with the canvas it draws on.
 struct DrawnGraphic {
     Graphic* graphic;

@@ -1,5 +1,7 @@
 #include "engine/ui/text.h"
 
+#include <algorithm>
+
 #include <cmath>
 
 #include "engine/ui/canvas_draw.h"
@@ -124,6 +126,28 @@ float Text::preferredWidth() const {
 float Text::preferredHeight() const {
     return static_cast<float>(SplitParagraphs(_text).size()) *
            TextMeasure::LineHeight(_fontSize, _font) * _lineSpacing;
+}
+
+void Text::SetScaleRange(float smallest, float largest) {
+    const auto usable = [](float v) { return std::isfinite(v) && v > 0.0f ? v : 1.0f; };
+    _smallestScale = usable(std::min(smallest, largest));
+    _largestScale = usable(std::max(smallest, largest));
+}
+
+void Text::DrawnSizeRange(int& smallest, int& largest) const {
+    UiDrawItem item;
+    PlaceItem(item, rectTransform().rect());
+    const float scale = std::fabs(item.rect.height) > 0.0f && rectTransform().rect().height != 0.0f
+                            ? std::fabs(item.rect.height / rectTransform().rect().height)
+                            : 1.0f;
+    const auto sized = [scale](int units) {
+        return std::max(1, static_cast<int>(std::lround(static_cast<float>(units) * scale)));
+    };
+    const int lo = _bestFit ? sized(std::min(_minSize, _maxSize)) : sized(_fontSize);
+    const int hi = _bestFit ? sized(std::max(_minSize, _maxSize)) : sized(_fontSize);
+    smallest = std::max(1, static_cast<int>(std::floor(static_cast<float>(lo) * _smallestScale)));
+    largest =
+        std::max(smallest, static_cast<int>(std::ceil(static_cast<float>(hi) * _largestScale)));
 }
 
 void Text::CollectDrawItems(std::vector<UiDrawItem>& out) const {

@@ -65,6 +65,16 @@ public:
 
     void CollectDrawItems(std::vector<UiDrawItem>& out) const override;
 
+    // Multiples of the size it is drawn at now that this text may also show at later (a counter
+    // that bumps, a tag that grows with its score): loading prepares the glyphs of every size in
+    // that range, so that none is first drawn in play. (1, 1) unless set.
+    void SetScaleRange(float smallest, float largest);
+    float smallestScale() const { return _smallestScale; }
+    float largestScale() const { return _largestScale; }
+    // The pixel sizes this text may be drawn at, for the renderer's warm-up: its size at the
+    // transforms it has now (every best-fit size), widened by the scale range. Shown or not.
+    void DrawnSizeRange(int& smallest, int& largest) const;
+
 private:
     std::string _text;
     std::string _font;
@@ -76,6 +86,8 @@ private:
     bool _bestFit = false;
     int _minSize = 10;
     int _maxSize = 40;
+    float _smallestScale = 1.0f;
+    float _largestScale = 1.0f;
 };
 
 }  // namespace engine

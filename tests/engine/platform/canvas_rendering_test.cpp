@@ -2,10 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+#include <vector>
+
 #include "engine/platform/input_bridge.h"
 #include "engine/render/font.h"
+#include "engine/render/material.h"
+#include "engine/render/particle_geometry.h"
 #include "engine/render/render_system.h"
+#include "engine/render/text_mesh.h"
 #include "engine/ui/canvas_draw.h"
+#include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_fixture.h"
 
@@ -130,6 +138,87 @@ TEST_F(CanvasRenderingTest, WindowEventsBecomeInputState) {
     bridge.OnPlatformEvent(lost);
     StepFrames(1);
     EXPECT_FALSE(Input::GetKey(KeyCode::LeftArrow));
+}
+
+// Records what it was asked to warm: before the first draw, or later.
+class WarmLog final : public RenderBackend {
+public:
+    int draws = 0;
+    std::vector<const void*> before, after;
+    void Draw(const RenderFrame&, RenderStats&) override { ++draws; }
+    void Warm(const Shader& s) override { Note(&s); }
+    void Warm(const Mesh& m) override { Note(&m); }
+    void Warm(const Texture& t) override { Note(&t); }
+    const char* name() const override { return "warm log"; }
+    bool Warmed(const void* p) const {
+        return std::find(before.begin(), before.end(), p) != before.end();
+    }
+
+private:
+    void Note(const void* p) { (draws == 0 ? before : after).push_back(p); }
+};
+
+// A tag that swaps in a wider badge later.
+struct SwapsBadge : Component, LaterSprites {
+    std::shared_ptr<Sprite> wide;
+    void CollectLaterSprites(std::vector<std::shared_ptr<Sprite>>& out) const override {
+        out.push_back(wide);
+    }
+};
+
+std::shared_ptr<Sprite> PlainSprite(const char* name) {
+    return Sprite::FromTexture(std::make_shared<Texture>(8, 8, name), name);
+}
+
+// What shows only later (a panel hidden at load, a pooled popup, a badge swapped in, a counter
+// that bumps, the first burst) is made on the scene's first frame; showing it later in play makes
+// nothing new and lays out no new glyph.
+TEST_F(CanvasRenderingTest, TheFirstFrameWarmsWhatIsShownOnlyLater) {
+    auto log = std::make_unique<WarmLog>();
+    WarmLog& warm = *log;
+    render->SetBackend(std::move(log));
+    GameObject& canvas = MakeCanvas("canvas");
+    GameObject& panel = MakeImage(canvas, "panel", {0, 0}, {300, 100});
+    auto card = PlainSprite("card");
+    panel.GetComponent<Image>()->SetSprite(card);
+    auto& swaps = panel.AddComponent<SwapsBadge>();
+    swaps.wide = PlainSprite("wide badge");
+    GameObject& label = scene().CreateGameObject("label", &panel.transform());
+    Place(label, {0, 0}, {300, 100});
+    Text& text = label.AddComponent<Text>();
+    text.SetFontSize(30);
+    text.SetScaleRange(0.5f, 2.0f);
+    panel.SetActive(false);
+    GameObject& popup = scene().CreateGameObject("popup");
+    auto& world = popup.AddComponent<TextMesh>();
+    world.SetFontSize(33);
+    popup.SetActive(false);
+    StepFrames(1);
+
+    EXPECT_TRUE(warm.Warmed(card->texture.get()));
+    EXPECT_TRUE(warm.Warmed(swaps.wide->texture.get()));
+    for (int size : {15, 30, 44, 60})
+        EXPECT_TRUE(warm.Warmed(Font::Default()->AtlasTexture(size).get())) << size;
+    EXPECT_TRUE(warm.Warmed(Font::Default()->AtlasTexture(33).get()));
+    for (const auto& [name, texture] : ParticleMaterial()->properties().textures())
+        EXPECT_TRUE(warm.Warmed(texture.get())) << name;
+
+    std::vector<uint32_t> versions;
+    for (int size = 15; size <= 60; ++size)
+        versions.push_back(Font::Default()->AtlasTexture(size)->version());
+    panel.SetActive(true);
+    text.SetText("2nd place \u00b7 #3 {Best: 1,204}");
+    popup.SetActive(true);
+    world.SetText("+25");
+    for (float scale : {0.5f, 0.8f, 1.3f, 2.0f}) {
+        label.transform().SetLocalScale(Vector3(scale));
+        StepFrames(1);
+    }
+    for (int size = 15; size <= 60; ++size)
+        EXPECT_EQ(Font::Default()->AtlasTexture(size)->version(),
+                  versions[static_cast<size_t>(size - 15)])
+            << size;
+    EXPECT_TRUE(warm.after.empty());
 }
 
 }  // namespace

@@ -19,10 +19,12 @@
 #include "engine/platform/window_loop.h"
 #include "engine/render/camera.h"
 #include "engine/render/demo_scene.h"
+#include "engine/render/gl/gl_render_backend.h"
 #include "engine/render/render_system.h"
 #include "engine/render/text_mesh.h"
 #include "engine/render/texture_loader.h"
 #include "engine/render/tube_renderer.h"
+#include "engine/render/ui_geometry.h"
 #include "temp_path.h"
 
 namespace engine::platform {
@@ -150,6 +152,32 @@ TEST_F(OffscreenTest, InputArrivesInPixelsFromTheBottomLeft) {
     EXPECT_NEAR(input[1].position.y, 0.75f * h, 1e-3f);
     EXPECT_EQ(input[2].type, PlatformEventType::KeyDown);
     EXPECT_EQ(input[2].key, PlatformKey::W);
+}
+
+// What loading uploaded stays on the GPU while its texture lives, however long it goes undrawn
+// (a panel shown only at the end of a match): showing it again uploads nothing.
+TEST_F(OffscreenTest, ATextureUndrawnForLongIsNotUploadedAgain) {
+    OPEN_OR_SKIP(window);
+    GLRenderBackend gl(window->gles());
+    auto texture = std::make_shared<Texture>(16, 16, "panel");
+    UIDrawList list;
+    UIDrawItem item;
+    item.rect = {0, 0, 16, 16};
+    item.sprite = Sprite::FromTexture(texture, "panel");
+    list.Add(item);
+    RenderFrame shown, empty;
+    shown.width = empty.width = shown.height = empty.height = 16;  // small: many frames run
+    BuildUIGeometry(list, shown.ui);
+    RenderStats first, later;
+    gl.Draw(shown, first);
+    EXPECT_GE(first.texturesUploaded, 1);
+    for (int i = 0; i < 400; ++i) {  // over ten seconds of frames without it
+        RenderStats none;
+        gl.Draw(empty, none);
+    }
+    gl.Draw(shown, later);
+    EXPECT_EQ(later.texturesUploaded, 0);
+    EXPECT_EQ(later.uiDrawCalls, 1);
 }
 
 TEST_F(OffscreenTest, ClosingTheWindowRaisesQuitOnceAndEndsTheLoop) {

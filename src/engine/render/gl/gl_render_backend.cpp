@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/core/log.h"
@@ -19,7 +20,6 @@ namespace engine {
 namespace {
 
 // GPU copies not used for this many frames are freed; a later use uploads them again.
-constexpr uint64_t kEvictAfterFrames = 300;
 
 // A vertex array with its own vertex and index buffers, all three left bound.
 void CreateVertexArray(GLuint& vao, GLuint& vbo, GLuint& ibo) {
@@ -117,14 +117,12 @@ struct GpuMesh {
     uint32_t vertexVersion = 0, indexVersion = 0;
     GLsizeiptr vertexBytes = -1, indexBytes = -1;  // storage the buffers hold
     GLsizei indexCount = 0;
-    uint64_t lastUsed = 0;
 };
 
 struct GpuTexture {
     GLuint id = 0;
     uint32_t version = 0;
     int width = 0, height = 0;
-    uint64_t lastUsed = 0;
 };
 
 std::string InfoLog(GLuint object, bool program) {
@@ -201,6 +199,9 @@ struct GLRenderBackend::State {
     std::unordered_map<uint64_t, Program> programs;
     std::unordered_map<uint64_t, GpuMesh> meshes;
     std::unordered_map<uint64_t, GpuTexture> textures;
+    // Made since the last Draw reported them.
+    int linked = 0, meshesMade = 0, uploaded = 0;
+    std::vector<uint64_t> released;  // kept to reuse its storage
 
     Program ui;
     GLuint uiVao = 0, uiVbo = 0, uiIbo = 0;
@@ -221,6 +222,7 @@ struct GLRenderBackend::State {
         if (!fresh)
             return p;
         std::string error;
+        ++linked;
         p.id = Link(gles, shader.vertexSource(), shader.fragmentSource(), error);
         p.ok = p.id != 0;
         if (!p.ok) {
@@ -240,11 +242,11 @@ struct GLRenderBackend::State {
 
     GLuint TextureFor(const Texture& t) {
         GpuTexture& g = textures[t.id()];
-        g.lastUsed = frame;
         if (g.id && g.version == t.version())
             return g.id;
         if (!g.id)
             glGenTextures(1, &g.id);
+        ++uploaded;
         glBindTexture(GL_TEXTURE_2D, g.id);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         if (g.width == t.width() && g.height == t.height())
@@ -271,8 +273,8 @@ struct GLRenderBackend::State {
 
     GpuMesh& MeshFor(const Mesh& m) {
         GpuMesh& g = meshes[m.id()];
-        g.lastUsed = frame;
         if (!g.vao) {
+            ++meshesMade;
             CreateVertexArray(g.vao, g.vbo, g.ibo);
             const GLsizei stride = sizeof(MeshVertex);
             FloatAttribute(0, 3, stride, offsetof(MeshVertex, position));
@@ -391,27 +393,25 @@ struct GLRenderBackend::State {
         glDepthMask(GL_TRUE);
     }
 
-    void Evict() {
-        if (frame % 120 != 0)
-            return;
-        for (auto it = meshes.begin(); it != meshes.end();) {
-            if (frame - it->second.lastUsed > kEvictAfterFrames) {
+    // The copies of destroyed meshes and textures go (a texture or mesh still alive keeps its
+    // copy however long it goes undrawn: what loading warmed stays warm).
+    void FreeReleased() {
+        released.clear();
+        Mesh::TakeReleased(released);
+        for (uint64_t id : released)
+            if (auto it = meshes.find(id); it != meshes.end()) {
                 glDeleteVertexArrays(1, &it->second.vao);
                 glDeleteBuffers(1, &it->second.vbo);
                 glDeleteBuffers(1, &it->second.ibo);
-                it = meshes.erase(it);
-            } else {
-                ++it;
+                meshes.erase(it);
             }
-        }
-        for (auto it = textures.begin(); it != textures.end();) {
-            if (frame - it->second.lastUsed > kEvictAfterFrames) {
+        released.clear();
+        Texture::TakeReleased(released);
+        for (uint64_t id : released)
+            if (auto it = textures.find(id); it != textures.end()) {
                 glDeleteTextures(1, &it->second.id);
-                it = textures.erase(it);
-            } else {
-                ++it;
+                textures.erase(it);
             }
-        }
     }
 
     // Material values, then the renderer's overrides on top; textures take units in order.
@@ -462,6 +462,8 @@ struct GLRenderBackend::State {
 
 GLRenderBackend::GLRenderBackend(bool gles) : _state(std::make_unique<State>()) {
     _state->gles = gles;
+    Mesh::ListenForReleases(true);
+    Texture::ListenForReleases(true);
     State& s = *_state;
     std::string error;
     s.ui.id = Link(gles, kUIVertex, kUIFragment, error);
@@ -517,6 +519,8 @@ GLRenderBackend::~GLRenderBackend() {
         glDeleteProgram(s.sky.id);
     glDeleteVertexArrays(1, &s.skyVao);
     s.FreeTarget();
+    Mesh::ListenForReleases(false);
+    Texture::ListenForReleases(false);
 }
 
 bool GLRenderBackend::Prepare(const Shader& shader) {
@@ -694,7 +698,10 @@ void GLRenderBackend::Draw(const RenderFrame& frame, RenderStats& stats) {
                    static_cast<unsigned>(err));
         s.glErrorLogged = true;
     }
-    s.Evict();
+    s.FreeReleased();
+    stats.programsLinked += std::exchange(s.linked, 0);
+    stats.meshesMade += std::exchange(s.meshesMade, 0);
+    stats.texturesUploaded += std::exchange(s.uploaded, 0);
 }
 
 std::shared_ptr<Texture> GLRenderBackend::ReadPixels() {
