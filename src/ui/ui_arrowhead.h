@@ -14,7 +14,6 @@
 #include "engine/ui/canvas_draw.h"
 
 namespace engine {
-class Camera;
 class Image;
 class RectTransform;
 class Text;
@@ -86,7 +85,6 @@ public:
     float initScale() const { return _initScale; }
 
 private:
-    engine::Camera* _mainCamera = nullptr;
     // The tag's base scale: screen height in pixels / 1920.
     float _initScale = 1.0f;
     // The edge arrow part's last turn, degrees.
