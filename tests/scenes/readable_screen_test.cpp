@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -44,6 +45,7 @@ using testing_support::Box;
 using testing_support::Contrast;
 using testing_support::ExpectOnScreen;
 using testing_support::Luminance;
+using testing_support::Overlaps;
 using testing_support::ScreenBox;
 
 // White letters, their anti-aliased edges included; neither the floor, nor a look, nor the dark
@@ -128,6 +130,33 @@ protected:
         c.transform().SetPosition(p);
         if (auto* body = c.GetComponent<engine::Rigidbody>())
             body->SetPosition(p);
+    }
+    // The player held still in the middle of the arena, its drivers off.
+    void HoldThePlayerInTheMiddle() {
+        contestants::Character& player = *gm().Player();
+        if (auto* driver = player.GetComponent<contestants::PlayerController>())
+            driver->SetEnabled(false);
+        if (auto* driver = player.GetComponent<contestants::BotController>())
+            driver->SetEnabled(false);
+        player.transform().SetPosition(Vector3(0.0f));
+        auto& body = *player.GetComponent<engine::Rigidbody>();
+        body.SetPosition(Vector3(0.0f));
+        body.SetVelocity(Vector3(0.0f));
+    }
+    // The rivals whose tag shows as an arrow at the screen's edge.
+    std::vector<contestants::Character*> RivalsAtTheEdge() {
+        std::vector<contestants::Character*> out;
+        for (contestants::Character* c : field())
+            if (c->IsIA() && EdgeTag(*c).references.OutsideScreenObject->activeInHierarchy())
+                out.push_back(c);
+        return out;
+    }
+    static const ui::UIArrowhead& EdgeTag(const contestants::Character& c) {
+        return dynamic_cast<const ui::UIArrowhead&>(*c.Arrowhead());
+    }
+    // An edge arrow's pieces: the count's pill and the arrow's tip.
+    static std::array<const engine::Component*, 2> PartsOf(const ui::UIArrowhead& tag) {
+        return {tag.references.OutsideCountBackground, tag.references.OutsideArrowImage};
     }
 };
 
@@ -229,17 +258,12 @@ TEST_P(ReadableScreenTest, EdgeArrowsAreWholeOnScreenWithTheirCountsUpright) {
     const Ink upright = InkOf(*image, ScreenBox(*own.references.InsideCountBackground));
     ASSERT_GT(upright.height(), 0);
 
-    int arrows = 0;
-    for (contestants::Character* c : field()) {
-        const auto& tag = dynamic_cast<const ui::UIArrowhead&>(*c->Arrowhead());
-        if (!c->IsIA() || !tag.references.OutsideScreenObject->activeInHierarchy())
-            continue;
-        ++arrows;
+    const std::vector<contestants::Character*> edge = RivalsAtTheEdge();
+    for (contestants::Character* c : edge) {
+        const ui::UIArrowhead& tag = EdgeTag(*c);
         SCOPED_TRACE(c->Pseudo());
         // Every piece of the pill, the arrow's tip included, is inside the screen.
-        for (const engine::Component* part :
-             {static_cast<const engine::Component*>(tag.references.OutsideCountBackground),
-              static_cast<const engine::Component*>(tag.references.OutsideArrowImage)})
+        for (const engine::Component* part : PartsOf(tag))
             ExpectOnScreen(ScreenBox(*part), *image, 0.5f);
         // On the pixels: the badge's look colour at both of its ends; the arrow stands clear of
         // the badge.
@@ -270,23 +294,16 @@ TEST_P(ReadableScreenTest, EdgeArrowsAreWholeOnScreenWithTheirCountsUpright) {
         const float flipped = Distance(upright, count, true);
         EXPECT_LT(straight + 0.4f, flipped);
     }
-    EXPECT_GE(arrows, 2);
+    EXPECT_GE(edge.size(), 2u);
 }
 
 // Rivals spread across the top of the view: no edge arrow lies under the live ranking or the
 // pause button, where it could not be read.
 TEST_P(ReadableScreenTest, EdgeArrowsKeepClearOfTheRankingAndThePauseButton) {
     ASSERT_EQ(gm().State(), match::GameManager::STATES::GAME);
-    // The player held still in the middle, so that the rivals can lie far off in any direction.
-    contestants::Character& player = *gm().Player();
-    if (auto* driver = player.GetComponent<contestants::PlayerController>())
-        driver->SetEnabled(false);
-    if (auto* driver = player.GetComponent<contestants::BotController>())
-        driver->SetEnabled(false);
-    player.transform().SetPosition(Vector3(0.0f));
-    player.GetComponent<engine::Rigidbody>()->SetPosition(Vector3(0.0f));
-    for (int i = 0; i < 10; ++i)  // the camera catches up
-        _engine->Frame(1.0f / 30.0f);
+    // The player in the middle, so that the rivals can lie far off in any direction.
+    HoldThePlayerInTheMiddle();
+    StepFrames(10);  // the camera catches up
     const engine::Transform& camT = engine::Camera::main()->transform();
     // Up the screen and a little to each side: towards the two top corners.
     const bool wide = GetParam().width > GetParam().height;
@@ -309,25 +326,16 @@ TEST_P(ReadableScreenTest, EdgeArrowsKeepClearOfTheRankingAndThePauseButton) {
         if (row->gameObject().activeInHierarchy())
             covers.push_back(ScreenBox(*row->backgroundImage));
     ASSERT_GE(covers.size(), 2u);
-    int arrows = 0;
-    for (contestants::Character* c : field()) {
-        const auto& tag = dynamic_cast<const ui::UIArrowhead&>(*c->Arrowhead());
-        if (!c->IsIA() || !tag.references.OutsideScreenObject->activeInHierarchy())
-            continue;
-        ++arrows;
+    const std::vector<contestants::Character*> edge = RivalsAtTheEdge();
+    for (contestants::Character* c : edge) {
         SCOPED_TRACE(c->Pseudo());
-        for (const engine::Component* part :
-             {static_cast<const engine::Component*>(tag.references.OutsideCountBackground),
-              static_cast<const engine::Component*>(tag.references.OutsideArrowImage)}) {
+        for (const engine::Component* part : PartsOf(EdgeTag(*c))) {
             const Box b = ScreenBox(*part);
             for (const Box& cover : covers)
-                EXPECT_FALSE(b.x1 > cover.x0 && b.x0 < cover.x1 && b.y1 > cover.y0 &&
-                             b.y0 < cover.y1)
-                    << "(" << b.x0 << ", " << b.y0 << ")-(" << b.x1 << ", " << b.y1 << ") under ("
-                    << cover.x0 << ", " << cover.y0 << ")-(" << cover.x1 << ", " << cover.y1 << ")";
+                EXPECT_FALSE(Overlaps(b, cover)) << b << " under " << cover;
         }
     }
-    EXPECT_EQ(arrows, 3);
+    EXPECT_EQ(edge.size(), 3u);
 }
 
 // The checks that need the match in a given state before the picture, at the two sizes the
@@ -447,15 +455,8 @@ TEST_P(ReadableScreenStateTest, TheBladesAndTheScissorsPickUpStandOut) {
     ASSERT_EQ(gm().State(), match::GameManager::STATES::GAME);
     contestants::Character& player = *gm().Player();
     const engine::Transform& camT = engine::Camera::main()->transform();
-    // Held still in the middle, facing up the screen, its drivers off.
-    if (auto* driver = player.GetComponent<contestants::PlayerController>())
-        driver->SetEnabled(false);
-    if (auto* driver = player.GetComponent<contestants::BotController>())
-        driver->SetEnabled(false);
-    player.transform().SetPosition(Vector3(0.0f));
-    auto& body = *player.GetComponent<engine::Rigidbody>();
-    body.SetPosition(Vector3(0.0f));
-    body.SetVelocity(Vector3(0.0f));
+    // Held still in the middle, facing up the screen.
+    HoldThePlayerInTheMiddle();
     const Vector3 ahead = camT.forward();
     player.references.Rotator->SetRotation(
         engine::AngleAxis(std::atan2(ahead.x, ahead.z) * 57.29578f, engine::Vectors::up));

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ostream>
 
 #include "engine/core/color.h"
 #include "engine/core/component.h"
@@ -36,6 +37,13 @@ struct Box {
     float width() const { return x1 - x0; }
     float height() const { return y1 - y0; }
 };
+// Whether two boxes share any area (touching edges do not).
+inline bool Overlaps(const Box& a, const Box& b) {
+    return a.x1 > b.x0 && a.x0 < b.x1 && a.y1 > b.y0 && a.y0 < b.y1;
+}
+inline std::ostream& operator<<(std::ostream& os, const Box& b) {
+    return os << "(" << b.x0 << ", " << b.y0 << ")-(" << b.x1 << ", " << b.y1 << ")";
+}
 inline Box ScreenBox(engine::GameObject& go) {
     const auto corners = engine::RectTransformOf(go).GetWorldCorners();
     Box b{1e9f, 1e9f, -1e9f, -1e9f};
