@@ -32,35 +32,6 @@ const char* const kKeys[] = {
 };
 constexpr size_t kKeyCount = sizeof(kKeys) / sizeof(kKeys[0]);
 
-struct Reader {
-    const uint8_t* data;
-    size_t size;
-
-    bool empty() const { return size == 0; }
-    uint8_t Byte() {
-        if (size == 0)
-            return 0;
-        --size;
-        return *data++;
-    }
-    template <class T>
-    T Take() {
-        T value{};
-        const size_t n = std::min(sizeof(T), size);
-        std::memcpy(&value, data, n);
-        data += n;
-        size -= n;
-        return value;
-    }
-    std::string Bytes() {
-        const size_t n = std::min<size_t>(Byte(), size);
-        std::string out(reinterpret_cast<const char*>(data), n);
-        data += n;
-        size -= n;
-        return out;
-    }
-};
-
 // One folder for the whole run, emptied before each input.
 const fs::path& Folder() {
     static const fs::path folder = [] {
@@ -76,7 +47,7 @@ const fs::path& Folder() {
     return folder;
 }
 
-void WriteRows(const std::string& path, Reader& in) {
+void WriteRows(const std::string& path, fuzz::Reader& in) {
     sqlite3* db = nullptr;
     FUZZ_CHECK(sqlite3_open(path.c_str(), &db) == SQLITE_OK);
     FUZZ_CHECK(sqlite3_exec(db,
@@ -160,7 +131,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fs::create_directories(Folder());
     const std::string path = (Folder() / engine::SettingsStore::kFileName).string();
 
-    Reader in{data, size};
+    fuzz::Reader in{data, size};
     if (in.Byte() == 0xFF) {
         // The file is the rest of the input, whatever it is.
         std::ofstream(path, std::ios::binary)

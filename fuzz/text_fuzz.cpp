@@ -9,26 +9,6 @@
 #include "engine/render/font.h"
 #include "fuzz_support.h"
 
-namespace {
-
-// Takes bytes off the front of the input; zeros once it runs out.
-struct Reader {
-    const uint8_t* data;
-    size_t size;
-
-    template <class T>
-    T Take() {
-        T value{};
-        const size_t n = std::min(sizeof(T), size);
-        std::memcpy(&value, data, n);
-        data += n;
-        size -= n;
-        return value;
-    }
-};
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::QuietLog();
     static const std::vector<uint8_t> bytes = [] {
@@ -39,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // A fresh font each time: its atlases, one per size asked for, would otherwise pile up.
     const auto font = engine::Font::FromMemory(bytes, "DejaVuSans.ttf");
     FUZZ_CHECK(font && font->hasFace());
-    Reader in{data, size};
+    fuzz::Reader in{data, size};
     engine::TextLayoutSettings s;
     s.pixelSize = in.Take<int16_t>();
     const uint8_t flags = in.Take<uint8_t>();
