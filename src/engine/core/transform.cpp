@@ -67,7 +67,8 @@ void Transform::MarkDirty(bool rescaled) {
     if (wasDirty || _childCount == 0)
         return;
     for (Transform* child : _children)
-        child->MarkDirty(rescaled);
+        if (child)
+            child->MarkDirty(rescaled);
 }
 
 void Transform::SetLocalPosition(const Vector3& p) {
@@ -196,20 +197,48 @@ Transform& Transform::root() {
     return *t;
 }
 
+void Transform::CompactChildren() const {
+    std::erase(_children, nullptr);
+    _holes = 0;
+    for (size_t i = 0; i < _children.size(); ++i)
+        _children[i]->_siblingSlot = static_cast<uint32_t>(i);
+}
+
+void Transform::AddChild(Transform& child) {
+    child._siblingSlot = static_cast<uint32_t>(_children.size());
+    _children.push_back(&child);
+}
+
+size_t Transform::SlotOf(const Transform& child) const {
+    const size_t i = child._siblingSlot;
+    if (i < _children.size() && _children[i] == &child)
+        return i;
+    for (size_t j = _children.size(); j-- > 0;)
+        if (_children[j] == &child)
+            return j;
+    return _children.size();
+}
+
 int Transform::GetSiblingIndex() const {
     if (!_parent)
         return 0;
-    const auto& sib = _parent->_children;
-    return static_cast<int>(std::find(sib.begin(), sib.end(), this) - sib.begin());
+    _parent->children();
+    return static_cast<int>(_parent->SlotOf(*this));
 }
 
 void Transform::SetSiblingIndex(int index) {
     if (!_parent)
         return;
+    _parent->children();
     auto& sib = _parent->_children;
-    sib.erase(std::find(sib.begin(), sib.end(), this));
-    index = std::clamp(index, 0, static_cast<int>(sib.size()));
-    sib.insert(sib.begin() + index, this);
+    const size_t from = _parent->SlotOf(*this);
+    if (from == sib.size())
+        return;
+    sib.erase(sib.begin() + static_cast<std::ptrdiff_t>(from));
+    const size_t to = static_cast<size_t>(std::clamp(index, 0, static_cast<int>(sib.size())));
+    sib.insert(sib.begin() + static_cast<std::ptrdiff_t>(to), this);
+    for (size_t i = std::min(from, to); i <= std::max(from, to); ++i)
+        sib[i]->_siblingSlot = static_cast<uint32_t>(i);
 }
 
 void Transform::SetAsLastSibling() {
@@ -228,7 +257,7 @@ Transform* Transform::Find(std::string_view path) const {
     const size_t slash = path.find('/');
     const std::string_view head = path.substr(0, slash);
     for (Transform* child : _children) {
-        if (child->gameObject().name() != head)
+        if (!child || child->gameObject().name() != head)
             continue;
         if (slash == std::string_view::npos)
             return child;
@@ -241,14 +270,23 @@ Transform* Transform::Find(std::string_view path) const {
 void Transform::DetachFromParent() {
     if (!_parent)
         return;
-    auto& sib = _parent->_children;
-    // From the back: the newest children (hair tips, pick-ups) are the ones that go first.
-    for (size_t i = sib.size(); i-- > 0;)
-        if (sib[i] == this) {
-            sib.erase(sib.begin() + static_cast<std::ptrdiff_t>(i));
-            break;
+    Transform& parent = *_parent;
+    auto& sib = parent._children;
+    const size_t i = parent.SlotOf(*this);
+    if (i + 1 == sib.size()) {
+        sib.pop_back();
+        // Holes left at the end go with it.
+        while (!sib.empty() && !sib.back()) {
+            sib.pop_back();
+            --parent._holes;
         }
-    _parent->ChildrenChanged();
+    } else if (i < sib.size()) {
+        sib[i] = nullptr;
+        ++parent._holes;
+        if (parent._holes * 2 > sib.size())
+            parent.CompactChildren();
+    }
+    parent.ChildrenChanged();
     _parent = nullptr;
 }
 
@@ -267,7 +305,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     DetachFromParent();
     _parent = parent;
     if (parent) {
-        parent->_children.push_back(this);
+        parent->AddChild(*this);
         parent->ChildrenChanged();
     }
 
@@ -295,13 +333,21 @@ void Transform::TakePlaceOf(Transform& other) {
     // Observers hold on to the transform itself: swap it before anything observes it.
     assert(!other._observer);
     _parent = other._parent;
-    if (_parent)
-        std::replace(_parent->_children.begin(), _parent->_children.end(), &other, this);
+    if (_parent) {
+        const size_t slot = _parent->SlotOf(other);
+        if (slot < _parent->_children.size()) {
+            _parent->_children[slot] = this;
+            _siblingSlot = static_cast<uint32_t>(slot);
+        }
+    }
     _children = std::move(other._children);
+    _holes = other._holes;
     for (Transform* c : _children)
-        c->_parent = this;
+        if (c)
+            c->_parent = this;
     other._parent = nullptr;
     other._children.clear();
+    other._holes = 0;
     other.ChildrenChanged();
     ChildrenChanged();
     _localPosition = other._localPosition;

@@ -53,9 +53,13 @@ public:
     // local values are kept.
     void SetParent(Transform* parent, bool worldPositionStays = true);
     Transform& root();
-    size_t childCount() const { return _children.size(); }
-    Transform* GetChild(size_t index) const { return _children.at(index); }
-    const std::vector<Transform*>& children() const { return _children; }
+    size_t childCount() const { return _childCount; }
+    Transform* GetChild(size_t index) const { return children().at(index); }
+    const std::vector<Transform*>& children() const {
+        if (_holes != 0)
+            CompactChildren();
+        return _children;
+    }
     int GetSiblingIndex() const;
     void SetSiblingIndex(int index);
     void SetAsFirstSibling() { SetSiblingIndex(0); }
@@ -164,7 +168,7 @@ private:
     mutable Vector3 _worldPosition{0.0f};
     uint32_t _observerCookie = 0;
     uint32_t _changeStamp = 0;
-    uint32_t _childCount = 0;  // _children.size(), kept here so moves need not open the vector
+    uint32_t _childCount = 0;  // live children, kept here so moves need not open the vector
     mutable bool _dirty = true;
     mutable bool _rotationDirty = true;
     mutable bool _matrixDirty = true;
@@ -177,7 +181,14 @@ private:
     Quaternion _localRotation{1.0f, 0.0f, 0.0f, 0.0f};
     mutable Quaternion _worldRotation{1.0f, 0.0f, 0.0f, 0.0f};
     Vector3 _localScale{1.0f};
-    std::vector<Transform*> _children;
+    // A child that leaves takes its entry with it only when it is the last one; elsewhere it
+    // leaves a hole (null), closed up when the children are next read in order or when holes are
+    // half the list. So a parent losing thousands of children at once (a dead character's hair)
+    // pays for one pass, not one shift of the list per child.
+    mutable std::vector<Transform*> _children;
+    mutable uint32_t _holes = 0;
+    // Where this transform is in its parent's list (holes keep every entry in place).
+    uint32_t _siblingSlot = 0;
     mutable Matrix4x4 _localToWorld{1.0f};
     mutable Matrix4x4 _worldToLocal{1.0f};
 
@@ -186,7 +197,12 @@ private:
     void ComposeMatrix() const;
     void MarkDirty(bool rescaled = false);
     void DetachFromParent();
-    void ChildrenChanged() { _childCount = static_cast<uint32_t>(_children.size()); }
+    void ChildrenChanged() { _childCount = static_cast<uint32_t>(_children.size()) - _holes; }
+    void CompactChildren() const;
+    // Appends `child` to the list and notes its place there.
+    void AddChild(Transform& child);
+    // The slot of `child` in the list: its note, checked, else a search.
+    size_t SlotOf(const Transform& child) const;
 };
 
 // Sets the world positions of many transforms, as SetPosition on each would. A childless

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "engine/core/scene.h"
 #include "expect_near.h"
 #include "scene_fixture.h"
@@ -79,6 +82,60 @@ TEST_F(TransformTest, SiblingOrderCanBeChanged) {
     EXPECT_EQ(p.GetChild(2), &a);
     b.SetSiblingIndex(99);
     EXPECT_EQ(p.GetChild(2), &b);
+}
+
+// Children leaving from anywhere (a dead character's hair goes head first) keep the rest in
+// order, whichever accessor reads them next.
+TEST_F(TransformTest, ChildrenLeavingFromAnywhereKeepTheOthersInOrder) {
+    Transform& p = Node("p");
+    std::vector<Transform*> kids;
+    for (int i = 0; i < 40; ++i)
+        kids.push_back(&Node(("k" + std::to_string(i)).c_str(), &p));
+    std::vector<Transform*> kept;
+    for (int i = 0; i < 40; ++i) {
+        if (i % 3 == 1 || i == 39) {
+            kids[static_cast<size_t>(i)]->SetParent(nullptr);
+        } else {
+            kept.push_back(kids[static_cast<size_t>(i)]);
+        }
+        // Read in between: a sibling index, a count and a lookup by name.
+        if (i == 10) {
+            EXPECT_EQ(kids[12]->GetSiblingIndex(), 8);
+            EXPECT_EQ(p.childCount(), 36u);
+            EXPECT_EQ(p.Find("k3"), kids[3]);
+            EXPECT_EQ(p.Find("k4"), nullptr);
+        }
+    }
+    EXPECT_EQ(p.childCount(), kept.size());
+    EXPECT_EQ(p.children(), kept);
+    for (size_t i = 0; i < kept.size(); ++i) {
+        EXPECT_EQ(p.GetChild(i), kept[i]);
+        EXPECT_EQ(kept[i]->GetSiblingIndex(), static_cast<int>(i));
+    }
+    // The whole family from the front, then one more joins: it comes last.
+    for (Transform* k : kept)
+        k->SetParent(nullptr);
+    EXPECT_EQ(p.childCount(), 0u);
+    EXPECT_TRUE(p.children().empty());
+    Transform& late = Node("late", &p);
+    EXPECT_EQ(late.GetSiblingIndex(), 0);
+    EXPECT_EQ(p.children(), std::vector<Transform*>{&late});
+}
+
+// A child that moves among holes left by others lands where it was asked.
+TEST_F(TransformTest, SiblingOrderCanBeChangedAfterOthersLeft) {
+    Transform& p = Node("p");
+    Transform& a = Node("a", &p);
+    Transform& b = Node("b", &p);
+    Transform& c = Node("c", &p);
+    Transform& d = Node("d", &p);
+    b.SetParent(nullptr);
+    d.SetAsFirstSibling();
+    EXPECT_EQ(p.children(), (std::vector<Transform*>{&d, &a, &c}));
+    a.SetParent(nullptr);
+    c.SetSiblingIndex(0);
+    EXPECT_EQ(p.children(), (std::vector<Transform*>{&c, &d}));
+    EXPECT_EQ(d.GetSiblingIndex(), 1);
 }
 
 TEST_F(TransformTest, ParentingUnderADescendantIsRefused) {
