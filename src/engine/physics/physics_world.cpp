@@ -88,7 +88,7 @@ void PhysicsWorld::FixedStep(float dt) {
     SyncStatics();
     SyncBodies(dt);
     _bullet->Step(dt);
-    PullBodies();
+    PullBodies(dt);
     SyncColliders();
     FindPairs();
     _begins.clear();

@@ -229,14 +229,21 @@ private:
         bool stepped = false;  // listed in _stepped
         bool restore = false;  // the transform was given a non-finite place: write ours back
         bool solid = false;    // has solid parts, whose size follows the scale
+        // Triggers alone, never turning and never falling (a dropped pick-up): Bullet would
+        // only move it by its velocity, so the step does that itself with the same float
+        // operations, and Bullet never holds it. Its pose is then prePosition and preRotation.
+        bool free = false;
+        bool asleep = false;  // a free body asleep, as Bullet would have put it to sleep
+        float idle = 0.0f;    // seconds a free body has been slow with nothing waking it
         int layer = 0;
         Vector3 scale{1.0f};
+        Vector3 velocity{0.0f};  // a free body's velocity after its last step
         Vector3 prePosition{0.0f};
         Quaternion preRotation{1.0f, 0.0f, 0.0f, 0.0f};
     };
     std::vector<Body> _bodies;
-    // Bodies the step must visit: those with a Bullet body or a pending rebuild. Kinematic
-    // trigger-only bodies (hair segments) stay out of the loop.
+    // Bodies the step must visit: those with a Bullet body, free ones or a pending rebuild.
+    // Kinematic trigger-only bodies (hair segments) stay out of the loop.
     std::vector<Slot> _stepped;
     std::vector<Slot> _freeBodies;
     size_t _bodyCount = 0;
@@ -259,8 +266,11 @@ private:
     void RebuildStatic(Slot s);
     void SyncStatics();
     void SyncBodies(float dt);
-    void PullBodies();
+    void PullBodies(float dt);
     void RebuildBody(Body& b);
+    // A free body's step, as Bullet's would go for it: its velocity set, then it moves.
+    void SyncFreeBody(Body& b, bool moved, const Vector3& p, const Quaternion& q, float dt);
+    void StepFreeBody(Body& b, float dt);
 
     // ---- Contacts (physics_world_contacts.cpp) -----------------------------------------------
     struct Pair {

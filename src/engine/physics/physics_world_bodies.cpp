@@ -193,6 +193,7 @@ void PhysicsWorld::RebuildBody(Body& b) {
         b.handle = -1;
     }
     b.dirty = false;
+    b.free = false;
     Rigidbody& rb = *b.rb;
     GameObject& go = rb.gameObject();
     b.layer = go.layer();
@@ -215,6 +216,18 @@ void PhysicsWorld::RebuildBody(Body& b) {
         b.dirty = true;
         return;
     }
+    const uint32_t k = rb._constraints;
+    if (!rb._isKinematic && desc.parts.empty() && (k & kFreezeRotation) == kFreezeRotation &&
+        (!rb._useGravity || (k & kFreezePositionY))) {
+        b.free = true;
+        b.asleep = false;
+        b.idle = 0.0f;
+        b.prePosition = p;
+        b.preRotation = q;
+        b.velocity = rb._velocity;
+        b.stamp = b.transform->changeStamp();
+        return;
+    }
     desc.kind = rb._isKinematic ? BodyDesc::Kind::Kinematic : BodyDesc::Kind::Dynamic;
     desc.mass = rb._mass;
     desc.gravity = rb._useGravity;
@@ -233,7 +246,7 @@ void PhysicsWorld::SyncBodies(float dt) {
     // Bodies that left, or need no Bullet body, drop out of the list here.
     std::erase_if(_stepped, [this](Slot index) {
         Body& b = _bodies[index];
-        if (b.rb && (b.dirty || b.handle >= 0))
+        if (b.rb && (b.dirty || b.handle >= 0 || b.free))
             return false;
         b.stepped = false;
         return true;
@@ -254,6 +267,10 @@ void PhysicsWorld::SyncBodies(float dt) {
         }
         if (b.dirty)
             RebuildBody(b);
+        if (b.free) {
+            SyncFreeBody(b, moved, p, q, dt);
+            continue;
+        }
         if (b.handle < 0) {
             b.stamp = b.transform->changeStamp();
             continue;
@@ -293,9 +310,99 @@ void PhysicsWorld::SyncBodies(float dt) {
     }
 }
 
-void PhysicsWorld::PullBodies() {
+// Bullet's rule for sleep: 2 s below 0.01 units a second, with nothing waking the body.
+constexpr float kSleepSpeed = 0.01f;
+constexpr float kTimeToSleep = 2.0f;
+
+void PhysicsWorld::SyncFreeBody(Body& b, bool moved, const Vector3& p, const Quaternion& q,
+                                float dt) {
+    Rigidbody& rb = *b.rb;
+    if (moved) {
+        if (Finite(p) && Finite(q)) {
+            b.prePosition = p;
+            b.preRotation = q;
+            b.asleep = false;  // teleported, as Bullet's pose write wakes a body
+            b.idle = 0.0f;
+        } else {
+            ReportOnce(kReportBadBody,
+                       "a rigid body was placed at a non-finite position; it stays where it was");
+            b.restore = true;
+        }
+    }
+    Vector3 v = rb._velocity + rb._acceleration * dt;
+    rb._acceleration = Vector3(0.0f);
+    if (rb._drag > 0.0f)
+        v *= std::max(0.0f, 1.0f - rb._drag * dt);
+    v *= rb.LinearFactor();
+    // A new velocity other than zero wakes the body, as it does in Bullet.
+    if (v != b.velocity) {
+        b.velocity = v;
+        if (v != Vector3(0.0f)) {
+            b.asleep = false;
+            b.idle = 0.0f;
+        }
+    }
+    if (!rb._sleeping && b.asleep) {
+        b.asleep = false;
+        b.idle = 0.0f;
+    }
+}
+
+void PhysicsWorld::StepFreeBody(Body& b, float dt) {
+    Rigidbody& rb = *b.rb;
+    Transform& t = *b.transform;
+    // Slow for long enough in the last step, it sleeps from this one on, unmoved.
+    if (b.idle > kTimeToSleep)
+        b.asleep = true;
+    const Vector3 from = b.prePosition;
+    Vector3 v = b.velocity;
+    Vector3 p = from;
+    if (!b.asleep)
+        p = from + v * dt;
+    if (!Finite(p) || !Finite(v)) {
+        ReportOnce(kReportBadBody, "a rigid body left the finite world; it was put back");
+        p = from;
+        v = Vector3(0.0f);
+    }
+    const uint32_t k = rb._constraints;
+    for (int i = 0; i < 3; ++i)
+        if (k & (kFreezePositionX << i)) {
+            p[i] = from[i];
+            v[i] = 0.0f;
+        }
+    if (b.asleep) {
+        v = Vector3(0.0f);
+    } else {
+        const float slow = kSleepSpeed * kSleepSpeed;
+        if (v.x * v.x + v.y * v.y + v.z * v.z < slow) {
+            b.idle += dt;
+        } else {
+            b.idle = 0.0f;
+        }
+    }
+    b.velocity = v;
+    rb._velocity = v;
+    rb._angularVelocity = Vector3(0.0f);
+    rb._sleeping = b.asleep;
+    b.prePosition = p;
+    if (p != from || b.restore) {
+        b.restore = false;
+        if (!t.parent()) {
+            t.SetLocalPositionAndRotation(p, b.preRotation);
+        } else {
+            t.SetPositionAndRotation(p, b.preRotation);
+        }
+    }
+    b.stamp = t.changeStamp();
+}
+
+void PhysicsWorld::PullBodies(float dt) {
     for (const Slot index : _stepped) {
         Body& b = _bodies[index];
+        if (b.rb && b.free) {
+            StepFreeBody(b, dt);
+            continue;
+        }
         if (!b.rb || b.handle < 0)
             continue;
         Rigidbody& rb = *b.rb;

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <cmath>
+#include <vector>
 
 #include "physics_fixture.h"
 
@@ -113,6 +114,78 @@ TEST_F(RigidbodyTest, TheSlideEndFoundAtOnceIsWhereTheSteppedSlideStops) {
         StepSeconds(60.0f);
         EXPECT_EQ(end, rb.position());
         scene().DestroyImmediate(go);
+    }
+}
+
+// A body of triggers alone that neither turns nor falls (a dropped pick-up) is moved by the world
+// itself, not by Bullet; it must move exactly as a Bullet body that meets nothing does: place,
+// velocity and sleep, step by step, bit for bit.
+TEST_F(RigidbodyTest, ABodyOfTriggersAloneMovesExactlyAsABulletBodyThatMeetsNothing) {
+    constexpr int kLoner = 12;  // a solid twin on this layer meets nothing
+    for (int l = 0; l < 32; ++l)
+        world().IgnoreLayerCollision(kLoner, l);
+    const struct {
+        const char* name;
+        Vector3 at;
+        Vector3 impulse;
+        float drag;
+        uint32_t constraints;
+        bool gravity;
+        bool parented;
+        int teleportAt;  // step at which the code moves it and pushes it again (-1: never)
+    } cases[] = {
+        {"pick-up",
+         {37.3f, 0, -81.9f},
+         {1.2f, 0, -1.6f},
+         2.0f,
+         kFreezePositionY | kFreezeRotation,
+         true,
+         true,
+         -1},
+        {"floating", {-0.01f, 2, 5.5f}, {0.3f, -0.7f, 2}, 0.5f, kFreezeRotation, false, false, 40},
+        {"creeping to sleep",
+         {3, 0, 3},
+         {0.004f, 0, 0.002f},
+         0.0f,
+         kFreezePositionY | kFreezeRotation,
+         true,
+         false,
+         150},
+    };
+    Transform& container = Object("container", {0, 0, 0}).transform();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        struct State {
+            Vector3 p, v;
+            bool sleeping;
+        };
+        std::vector<State> runs[2];
+        for (int solid = 0; solid < 2; ++solid) {
+            GameObject& go = Object("body", c.at, solid ? kLoner : kCollectableLayer);
+            if (c.parented)
+                go.transform().SetParent(&container);
+            Sphere(go, 0.5f, !solid);
+            Rigidbody& rb = go.AddComponent<Rigidbody>();
+            rb.SetConstraints(c.constraints);
+            rb.SetUseGravity(c.gravity);
+            rb.SetDrag(c.drag);
+            rb.AddForce(c.impulse, ForceMode::Impulse);
+            for (int i = 0; i < 300; ++i) {
+                if (i == c.teleportAt) {
+                    rb.SetPosition(c.at);
+                    rb.AddForce(c.impulse, ForceMode::Impulse);
+                }
+                Step();
+                runs[solid].push_back({rb.position(), rb.velocity(), rb.IsSleeping()});
+            }
+            scene().DestroyImmediate(go);
+        }
+        for (size_t i = 0; i < runs[0].size(); ++i) {
+            SCOPED_TRACE(fmt::format("step {}", i));
+            ASSERT_EQ(runs[0][i].p, runs[1][i].p);
+            ASSERT_EQ(runs[0][i].v, runs[1][i].v);
+            ASSERT_EQ(runs[0][i].sleeping, runs[1][i].sleeping);
+        }
     }
 }
 
