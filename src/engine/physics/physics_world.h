@@ -1,6 +1,7 @@
 // The physics system of one engine: rigid bodies on Bullet, trigger contacts and queries on our own
 // uniform grid, both fed from the objects' transforms each fixed step. Add it with
-// engine.AddSystem<PhysicsWorld>() before creating colliders. Never owns game objects.
+// engine.AddSystem<PhysicsWorld>() before creating colliders. Never owns game objects. Its work is
+// split by job: physics_world_colliders.cpp, _bodies.cpp, _contacts.cpp and _queries.cpp.
 #pragma once
 
 #include <algorithm>
