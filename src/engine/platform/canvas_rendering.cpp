@@ -62,7 +62,9 @@ void InstallCanvasRendering(RenderSystem& renderer) {
     renderer.AddUIProvider([](UIDrawList& list) {
         if (!Engine::HasCurrent() || !Engine::Current().scenes().hasActiveScene())
             return;
-        for (const UiDrawItem& item : CollectCanvasDrawItems(Engine::Current().activeScene()))
+        thread_local std::vector<UiDrawItem> items;  // kept to reuse its storage
+        CollectCanvasDrawItems(Engine::Current().activeScene(), items);
+        for (const UiDrawItem& item : items)
             list.Add(ToDrawItem(item));
     });
     renderer.AddUIWarmProvider([](UIDrawList& list) {

@@ -361,16 +361,37 @@ void BreakLines(const std::vector<char32_t>& cps, float maxWidth, Advance advanc
     }
 }
 
+// What measuring and laying out work in, kept from call to call so that the texts of a frame
+// take no memory; one set for each, so a measure from inside a layout would not clash.
+struct Scratch {
+    std::vector<char32_t> cps;
+    std::vector<int> glyphs;
+    std::vector<Line> lines;
+};
+
+Scratch& MeasureScratch() {
+    thread_local Scratch scratch;
+    return scratch;
+}
+
+Scratch& LayoutScratch() {
+    thread_local Scratch scratch;
+    return scratch;
+}
+
 }  // namespace
 
 Vector2 Font::MeasureText(std::string_view utf8, int pixelSize) const {
     pixelSize = ClampSize(pixelSize);
-    std::vector<char32_t> cps;
+    Scratch& scratch = MeasureScratch();
+    std::vector<char32_t>& cps = scratch.cps;
+    cps.clear();
     DecodeUtf8(utf8, cps);
     if (cps.empty())
         return {0.0f, 0.0f};
     const float scale = _face ? _face->Scale(pixelSize) : 1.0f;
-    std::vector<int> glyphs(cps.size());
+    std::vector<int>& glyphs = scratch.glyphs;
+    glyphs.resize(cps.size());
     for (size_t i = 0; i < cps.size(); ++i)
         glyphs[i] = _face ? _face->Glyph(cps[i]) : 0;
     auto advance = [&](size_t i, bool first) {
@@ -381,7 +402,8 @@ Vector2 Font::MeasureText(std::string_view utf8, int pixelSize) const {
             a += _face->Kern(glyphs[i - 1], glyphs[i], scale);
         return a;
     };
-    std::vector<Line> lines;
+    std::vector<Line>& lines = scratch.lines;
+    lines.clear();
     BreakLines(cps, 0.0f, advance, lines);
     float width = 0.0f;
     for (const Line& l : lines)
@@ -393,7 +415,9 @@ void Font::Layout(std::string_view utf8, const TextLayoutSettings& s, std::vecto
     if (!_face)
         return;
     const int size = ClampSize(s.pixelSize);
-    std::vector<char32_t> cps;
+    Scratch& scratch = LayoutScratch();
+    std::vector<char32_t>& cps = scratch.cps;
+    cps.clear();
     DecodeUtf8(utf8, cps);
     if (cps.empty())
         return;
@@ -403,7 +427,8 @@ void Font::Layout(std::string_view utf8, const TextLayoutSettings& s, std::vecto
             c = U' ';
     Atlas& atlas = AtlasFor(size);
     const float scale = atlas.scale;
-    std::vector<int> glyphs(cps.size());
+    std::vector<int>& glyphs = scratch.glyphs;
+    glyphs.resize(cps.size());
     for (size_t i = 0; i < cps.size(); ++i)
         glyphs[i] = _face->Glyph(cps[i]);
     auto advance = [&](size_t i, bool first) {
@@ -412,7 +437,8 @@ void Font::Layout(std::string_view utf8, const TextLayoutSettings& s, std::vecto
             a += _face->Kern(glyphs[i - 1], glyphs[i], scale);
         return a;
     };
-    std::vector<Line> lines;
+    std::vector<Line>& lines = scratch.lines;
+    lines.clear();
     BreakLines(cps, s.wrap ? s.box.x : 0.0f, advance, lines);
 
     const float lineHeight = LineHeight(size) * s.lineSpacing;

@@ -36,11 +36,17 @@ void Quad(UIGeometry& g, const std::shared_ptr<Texture>& texture, const Placemen
 
 void BuildUIGeometry(const UIDrawList& list, UIGeometry& out) {
     const auto& items = list.items();
-    std::vector<size_t> order(items.size());
+    // Kept from frame to frame, so that building the interface takes no memory. The list order
+    // breaks ties, which keeps the sort stable without the buffer a stable sort takes.
+    thread_local std::vector<size_t> order;
+    thread_local std::vector<GlyphQuad> glyphs;
+    order.resize(items.size());
     std::iota(order.begin(), order.end(), size_t{0});
-    std::stable_sort(order.begin(), order.end(),
-                     [&](size_t a, size_t b) { return items[a].sortOrder < items[b].sortOrder; });
-    std::vector<GlyphQuad> glyphs;
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        return items[a].sortOrder != items[b].sortOrder ? items[a].sortOrder < items[b].sortOrder
+                                                        : a < b;
+    });
+    glyphs.clear();
     for (size_t i : order) {
         const UIDrawItem& item = items[i];
         const Vector2 min(item.rect.x, item.rect.y);

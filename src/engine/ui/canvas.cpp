@@ -118,14 +118,20 @@ void Canvas::UpdateCanvases(Scene& scene) {
 
 std::vector<Canvas*> Canvas::ScreenCanvasesInOrder(Scene& scene) {
     std::vector<Canvas*> out;
+    ScreenCanvasesInOrder(scene, out);
+    return out;
+}
+
+void Canvas::ScreenCanvasesInOrder(Scene& scene, std::vector<Canvas*>& out) {
+    out.clear();
     for (Canvas* c : _enabled)
         if (&c->gameObject().scene() == &scene && c->isRootCanvas() &&
             c->renderMode() != RenderMode::WorldSpace)
             out.push_back(c);
-    std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
-        return a->sortingOrder() < b->sortingOrder();
-    });
-    return out;
+    // Equal orders keep their enabling order; an insertion sort needs no buffer for the few.
+    for (size_t i = 1; i < out.size(); ++i)
+        for (size_t j = i; j > 0 && out[j]->sortingOrder() < out[j - 1]->sortingOrder(); --j)
+            std::swap(out[j], out[j - 1]);
 }
 
 }  // namespace engine

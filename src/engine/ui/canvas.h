@@ -54,6 +54,8 @@ public:
     static void UpdateCanvases(Scene& scene);
     // Active, enabled, screen-space root canvases in drawing order (lowest sort order first).
     static std::vector<Canvas*> ScreenCanvasesInOrder(Scene& scene);
+    // The same into `out`, whose storage is reused.
+    static void ScreenCanvasesInOrder(Scene& scene, std::vector<Canvas*>& out);
 
     void OnEnable() override;
     void OnDisable() override;

@@ -22,8 +22,8 @@ void Walk(GameObject& go, Canvas* root, bool receives, bool isRoot,
             receives = receives && nested->receivesPointerEvents();
         }
     }
-    for (Graphic* g : go.GetComponents<Graphic>())
-        if (g->enabled())
+    for (const auto& c : go.components())
+        if (auto* g = dynamic_cast<Graphic*>(c.get()); g && !c->IsDestroyedNow() && g->enabled())
             out.push_back({g, root, receives});
     for (Transform* child : go.transform().children())
         Walk(child->gameObject(), root, receives, false, out);
@@ -87,48 +87,75 @@ std::vector<UiDrawItem> CollectCanvasWarmItems(Scene& scene) {
 
 std::vector<DrawnGraphic> GraphicsInDrawOrder(Scene& scene) {
     std::vector<DrawnGraphic> out;
-    for (Canvas* canvas : Canvas::ScreenCanvasesInOrder(scene))
-        Walk(canvas->gameObject(), canvas, canvas->receivesPointerEvents(), true, out);
+    GraphicsInDrawOrder(scene, out);
     return out;
 }
 
+void GraphicsInDrawOrder(Scene& scene, std::vector<DrawnGraphic>& out) {
+    out.clear();
+    thread_local std::vector<Canvas*> canvases;
+    Canvas::ScreenCanvasesInOrder(scene, canvases);
+    for (Canvas* canvas : canvases)
+        Walk(canvas->gameObject(), canvas, canvas->receivesPointerEvents(), true, out);
+}
+
 std::vector<UiDrawItem> CollectCanvasDrawItems(Scene& scene) {
-    Canvas::UpdateCanvases(scene);
     std::vector<UiDrawItem> items;
-    std::vector<UiDrawItem> own;
-    for (const DrawnGraphic& drawn : GraphicsInDrawOrder(scene)) {
+    CollectCanvasDrawItems(scene, items);
+    return items;
+}
+
+void CollectCanvasDrawItems(Scene& scene, std::vector<UiDrawItem>& items) {
+    Canvas::UpdateCanvases(scene);
+    // Kept from frame to frame: the walk and each element's items take no new memory, and
+    // this frame's items are written over the last one's, so their strings keep theirs.
+    thread_local std::vector<DrawnGraphic> graphics;
+    thread_local std::vector<UiDrawItem> own;
+    size_t used = 0;
+    const auto next = [&]() -> UiDrawItem& {
+        if (used == items.size())
+            items.emplace_back();
+        return items[used++];
+    };
+    GraphicsInDrawOrder(scene, graphics);
+    for (const DrawnGraphic& drawn : graphics) {
         own.clear();
         drawn.graphic->CollectDrawItems(own);
         const int order = drawn.rootCanvas->sortingOrder();
-        for (const Shadow* shadow : drawn.graphic->gameObject().GetComponents<Shadow>()) {
-            if (!shadow->enabled())
+        for (const auto& c : drawn.graphic->gameObject().components()) {
+            const auto* shadow = dynamic_cast<const Shadow*>(c.get());
+            if (!shadow || c->IsDestroyedNow() || !shadow->enabled())
                 continue;
             const Transform& t = drawn.graphic->transform();
             for (Vector2 offset : shadow->Offsets()) {
                 const Vector2 move(t.TransformVector(Vector3(offset, 0.0f)));
                 for (const UiDrawItem& item : own) {
-                    UiDrawItem copy = item;
+                    Color color = shadow->effectColor();
+                    if (shadow->useGraphicAlpha())
+                        color.a *= item.color.a;
+                    if (!(color.a > 0.0f))
+                        continue;
+                    UiDrawItem& copy = next();
+                    copy = item;
                     copy.rect.x += move.x;
                     copy.rect.y += move.y;
                     copy.pivot += move;
-                    for (Vector2& c : copy.corners)
-                        c += move;
-                    copy.color = shadow->effectColor();
-                    if (shadow->useGraphicAlpha())
-                        copy.color.a *= item.color.a;
+                    for (Vector2& corner : copy.corners)
+                        corner += move;
+                    copy.color = color;
                     copy.sortingOrder = order;
-                    if (copy.color.a > 0.0f)
-                        items.push_back(std::move(copy));
                 }
             }
         }
-        for (UiDrawItem& item : own) {
-            item.sortingOrder = order;
-            if (item.color.a > 0.0f)
-                items.push_back(std::move(item));
+        for (const UiDrawItem& item : own) {
+            if (!(item.color.a > 0.0f))
+                continue;
+            UiDrawItem& slot = next();
+            slot = item;
+            slot.sortingOrder = order;
         }
     }
-    return items;
+    items.resize(used);
 }
 
 }  // namespace engine

@@ -57,6 +57,8 @@ struct UiDrawItem {
 // by sort order, then each canvas's elements depth first (later siblings on top), a shadow just
 // before its element. Fully transparent items are left out.
 std::vector<UiDrawItem> CollectCanvasDrawItems(Scene& scene);
+// The same into `items`, whose storage is reused (the window draws through this every frame).
+void CollectCanvasDrawItems(Scene& scene, std::vector<UiDrawItem>& items);
 
 // A component that later swaps sprites into the images it drives (a tag's badge for longer
 // counts) lists them here, so that the warm-up prepares them with the images' own.
@@ -84,5 +86,6 @@ struct DrawnGraphic {
 // The active, enabled graphics of the screen-space canvases, in drawing order (the event system
 // casts pointers against this list from its end).
 std::vector<DrawnGraphic> GraphicsInDrawOrder(Scene& scene);
+void GraphicsInDrawOrder(Scene& scene, std::vector<DrawnGraphic>& out);
 
 }  // namespace engine

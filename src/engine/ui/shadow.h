@@ -2,12 +2,22 @@
 // by an offset and coloured. Outline draws four such copies. Only changes drawing, never layout.
 #pragma once
 
-#include <vector>
+#include <array>
+#include <cstddef>
 
 #include "engine/core/color.h"
 #include "engine/core/component.h"
 
 namespace engine {
+
+// Where a shadow's copies go: one for a drop shadow, four for an outline. Held in place, so the
+// per-frame drawing takes no memory for them.
+struct ShadowOffsets {
+    std::array<Vector2, 4> at{};
+    size_t count = 0;
+    const Vector2* begin() const { return at.data(); }
+    const Vector2* end() const { return at.data() + count; }
+};
 
 class Shadow : public Component {
 public:
@@ -21,7 +31,7 @@ public:
     void SetUseGraphicAlpha(bool on) { _useGraphicAlpha = on; }
 
     // The offsets of the copies to draw.
-    virtual std::vector<Vector2> Offsets() const { return {_effectDistance}; }
+    virtual ShadowOffsets Offsets() const { return {{_effectDistance}, 1}; }
 
 private:
     Color _effectColor{0.0f, 0.0f, 0.0f, 0.5f};
@@ -31,9 +41,10 @@ private:
 
 class Outline : public Shadow {
 public:
-    std::vector<Vector2> Offsets() const override {
+    ShadowOffsets Offsets() const override {
         const Vector2 d = effectDistance();
-        return {{d.x, d.y}, {d.x, -d.y}, {-d.x, d.y}, {-d.x, -d.y}};
+        return {{Vector2(d.x, d.y), Vector2(d.x, -d.y), Vector2(-d.x, d.y), Vector2(-d.x, -d.y)},
+                4};
     }
 };
 
