@@ -160,6 +160,9 @@ struct LastProbe : engine::EngineSystem {
 // Plays `frames` frames of the main scene in the hidden window; false (and `why`) without one.
 bool Play(int frames, bool pace, Recorder& rec, std::string& why) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    // The software rasteriser otherwise starts a thread per core, which on a shared, loaded
+    // machine makes every frame wait on the slowest of them.
+    setenv("LP_NUM_THREADS", "2", 0);
     engine::Log::SetQuiet(true);
     engine::SettingsStore::Instance().DeleteAll();
     engine::Input::Reset();
@@ -204,7 +207,8 @@ void PrintStall(size_t index, const FrameRecord& f, double median) {
                  f.objectsMade);
 }
 
-constexpr int kFrames = 900;  // the tap, the camera's swing and half a minute of play
+constexpr int kFrames = 900;
+constexpr int kPrintedPlainStalls = 10;  // the tap, the camera's swing and half a minute of play
 
 void BM_WindowedFramesNoHitch(benchmark::State& state) {
     Recorder rec;
@@ -232,7 +236,9 @@ void BM_WindowedFramesNoHitch(benchmark::State& state) {
         if (f.ms > 2.0 * median) {
             ++over;
             overMaking += making > 0 ? 1 : 0;
-            PrintStall(i, f, median);
+            // Every one that made something; of the rest (the machine's own stalls), the first few.
+            if (making > 0 || over - overMaking <= kPrintedPlainStalls)
+                PrintStall(i, f, median);
         }
     }
     state.counters["first_frame_ms"] = rec.frames[0].ms;
@@ -265,7 +271,8 @@ void BM_WindowedFrameCpuPaced(benchmark::State& state) {
         return;
     const double target = 1000.0 / 30.0;
     double pacedCpu = 0.0, unpacedCpu = 0.0, stray = 0.0, worstStray = 0.0;
-    int within = 0;
+    int within = 0, onTime = 0, onTimeWithin = 0;
+    double onTimeWorst = 0.0;
     const size_t n = paced.frames.size() - from;
     std::vector<double> strays;
     for (size_t i = from; i < paced.frames.size(); ++i) {
@@ -275,6 +282,13 @@ void BM_WindowedFrameCpuPaced(benchmark::State& state) {
         strays.push_back(off);
         worstStray = std::max(worstStray, off);
         within += off <= 1.0 ? 1 : 0;
+        // A frame whose work ended in time to wait: the pacer's own accuracy (a late frame on
+        // a loaded machine cannot be held by any wait).
+        if (paced.frames[i].ms - paced.frames[i].phaseMs[kPresent] < target - 1.0) {
+            ++onTime;
+            onTimeWithin += off <= 1.0 ? 1 : 0;
+            onTimeWorst = std::max(onTimeWorst, off);
+        }
     }
     for (size_t i = from; i < unpaced.frames.size(); ++i)
         unpacedCpu += unpaced.frames[i].cpuMs;
@@ -288,6 +302,10 @@ void BM_WindowedFrameCpuPaced(benchmark::State& state) {
     state.counters["p99_stray_ms"] = strays[strays.size() * 99 / 100];
     state.counters["worst_stray_ms"] = worstStray;
     state.counters["within_1ms"] = static_cast<double>(within) / static_cast<double>(n);
+    state.counters["on_time_frames"] = onTime;
+    state.counters["on_time_within_1ms"] =
+        static_cast<double>(onTimeWithin) / static_cast<double>(std::max(1, onTime));
+    state.counters["on_time_worst_stray_ms"] = onTimeWorst;
 }
 BENCHMARK(BM_WindowedFrameCpuPaced)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
