@@ -58,6 +58,13 @@ inline void HairTubeOut::Write(size_t i, engine::Float4 x, engine::Float4 y, eng
 
 namespace {
 
+// A strand lying on the floor is pulled up towards the hanging part link by link, each link
+// keeping a smaller part of its predecessor's height, so within a few links the heights pass
+// through the denormal range, where an operation costs up to a hundred cycles. The desktop and
+// phones flush those to zero; where nothing can, heights below this one (whose squares are still
+// ordinary floats) are the floor.
+constexpr float kFloorHeight = 1e-18f;
+
 inline void Link(float* x, float* y, float* z, engine::Float4& px, engine::Float4& py,
                  engine::Float4& pz, engine::Float4 gap) {
     const engine::Float4 dx = px - engine::Load4(x);
@@ -69,6 +76,8 @@ inline void Link(float* x, float* y, float* z, engine::Float4& px, engine::Float
     px -= dx * s;
     py -= dy * s;
     pz -= dz * s;
+    if constexpr (!engine::kFlushesDenormals)
+        py = engine::ZeroBelow4(py, engine::Splat4(kFloorHeight));
     engine::Store4(x, px);
     engine::Store4(y, py);
     engine::Store4(z, pz);

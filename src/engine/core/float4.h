@@ -154,4 +154,19 @@ private:
 #endif
 };
 
+// Whether a pass under ScopedFlushDenormals meets no denormals. WebAssembly has no such mode and
+// keeps the standard arithmetic, so a pass that would meet them there keeps its own numbers out of
+// their range (ZeroBelow4).
+inline constexpr bool kFlushesDenormals =
+#if defined(__SSE__) || defined(__ARM_NEON)
+    true;
+#else
+    false;
+#endif
+
+// Zero in the lanes strictly between -tiny and tiny, v elsewhere (NaN stays NaN).
+inline Float4 ZeroBelow4(Float4 v, Float4 tiny) {
+    return Keep4(~((v < tiny) & (v > -tiny)), v);
+}
+
 }  // namespace engine

@@ -48,6 +48,20 @@ TEST(Float4, SquareRootHasTheDigitsOfTheScalarOneEverywhere) {
     }
 }
 
+TEST(Float4, ZeroBelowClearsOnlyWhatLiesStrictlyInside) {
+    const Float4 tiny = Splat4(1e-18f);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const Float4 a = ZeroBelow4(Float4{1e-19f, -1e-19f, FLT_MIN / 4.0f, 0.5f}, tiny);
+    const Float4 b = ZeroBelow4(Float4{1e-18f, -1e-18f, nan, -3.0f}, tiny);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_EQ(Bits(a[k]), 0u) << k;  // a positive zero, whatever the sign
+    EXPECT_EQ(a[3], 0.5f);
+    EXPECT_EQ(b[0], 1e-18f);
+    EXPECT_EQ(b[1], -1e-18f);
+    EXPECT_TRUE(std::isnan(b[2]));
+    EXPECT_EQ(b[3], -3.0f);
+}
+
 TEST(Float4, MaxTakesTheSecondWhereEitherIsNaNOrBothAreEqual) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const Float4 m = Max4(Float4{1.0f, nan, -0.0f, 3.0f}, Float4{2.0f, 1.0f, 0.0f, nan});
