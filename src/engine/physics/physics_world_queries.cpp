@@ -46,14 +46,9 @@ bool PhysicsWorld::CheckSphere(const Vector3& center, float radius, uint32_t lay
     }
     RefreshTouched();
     const Aabb box{center - Vector3(radius), center + Vector3(radius)};
-    bool found = false;
-    // Once one is found the rest of the cells' members cost only this test.
-    _grid.Query(box, layerMask, [&](Slot j) {
-        if (!found && !(_table.flags[j] & kBad) &&
-            physics::OverlapSphere(ShapeOf(j), center, radius))
-            found = true;
+    return _grid.Any(box, layerMask, [&](Slot j) {
+        return !(_table.flags[j] & kBad) && physics::OverlapSphere(ShapeOf(j), center, radius);
     });
-    return found;
 }
 
 size_t PhysicsWorld::BoxCastAll(const Vector3& center, const Vector3& halfExtents,

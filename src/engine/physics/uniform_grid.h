@@ -115,14 +115,36 @@ public:
 
     template <class Visit>
     void QueryLayer(const Aabb& box, int layer, Visit&& visit) const {
+        AnyInLayer(box, layer, [&](uint32_t item) {
+            visit(item);
+            return false;
+        });
+    }
+
+    // Whether test(item) is true for an item that Query would visit; the walk stops at the
+    // first such item (a free-spot test needs only one).
+    template <class Test>
+    bool Any(const Aabb& box, uint32_t layerMask, Test&& test) const {
+        layerMask &= _layersInUse;
+        while (layerMask) {
+            const int layer = __builtin_ctz(layerMask);
+            layerMask &= layerMask - 1;
+            if (AnyInLayer(box, layer, test))
+                return true;
+        }
+        return false;
+    }
+
+    template <class Test>
+    bool AnyInLayer(const Aabb& box, int layer, Test&& test) const {
         const LayerCells& lc = _layers[layer];
         if (lc.members.empty())
-            return;
+            return false;
         for (uint32_t item : lc.oversize)
-            if (_bounds[item].Overlaps(box))
-                visit(item);
+            if (_bounds[item].Overlaps(box) && test(item))
+                return true;
         if (lc.placed == 0)
-            return;
+            return false;
         const float m = _cellSize * 0.5f;
         int64_t x0 = CellCoord(box.min.x - m), x1 = CellCoord(box.max.x + m);
         int64_t z0 = CellCoord(box.min.z - m), z1 = CellCoord(box.max.z + m);
@@ -131,15 +153,15 @@ public:
         z0 = z0 > lc.minZ ? z0 : lc.minZ;
         z1 = z1 < lc.maxZ ? z1 : lc.maxZ;
         if (x0 > x1 || z0 > z1)
-            return;
+            return false;
         const uint64_t cells =
             static_cast<uint64_t>(x1 - x0 + 1) * static_cast<uint64_t>(z1 - z0 + 1);
         if (cells > lc.placed) {
             // Scanning the layer's items is cheaper than probing that many cells.
             for (uint32_t item : lc.members)
-                if (_where[item] == kPlaced && _bounds[item].Overlaps(box))
-                    visit(item);
-            return;
+                if (_where[item] == kPlaced && _bounds[item].Overlaps(box) && test(item))
+                    return true;
+            return false;
         }
         for (int64_t x = x0; x <= x1; ++x) {
             for (int64_t z = z0; z <= z1; ++z) {
@@ -148,10 +170,11 @@ public:
                     continue;
                 for (uint32_t it = lc.cells[static_cast<size_t>(slot)].head; it != kNone;
                      it = _next[it])
-                    if (_bounds[it].Overlaps(box))
-                        visit(it);
+                    if (_bounds[it].Overlaps(box) && test(it))
+                        return true;
             }
         }
+        return false;
     }
 
 private:
