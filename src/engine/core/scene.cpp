@@ -31,6 +31,7 @@ Scene::~Scene() {
         DestroyObjectNow(*root);
     _lostComponents.clear();
     _objects.clear();
+    _graveyard.clear();
 }
 
 GameObject& Scene::CreateGameObject(std::string_view name, Transform* parent) {
@@ -239,6 +240,11 @@ void Scene::DestroyImmediate(Component& c) {
         DestroyComponentNow(c);
 }
 
+namespace {
+// About a millisecond of freeing.
+constexpr size_t kFreedPerFrame = 1024;
+}  // namespace
+
 void Scene::ApplyDestroys() {
     const double now = Time::timeAsDouble();
     // A destroy may queue more destroys (OnDestroy of a parent destroying others): index loop.
@@ -261,6 +267,11 @@ void Scene::ApplyDestroys() {
     _destroyQueue = std::move(later);
 
     // Free what was destroyed; nothing on the stack refers to it at the end of the frame.
+    if (!_graveyard.empty()) {
+        const size_t keep =
+            _graveyard.size() > kFreedPerFrame ? _graveyard.size() - kFreedPerFrame : 0;
+        _graveyard.resize(keep);
+    }
     if (!_hasDead)
         return;
     _hasDead = false;
@@ -273,8 +284,15 @@ void Scene::ApplyDestroys() {
     // the few that went each frame costs more than the frame. Until then they are only memory;
     // every walk over the objects skips them.
     if (_deadObjects * 8 >= _objects.size()) {
-        std::erase_if(_objects,
-                      [](const std::unique_ptr<GameObject>& go) { return !go->IsAlive(); });
+        size_t kept = 0;
+        for (auto& go : _objects) {
+            if (go->IsAlive()) {
+                _objects[kept++] = std::move(go);
+            } else {
+                _graveyard.push_back(std::move(go));
+            }
+        }
+        _objects.resize(kept);
         _deadObjects = 0;
     }
     CompactLists();

@@ -102,6 +102,9 @@ private:
     int _buildDepth = 0;
     bool _hasDead = false;    // something was destroyed and waits to be freed
     size_t _deadObjects = 0;  // destroyed objects still in _objects
+    // Destroyed objects out of _objects, freed a batch a frame: freeing the ten thousand hair
+    // segments of a dead character at once would stall the frame for nothing anyone sees.
+    std::vector<std::unique_ptr<GameObject>> _graveyard;
     // Live objects that lost a component since the last ApplyDestroys.
     std::vector<GameObject*> _lostComponents;
     int _walkDepth = 0;
