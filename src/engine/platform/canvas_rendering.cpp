@@ -21,6 +21,11 @@ std::shared_ptr<Font> FontNamed(std::string_view name) {
 
 UIDrawItem ToDrawItem(const UiDrawItem& in) {
     UIDrawItem out;
+    ToDrawItem(in, out);
+    return out;
+}
+
+void ToDrawItem(const UiDrawItem& in, UIDrawItem& out) {
     out.rect = {in.rect.x, in.rect.y, in.rect.width, in.rect.height};
     out.color = in.color;
     out.rotation = in.rotation;
@@ -30,10 +35,17 @@ UIDrawItem ToDrawItem(const UiDrawItem& in) {
     if (in.kind == UiDrawKind::Image) {
         out.sprite = in.sprite;
         out.uvRect = {in.uvRect.x, in.uvRect.y, in.uvRect.width, in.uvRect.height};
-        return out;
+        out.drawImage = true;
+        out.text.reset();
+        return;
     }
+    out.sprite.reset();
+    out.uvRect = {0.0f, 0.0f, 1.0f, 1.0f};
     out.drawImage = false;
-    UIDrawText text;
+    if (!out.text)
+        out.text.emplace();
+    UIDrawText& text = *out.text;
+    text.text.clear();
     for (size_t i = 0; i < in.lines.size(); ++i) {
         if (i)
             text.text += '\n';
@@ -48,14 +60,12 @@ UIDrawItem ToDrawItem(const UiDrawItem& in) {
     const float h = HorizontalFraction(in.alignment), v = VerticalFraction(in.alignment);
     text.alignH = h < 0.25f ? TextAlignH::Left : h > 0.75f ? TextAlignH::Right : TextAlignH::Center;
     text.alignV = v > 0.75f ? TextAlignV::Top : v < 0.25f ? TextAlignV::Bottom : TextAlignV::Middle;
-    out.text = std::move(text);
     // A mirrored rectangle would mirror the glyphs; text always reads forward.
     out.rect = {std::min(in.rect.x, in.rect.x + in.rect.width),
                 std::min(in.rect.y, in.rect.y + in.rect.height), std::fabs(in.rect.width),
                 std::fabs(in.rect.height)};
     out.pivot = {out.rect.z != 0.0f ? (in.pivot.x - out.rect.x) / out.rect.z : 0.5f,
                  out.rect.w != 0.0f ? (in.pivot.y - out.rect.y) / out.rect.w : 0.5f};
-    return out;
 }
 
 void InstallCanvasRendering(RenderSystem& renderer) {
@@ -65,7 +75,7 @@ void InstallCanvasRendering(RenderSystem& renderer) {
         thread_local std::vector<UiDrawItem> items;  // kept to reuse its storage
         CollectCanvasDrawItems(Engine::Current().activeScene(), items);
         for (const UiDrawItem& item : items)
-            list.Add(ToDrawItem(item));
+            ToDrawItem(item, list.AddReused());
     });
     renderer.AddUIWarmProvider([](UIDrawList& list) {
         if (!Engine::HasCurrent() || !Engine::Current().scenes().hasActiveScene())

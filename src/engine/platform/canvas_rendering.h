@@ -14,6 +14,8 @@ namespace engine::platform {
 
 // The renderer's form of one canvas item (text keeps the canvas's line breaks and spacing).
 UIDrawItem ToDrawItem(const UiDrawItem& item);
+// The same written over `out` (every field), keeping its strings' memory.
+void ToDrawItem(const UiDrawItem& item, UIDrawItem& out);
 
 // Every frame, `renderer` draws the screen-space canvases of the active scene over the world; on
 // a scene's first frame it also warms what they may draw later (see RenderSystem::WarmUp).

@@ -50,7 +50,20 @@ struct UIDrawItem {
 class UIDrawList {
 public:
     void Add(UIDrawItem item) { _items.push_back(std::move(item)); }
-    void Clear() { _items.clear(); }
+    // A new last item to fill in whole, made from one a Clear() let go, so that its strings
+    // keep their memory (a list rebuilt every frame then takes none).
+    UIDrawItem& AddReused() {
+        if (_spare.empty())
+            return _items.emplace_back();
+        _items.push_back(std::move(_spare.back()));
+        _spare.pop_back();
+        return _items.back();
+    }
+    void Clear() {
+        for (UIDrawItem& item : _items)
+            _spare.push_back(std::move(item));
+        _items.clear();
+    }
     bool empty() const { return _items.empty(); }
     size_t size() const { return _items.size(); }
     const std::vector<UIDrawItem>& items() const { return _items; }
@@ -58,6 +71,7 @@ public:
 
 private:
     std::vector<UIDrawItem> _items;
+    std::vector<UIDrawItem> _spare;  // cleared items, kept for AddReused
 };
 
 }  // namespace engine

@@ -1,5 +1,7 @@
 #include "engine/ui/canvas_draw.h"
 
+#include <span>
+
 #include "engine/core/scene.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_scaler.h"
@@ -110,7 +112,7 @@ void CollectCanvasDrawItems(Scene& scene, std::vector<UiDrawItem>& items) {
     // Kept from frame to frame: the walk and each element's items take no new memory, and
     // this frame's items are written over the last one's, so their strings keep theirs.
     thread_local std::vector<DrawnGraphic> graphics;
-    thread_local std::vector<UiDrawItem> own;
+    thread_local std::vector<UiDrawItem> own, kept(1);
     size_t used = 0;
     const auto next = [&]() -> UiDrawItem& {
         if (used == items.size())
@@ -119,8 +121,16 @@ void CollectCanvasDrawItems(Scene& scene, std::vector<UiDrawItem>& items) {
     };
     GraphicsInDrawOrder(scene, graphics);
     for (const DrawnGraphic& drawn : graphics) {
-        own.clear();
-        drawn.graphic->CollectDrawItems(own);
+        // A text's item is written over the one kept from the last text, strings and all.
+        std::span<const UiDrawItem> mine;
+        if (const auto* text = dynamic_cast<const Text*>(drawn.graphic)) {
+            if (text->FillDrawItem(kept[0]))
+                mine = std::span<const UiDrawItem>(kept.data(), 1);
+        } else {
+            own.clear();
+            drawn.graphic->CollectDrawItems(own);
+            mine = own;
+        }
         const int order = drawn.rootCanvas->sortingOrder();
         for (const auto& c : drawn.graphic->gameObject().components()) {
             const auto* shadow = dynamic_cast<const Shadow*>(c.get());
@@ -129,7 +139,7 @@ void CollectCanvasDrawItems(Scene& scene, std::vector<UiDrawItem>& items) {
             const Transform& t = drawn.graphic->transform();
             for (Vector2 offset : shadow->Offsets()) {
                 const Vector2 move(t.TransformVector(Vector3(offset, 0.0f)));
-                for (const UiDrawItem& item : own) {
+                for (const UiDrawItem& item : mine) {
                     Color color = shadow->effectColor();
                     if (shadow->useGraphicAlpha())
                         color.a *= item.color.a;
@@ -147,7 +157,7 @@ void CollectCanvasDrawItems(Scene& scene, std::vector<UiDrawItem>& items) {
                 }
             }
         }
-        for (const UiDrawItem& item : own) {
+        for (const UiDrawItem& item : mine) {
             if (!(item.color.a > 0.0f))
                 continue;
             UiDrawItem& slot = next();

@@ -150,24 +150,58 @@ void Text::DrawnSizeRange(int& smallest, int& largest) const {
         std::max(smallest, static_cast<int>(std::ceil(static_cast<float>(hi) * _largestScale)));
 }
 
+const Text::Layout& Text::LayoutFor(float scale) const {
+    CachedLayout& c = _cached;
+    const Rect r = rectTransform().rect();
+    if (c.valid && c.scale == scale && c.rect == r && c.fontSize == _fontSize &&
+        c.minSize == _minSize && c.maxSize == _maxSize && c.bestFit == _bestFit &&
+        c.horizontal == _horizontalOverflow && c.vertical == _verticalOverflow &&
+        c.lineSpacing == _lineSpacing && c.measure == TextMeasure::generation() &&
+        c.text == _text && c.font == _font)
+        return c.layout;
+    c.layout = ComputeLayout(scale);
+    c.valid = true;
+    c.text = _text;
+    c.font = _font;
+    c.scale = scale;
+    c.rect = r;
+    c.fontSize = _fontSize;
+    c.minSize = _minSize;
+    c.maxSize = _maxSize;
+    c.bestFit = _bestFit;
+    c.horizontal = _horizontalOverflow;
+    c.vertical = _verticalOverflow;
+    c.lineSpacing = _lineSpacing;
+    c.measure = TextMeasure::generation();
+    return c.layout;
+}
+
 void Text::CollectDrawItems(std::vector<UiDrawItem>& out) const {
-    if (_text.empty())
-        return;
     UiDrawItem item;
+    if (FillDrawItem(item))
+        out.push_back(std::move(item));
+}
+
+bool Text::FillDrawItem(UiDrawItem& item) const {
+    if (_text.empty())
+        return false;
     item.kind = UiDrawKind::Text;
+    item.sprite.reset();
+    item.uvRect = Rect(0.0f, 0.0f, 1.0f, 1.0f);
+    item.sortingOrder = 0;
     PlaceItem(item, rectTransform().rect());
     // Lay out at the drawn size, so glyphs come from an atlas of the size they show at.
     const float scale = std::fabs(item.rect.height) > 0.0f && rectTransform().rect().height != 0.0f
                             ? std::fabs(item.rect.height / rectTransform().rect().height)
                             : 1.0f;
-    Layout layout = ComputeLayout(scale);
+    const Layout& layout = LayoutFor(scale);
     item.text = _text;
-    item.lines = std::move(layout.lines);
+    item.lines = layout.lines;
     item.fontSize = layout.fontSize;
     item.lineHeight = layout.lineHeight;
     item.font = _font;
     item.alignment = _alignment;
-    out.push_back(std::move(item));
+    return true;
 }
 
 }  // namespace engine

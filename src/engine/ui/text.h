@@ -64,6 +64,9 @@ public:
                      float lineHeight, Vector2 box, bool checkWidth);
 
     void CollectDrawItems(std::vector<UiDrawItem>& out) const override;
+    // The one item CollectDrawItems adds, written over `item` (every field), so that an item
+    // kept from the last frame keeps its strings' memory; false (item untouched) when empty.
+    bool FillDrawItem(UiDrawItem& item) const;
 
     // Multiples of the size it is drawn at now that this text may also show at later (a counter
     // that bumps, a tag that grows with its score): loading prepares the glyphs of every size in
@@ -86,6 +89,23 @@ private:
     bool _bestFit = false;
     int _minSize = 10;
     int _maxSize = 40;
+    // The last layout drawn and what it was made from: a text drawn again unchanged (the usual
+    // frame) lays out nothing and takes no memory.
+    struct CachedLayout {
+        bool valid = false;
+        std::string text, font;
+        float scale = 0.0f;
+        Rect rect;
+        int fontSize = 0, minSize = 0, maxSize = 0;
+        bool bestFit = false;
+        HorizontalWrapMode horizontal = HorizontalWrapMode::Wrap;
+        VerticalWrapMode vertical = VerticalWrapMode::Truncate;
+        float lineSpacing = 0.0f;
+        uint32_t measure = 0;
+        Layout layout;
+    };
+    mutable CachedLayout _cached;
+    const Layout& LayoutFor(float scale) const;
     float _smallestScale = 1.0f;
     float _largestScale = 1.0f;
 };

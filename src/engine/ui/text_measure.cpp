@@ -37,15 +37,26 @@ float TextMeasure::LineHeight(int fontSize, std::string_view font) {
     return kApproximateLineHeight * static_cast<float>(fontSize);
 }
 
+namespace {
+uint32_t g_generation = 0;
+}
+
+uint32_t TextMeasure::generation() {
+    return g_generation;
+}
+
 void TextMeasure::SetWidthFunction(WidthFunction f) {
     WidthFn() = std::move(f);
+    ++g_generation;
 }
 void TextMeasure::SetLineHeightFunction(LineHeightFunction f) {
     LineHeightFn() = std::move(f);
+    ++g_generation;
 }
 void TextMeasure::Reset() {
     WidthFn() = nullptr;
     LineHeightFn() = nullptr;
+    ++g_generation;
 }
 
 }  // namespace engine

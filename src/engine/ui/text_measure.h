@@ -3,6 +3,7 @@
 // 0.55 x size per character, lines 1.15 x size apart. Never loads a font itself.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string_view>
 
@@ -23,6 +24,8 @@ public:
     static void SetLineHeightFunction(LineHeightFunction f);
     // Back to the approximation.
     static void Reset();
+    // Changes whenever the functions do, so a layout kept from earlier knows it is stale.
+    static uint32_t generation();
 
     // Characters (UTF-8 code points) in `text`.
     static size_t CodePointCount(std::string_view text);

@@ -129,6 +129,46 @@ TEST_F(CanvasDrawTest, TextWrapsAndTruncatesToItsRectangle) {
     EXPECT_EQ(items[0].text, "aa bbb cc\ndd");
 }
 
+// The window draws through kept items and a kept layout: every change between frames shows in the
+// next frame's items, and nothing of one element's item carries over into another's.
+TEST_F(CanvasDrawTest, KeptItemsAndLayoutsFollowEveryChange) {
+    TextMeasure::SetWidthFunction([](std::string_view line, int size, std::string_view) {
+        return static_cast<float>(TextMeasure::CodePointCount(line)) * static_cast<float>(size);
+    });
+    TextMeasure::SetLineHeightFunction([](int size, std::string_view) { return float(size); });
+    GameObject& canvas = MakeCanvas("canvas");
+    GameObject& go = MakeText(canvas, "aa bbb cc", {60, 100});
+    Text& text = *go.GetComponent<Text>();
+    text.SetFontSize(10);
+    GameObject& other = MakeText(canvas, "a longer second line of text", {400, 100});
+    std::vector<UiDrawItem> items;
+    const auto lines = [&] {
+        CollectCanvasDrawItems(scene(), items);
+        return items.empty() ? std::vector<std::string>{} : items[0].lines;
+    };
+    EXPECT_EQ(lines(), (std::vector<std::string>{"aa bbb", "cc"}));
+    text.SetText("dd ee");
+    EXPECT_EQ(lines(), (std::vector<std::string>{"dd ee"}));
+    text.SetFontSize(20);
+    EXPECT_EQ(lines(), (std::vector<std::string>{"dd", "ee"}));
+    Place(go, {0, 0}, {200, 100});
+    EXPECT_EQ(lines(), (std::vector<std::string>{"dd ee"}));
+    TextMeasure::SetWidthFunction([](std::string_view line, int size, std::string_view) {
+        return 3.0f * static_cast<float>(TextMeasure::CodePointCount(line) * size);
+    });
+    EXPECT_EQ(lines(), (std::vector<std::string>{"dd", "ee"}));
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[1].text, "a longer second line of text");
+    // The first text emptied draws nothing; the second's item is its own, not the first's.
+    text.SetText("");
+    CollectCanvasDrawItems(scene(), items);
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0].text, "a longer second line of text");
+    other.SetActive(false);
+    CollectCanvasDrawItems(scene(), items);
+    EXPECT_TRUE(items.empty());
+}
+
 TEST_F(CanvasDrawTest, BestFitPicksTheLargestSizeThatFits) {
     GameObject& canvas = MakeCanvas("canvas");
     GameObject& go = MakeText(canvas, "1234", {110, 100});
