@@ -9,8 +9,8 @@
 #include "engine/core/game_object.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
+#include "engine/render/text_anchor.h"
 #include "engine/ui/rect_transform.h"
-#include "engine/ui/text_anchor.h"
 #include "ui/palette.h"
 
 namespace engine {

@@ -11,7 +11,7 @@
 #include "engine/render/font.h"
 #include "engine/render/renderer.h"
 // The nine anchors are the interface's; one enumeration serves world and screen text.
-#include "engine/ui/text_anchor.h"
+#include "engine/render/text_anchor.h"
 
 namespace engine {
 

@@ -11,8 +11,8 @@
 #include "engine/core/color.h"
 #include "engine/core/math.h"
 #include "engine/render/sprite.h"
+#include "engine/render/text_anchor.h"
 #include "engine/ui/rect.h"
-#include "engine/ui/text_anchor.h"
 
 namespace engine {
 

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/render/text_anchor.h"
 #include "engine/ui/graphic.h"
-#include "engine/ui/text_anchor.h"
 
 namespace engine {
 

@@ -1,4 +1,5 @@
-// Where text sits inside its rectangle: nine positions, rows from the top. Plain enumeration.
+// Where text sits inside its rectangle: nine positions, rows from the top. Plain enumeration;
+// the text mesh lays out by it and the interface names it, so it lives with the text mesh.
 #pragma once
 
 namespace engine {

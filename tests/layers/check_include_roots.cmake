@@ -1,0 +1,27 @@
+# Builds each probe of the include roots and checks the result: cmake -DBUILD_DIR=<dir>
+# -DPROBES=<probe>=<target>=<header>=<ok|hidden>;... -P check_include_roots.cmake
+# A hidden header must fail the build by not being found, not by some other error.
+set(failures "")
+foreach(probe IN LISTS PROBES)
+  string(REPLACE "=" ";" fields "${probe}")
+  list(GET fields 0 probe_target)
+  list(GET fields 1 target)
+  list(GET fields 2 header)
+  list(GET fields 3 expected)
+  execute_process(COMMAND "${CMAKE_COMMAND}" --build "${BUILD_DIR}" --target "${probe_target}" -j 1
+                  RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
+  string(REPLACE "." "\\." header_pattern "${header}")
+  if(expected STREQUAL "ok" AND NOT result EQUAL 0)
+    list(APPEND failures "${target}: ${header} should compile:\n${output}")
+  elseif(expected STREQUAL "hidden")
+    if(result EQUAL 0)
+      list(APPEND failures "${target}: ${header} compiled, but the target must not see it")
+    elseif(NOT output MATCHES "${header_pattern}'?:? (No such file or directory|file not found)")
+      list(APPEND failures "${target}: ${header} failed for another reason than not being found:\n${output}")
+    endif()
+  endif()
+endforeach()
+if(failures)
+  list(JOIN failures "\n" message)
+  message(FATAL_ERROR "${message}")
+endif()
