@@ -47,8 +47,9 @@ TEST(CommandLine, BadInputGivesOneLineNamingIt) {
         {{"--frames", "\x1b[2J"}, "\\x1b[2J"},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
         const ParseResult r = ParseCommandLine(c.args);
-        EXPECT_FALSE(r.ok()) << c.args[0];
+        EXPECT_FALSE(r.ok());
         EXPECT_NE(r.error.find(c.mention), std::string::npos) << r.error;
         EXPECT_EQ(r.error.find('\n'), std::string::npos);
     }

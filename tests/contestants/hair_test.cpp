@@ -30,6 +30,7 @@ TEST_F(HairTest, StrandsStartWithOneSegmentPerGapInTheInitialLength) {
         size_t segments;
     } cases[] = {{5.0f, 10}, {5.2f, 11}, {0.0f, 0}, {-1.0f, 0}};
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.initSize);
         constants.HairInitSize = c.initSize;
         constants.EnnemySpawnScoreMax = 1;  // no head start, so the count is the initial one
         Build();

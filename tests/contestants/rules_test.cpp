@@ -145,6 +145,7 @@ TEST_F(RulesTest, CutsKeepTheFirstSegmentsAndCostWhatIsLost) {
         int dropped;
     } cases[] = {{10, 0, 4, 3}, {10, 4, 4, 3}, {10, 7, 7, 2}, {10, 9, 9, 1}, {25, 5, 5, 10}};
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.strandLength << " at " << c.at);
         Build();
         Play();
         while (strand(0).size() < static_cast<size_t>(c.strandLength))

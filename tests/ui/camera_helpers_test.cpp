@@ -6,12 +6,15 @@
 #include "engine/input/screen.h"
 #include "engine/render/camera.h"
 #include "engine/ui/rect_transform.h"
+#include "expect_near.h"
 #include "scene_fixture.h"
 
 namespace ui {
 namespace {
 
 using engine::Vector3;
+
+constexpr testing_support::VectorNear ExpectNear{1e-4f};
 
 class CameraHelpersTest : public testing_support::SceneFixture {
 protected:
@@ -54,9 +57,7 @@ TEST_F(CameraHelpersTest, LabelsFaceAwayFromTheCamera) {
     StepFrames(1);
     const Vector3 forward = label.transform().forward();
     const Vector3 away = glm::normalize(Vector3(0, -10, 10));
-    EXPECT_NEAR(forward.x, away.x, 1e-4f);
-    EXPECT_NEAR(forward.y, away.y, 1e-4f);
-    EXPECT_NEAR(forward.z, away.z, 1e-4f);
+    ExpectNear(forward, away);
     EXPECT_NEAR(label.transform().right().y, 0.0f, 1e-4f) << "kept upright";
 }
 

@@ -674,6 +674,7 @@ TEST_F(WidgetsDemoTest, WordComparisonShowsTheProximityOfItsTwoFieldsAsAPercenta
         {"ab", "ac", "66.67%"},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.a << " / " << c.b);
         first.SetText(c.a);
         second.SetText(c.b);
         words->CALLBACK_EVENT_OnWordEdit();

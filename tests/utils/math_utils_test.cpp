@@ -40,7 +40,8 @@ TEST(MathUtilsAngles, Vector2ToAngleInvertsFloatToVector2InZeroTo360) {
     } cases[] = {{{0, 1}, 0},   {{-1, 0}, 90}, {{0, -1}, 180},
                  {{1, 0}, 270}, {{-1, 1}, 45}, {{0, 0}, 270}};
     for (const auto& c : cases) {
-        EXPECT_NEAR(MathUtils::Vector2ToAngle(c.v), c.expected, 1e-4f) << c.v.x << "," << c.v.y;
+        SCOPED_TRACE(testing::Message() << c.v.x << "," << c.v.y);
+        EXPECT_NEAR(MathUtils::Vector2ToAngle(c.v), c.expected, 1e-4f);
         EXPECT_EQ(MathUtils::Vector2ToAngle(c.v), MathUtils::Vector2ToAngle(c.v.x, c.v.y));
     }
     for (float a = 0.5f; a < 360.0f; a += 7.25f) {

@@ -78,8 +78,8 @@ TEST(JaroWinklerProximity, ReferencePairs) {
         {"ab\xe2\x82", "ab\xe2", 0.9416666666666667},  // a cut sequence: two units, not one
     };
     for (const auto& c : cases) {
-        EXPECT_NEAR(JaroWinklerDistance::Proximity(c.a, c.b), c.expected, 1e-12)
-            << c.a << " / " << c.b;
+        SCOPED_TRACE(testing::Message() << c.a << " / " << c.b);
+        EXPECT_NEAR(JaroWinklerDistance::Proximity(c.a, c.b), c.expected, 1e-12);
         EXPECT_NEAR(JaroWinklerDistance::Distance(c.a, c.b), 1.0 - c.expected, 1e-12);
     }
 }

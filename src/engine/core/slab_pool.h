@@ -12,9 +12,15 @@ namespace engine {
 
 template <size_t Granule>
 class SlabPool {
+    // Every block starts on a multiple of the granule: the slab is aligned to it and blocks are
+    // whole granules. A 64-byte granule so puts each object at the start of a cache line.
+    static_assert((Granule & (Granule - 1)) == 0, "the granule is a power of two");
+    static_assert(Granule >= sizeof(void*), "a free block holds its link");
+
 public:
     static constexpr size_t kMaxPooled = 1024;
     static constexpr size_t kSlabBytes = 64 * 1024;
+    static_assert(kSlabBytes % Granule == 0, "a slab is whole granules");
 
     void* Allocate(size_t size) {
         if (size > kMaxPooled)

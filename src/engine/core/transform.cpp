@@ -10,20 +10,22 @@
 namespace engine {
 
 // What the comment on Transform's fields promises: a move of a childless transform, and what the
-// physics reads of it, stays in the first cache line.
+// physics reads of it, stays in the first cache line, and transforms come from slabs of
+// cache-line blocks, so that first line is a whole one.
+constexpr size_t kCacheLine = 64;
 struct TransformLayout {
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
-    static_assert(offsetof(Transform, _inverseDirty) + sizeof(bool) <= 64,
+    static_assert(offsetof(Transform, _inverseDirty) + sizeof(bool) <= kCacheLine,
                   "the hot fields of a transform fit one cache line");
 #pragma GCC diagnostic pop
 };
 
 void* Transform::operator new(size_t size) {
-    return PoolOf<Transform, 64>().Allocate(size);
+    return PoolOf<Transform, kCacheLine>().Allocate(size);
 }
 void Transform::operator delete(void* p, size_t size) noexcept {
-    PoolOf<Transform, 64>().Release(p, size);
+    PoolOf<Transform, kCacheLine>().Release(p, size);
 }
 
 void Transform::RefreshPosition() const {

@@ -159,6 +159,12 @@ TEST_F(TransformTest, ParentActivationFlowsToChildrenWhenReparented) {
     EXPECT_TRUE(c.gameObject().activeInHierarchy());
 }
 
+// The hot fields fit the first 64 bytes, which is one cache line only if the object starts on one.
+TEST_F(TransformTest, EveryTransformStartsOnACacheLine) {
+    for (int i = 0; i < 100; ++i)
+        ASSERT_EQ(reinterpret_cast<uintptr_t>(&Node("n")) % 64, 0u) << "transform " << i;
+}
+
 }  // namespace
 }  // namespace engine
 

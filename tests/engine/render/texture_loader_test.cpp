@@ -79,6 +79,7 @@ TEST(TextureLoader, APictureClaimingAHugeSizeIsRefusedFromItsHeader) {
         {8192, 2048, "could not be decoded"},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.logged);
         LogCapture log;
         EXPECT_EQ(TextureLoader::LoadFromMemory(claiming(c.w, c.h), "big.png"), Texture::Missing());
         EXPECT_EQ(log.Count(LogLevel::Warning), 1u);
