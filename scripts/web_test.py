@@ -358,7 +358,15 @@ def browser_runs(build, native, work):
                 "Object.defineProperty(document, 'hidden', {value: false, configurable: true});"
                 "document.dispatchEvent(new Event('visibilitychange')); 1")
         paused = dt.wait(logged('"event":"pause"'), 10)
-        time.sleep(0.5)
+        # The panel's fade runs on real time, which a slow machine draws in few frames: let the
+        # picture settle before asking that it stands still.
+        settled = dt.screenshot()
+        for _ in range(20):
+            time.sleep(0.5)
+            shot_now = dt.screenshot()
+            if differing_share(read_png(settled), read_png(shot_now)) < 0.001:
+                break
+            settled = shot_now
         log_a, frames_a, paused_a = dt.eval(EVENTS), dt.eval("window.taFrames"), dt.screenshot()
         time.sleep(1.0)
         log_b, frames_b, paused_b = dt.eval(EVENTS), dt.eval("window.taFrames"), dt.screenshot()
