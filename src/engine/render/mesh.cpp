@@ -1,7 +1,8 @@
 #include "engine/render/mesh.h"
 
 #include <atomic>
-#include <mutex>
+
+#include "engine/render/gpu_releases.h"
 
 namespace engine {
 
@@ -12,44 +13,22 @@ static uint64_t NextMeshId() {
 
 Mesh::Mesh(std::string name) : _name(std::move(name)), _id(NextMeshId()) {}
 
-namespace {
-
-struct Releases {
-    std::mutex lock;
-    std::vector<uint64_t> ids;
-    int listeners = 0;
-};
-
 // Never destroyed: meshes held by statics are destroyed at exit, in no set order.
-Releases& MeshReleases() {
-    static Releases* releases = new Releases;
+static GpuReleases& MeshReleases() {
+    static GpuReleases* releases = new GpuReleases;
     return *releases;
 }
 
-}  // namespace
-
 Mesh::~Mesh() {
-    Releases& r = MeshReleases();
-    const std::lock_guard<std::mutex> hold(r.lock);
-    if (r.listeners > 0)
-        r.ids.push_back(_id);
+    MeshReleases().Released(_id);
 }
 
 void Mesh::ListenForReleases(bool on) {
-    Releases& r = MeshReleases();
-    const std::lock_guard<std::mutex> hold(r.lock);
-    r.listeners += on ? 1 : -1;
-    if (r.listeners <= 0) {
-        r.listeners = 0;
-        r.ids.clear();
-    }
+    MeshReleases().Listen(on);
 }
 
 void Mesh::TakeReleased(std::vector<uint64_t>& out) {
-    Releases& r = MeshReleases();
-    const std::lock_guard<std::mutex> hold(r.lock);
-    out.insert(out.end(), r.ids.begin(), r.ids.end());
-    r.ids.clear();
+    MeshReleases().Take(out);
 }
 
 void Mesh::Clear() {

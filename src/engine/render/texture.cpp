@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <mutex>
+
+#include "engine/render/gpu_releases.h"
 
 namespace engine {
 
@@ -16,44 +17,22 @@ static uint64_t NextTextureId() {
     return next++;
 }
 
-namespace {
-
-struct Releases {
-    std::mutex lock;
-    std::vector<uint64_t> ids;
-    int listeners = 0;
-};
-
 // Never destroyed: textures held by statics are destroyed at exit, in no set order.
-Releases& TextureReleases() {
-    static Releases* releases = new Releases;
+static GpuReleases& TextureReleases() {
+    static GpuReleases* releases = new GpuReleases;
     return *releases;
 }
 
-}  // namespace
-
 Texture::~Texture() {
-    Releases& r = TextureReleases();
-    const std::lock_guard<std::mutex> hold(r.lock);
-    if (r.listeners > 0)
-        r.ids.push_back(_id);
+    TextureReleases().Released(_id);
 }
 
 void Texture::ListenForReleases(bool on) {
-    Releases& r = TextureReleases();
-    const std::lock_guard<std::mutex> hold(r.lock);
-    r.listeners += on ? 1 : -1;
-    if (r.listeners <= 0) {
-        r.listeners = 0;
-        r.ids.clear();
-    }
+    TextureReleases().Listen(on);
 }
 
 void Texture::TakeReleased(std::vector<uint64_t>& out) {
-    Releases& r = TextureReleases();
-    const std::lock_guard<std::mutex> hold(r.lock);
-    out.insert(out.end(), r.ids.begin(), r.ids.end());
-    r.ids.clear();
+    TextureReleases().Take(out);
 }
 
 Texture::Texture(int width, int height, std::string name)

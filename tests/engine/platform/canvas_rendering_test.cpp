@@ -16,6 +16,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_fixture.h"
+#include "warm_log.h"
 
 namespace engine::platform {
 namespace {
@@ -140,23 +141,7 @@ TEST_F(CanvasRenderingTest, WindowEventsBecomeInputState) {
     EXPECT_FALSE(Input::GetKey(KeyCode::LeftArrow));
 }
 
-// Records what it was asked to warm: before the first draw, or later.
-class WarmLog final : public RenderBackend {
-public:
-    int draws = 0;
-    std::vector<const void*> before, after;
-    void Draw(const RenderFrame&, RenderStats&) override { ++draws; }
-    void Warm(const Shader& s) override { Note(&s); }
-    void Warm(const Mesh& m) override { Note(&m); }
-    void Warm(const Texture& t) override { Note(&t); }
-    const char* name() const override { return "warm log"; }
-    bool Warmed(const void* p) const {
-        return std::find(before.begin(), before.end(), p) != before.end();
-    }
-
-private:
-    void Note(const void* p) { (draws == 0 ? before : after).push_back(p); }
-};
+using testing_support::WarmLog;
 
 // A tag that swaps in a wider badge later.
 struct SwapsBadge : Component, LaterSprites {

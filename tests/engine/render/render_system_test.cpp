@@ -14,6 +14,7 @@
 #include "engine/render/text_mesh.h"
 #include "engine/render/tube_renderer.h"
 #include "scene_fixture.h"
+#include "warm_log.h"
 
 namespace engine {
 namespace {
@@ -204,23 +205,7 @@ TEST_F(RenderSystemTest, TheDemoSceneDrawsItsFourObjectsAndTheInterfaceList) {
     EXPECT_TRUE(View().commands.back().material->transparent());
 }
 
-// Records what it was asked to warm, and when: before the first draw, or later.
-class WarmLog final : public RenderBackend {
-public:
-    int draws = 0;
-    std::vector<const void*> before, after;
-    void Draw(const RenderFrame&, RenderStats&) override { ++draws; }
-    void Warm(const Shader& s) override { Note(&s); }
-    void Warm(const Mesh& m) override { Note(&m); }
-    void Warm(const Texture& t) override { Note(&t); }
-    const char* name() const override { return "warm log"; }
-    bool Warmed(const void* p) const {
-        return std::find(before.begin(), before.end(), p) != before.end();
-    }
-
-private:
-    void Note(const void* p) { (draws == 0 ? before : after).push_back(p); }
-};
+using testing_support::WarmLog;
 
 // The first frame of a scene makes what later first draws would: every built-in shader, every
 // renderer's mesh and textures, and the printable glyphs of world text; later frames warm
