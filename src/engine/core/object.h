@@ -12,7 +12,6 @@ namespace engine {
 struct AliveBlock {
     uint32_t refs = 1;
     bool alive = true;
-    bool destroyRequested = false;
 
     void Retain() { ++refs; }
     void Release() {
@@ -23,27 +22,48 @@ struct AliveBlock {
 
 class Object {
 public:
-    Object() : _block(new AliveBlock()) {}
+    Object() = default;
     virtual ~Object() {
-        _block->alive = false;
-        _block->Release();
+        if (AliveBlock* b = block()) {
+            b->alive = false;
+            b->Release();
+        }
     }
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
 
     // False once the object has been destroyed (at the end of the frame, or at once).
-    bool IsAlive() const { return _block->alive; }
+    bool IsAlive() const { return !(_word & kDestroyed); }
     // True from the moment Destroy was asked for, even while the object still lives this frame.
-    bool IsDestroyRequested() const { return _block->destroyRequested; }
+    bool IsDestroyRequested() const { return _word & kDestroyRequested; }
 
-    AliveBlock* aliveBlock() const { return _block; }
+    // Made on the first reference: most objects (hair segments, pick-up parts) never get one.
+    // The flags live in the object itself, so a big batch of creations and destructions neither
+    // allocates a block each nor misses the cache on it.
+    AliveBlock* aliveBlock() const {
+        if (!block()) {
+            auto* b = new AliveBlock();
+            b->alive = IsAlive();
+            _word |= reinterpret_cast<uintptr_t>(b);
+        }
+        return block();
+    }
 
 private:
     friend class Scene;
-    AliveBlock* _block;
+    // The block's address with the two flags in its low bits (a block is at least 4-aligned), so
+    // that a component's base stays 32 bytes.
+    static constexpr uintptr_t kDestroyed = 1, kDestroyRequested = 2, kFlags = 3;
+    static_assert(alignof(AliveBlock) >= 4);
+    mutable uintptr_t _word = 0;
 
-    void MarkDestroyed() { _block->alive = false; }
-    void MarkDestroyRequested() { _block->destroyRequested = true; }
+    AliveBlock* block() const { return reinterpret_cast<AliveBlock*>(_word & ~kFlags); }
+    void MarkDestroyed() {
+        _word |= kDestroyed;
+        if (AliveBlock* b = block())
+            b->alive = false;
+    }
+    void MarkDestroyRequested() { _word |= kDestroyRequested; }
 };
 
 // A reference that may outlive its target. Reads as null once the target is destroyed, exactly

@@ -127,6 +127,9 @@ TEST_F(LifecycleTest, DestroyImmediateEmptiesReferencesAtOnce) {
     Ref<GameObject> go(r.gameObject());
     scene().DestroyImmediate(r.gameObject());
     EXPECT_FALSE(go);
+    // A reference first taken after the destruction, while the memory waits to be freed, is
+    // empty too (the object had no liveness block until then).
+    EXPECT_FALSE(Ref<Recorder>(r));
     EXPECT_EQ(g_log.back(), "f0 a.OnDestroy");
     EXPECT_EQ(scene().Find("a"), nullptr);
     StepFrames(1);
