@@ -59,9 +59,12 @@ public:
         _spare.pop_back();
         return _items.back();
     }
+    // The spares are stacked last item first, so that the next frame's first item takes this
+    // frame's first: a list drawn again in the same order finds each item's strings, and text or
+    // image, as it left them.
     void Clear() {
-        for (UIDrawItem& item : _items)
-            _spare.push_back(std::move(item));
+        for (auto it = _items.rbegin(); it != _items.rend(); ++it)
+            _spare.push_back(std::move(*it));
         _items.clear();
     }
     bool empty() const { return _items.empty(); }

@@ -13,16 +13,17 @@ namespace {
 
 constexpr float kFitSlack = 1e-3f;  // rounding room, so that an exact fit counts
 
-std::vector<std::string_view> SplitParagraphs(std::string_view text) {
-    std::vector<std::string_view> out;
+// Calls `f` with each paragraph (the text between line breaks), in order.
+template <class F>
+void ForEachParagraph(std::string_view text, F&& f) {
     size_t start = 0;
     for (;;) {
         const size_t nl = text.find('\n', start);
         if (nl == std::string_view::npos) {
-            out.push_back(text.substr(start));
-            return out;
+            f(text.substr(start));
+            return;
         }
-        out.push_back(text.substr(start, nl - start));
+        f(text.substr(start, nl - start));
         start = nl + 1;
     }
 }
@@ -32,14 +33,31 @@ std::vector<std::string_view> SplitParagraphs(std::string_view text) {
 std::vector<std::string> Text::BreakLines(std::string_view text, int fontSize,
                                           std::string_view font, float boxWidth, bool wrap) {
     std::vector<std::string> lines;
-    for (std::string_view paragraph : SplitParagraphs(text)) {
+    BreakLines(text, fontSize, font, boxWidth, wrap, lines);
+    return lines;
+}
+
+void Text::BreakLines(std::string_view text, int fontSize, std::string_view font, float boxWidth,
+                      bool wrap, std::vector<std::string>& lines) {
+    // Each line is written over the string already in its slot, and a word is tried by
+    // appending it and taken back if it overflows: a text relaid over its last lines takes no
+    // fresh memory unless it grows.
+    size_t count = 0;
+    const auto next = [&]() -> std::string& {
+        if (count == lines.size())
+            lines.emplace_back();
+        std::string& line = lines[count++];
+        line.clear();
+        return line;
+    };
+    ForEachParagraph(text, [&](std::string_view paragraph) {
         if (!paragraph.empty() && paragraph.back() == '\r')
             paragraph.remove_suffix(1);
         if (!wrap || TextMeasure::Width(paragraph, fontSize, font) <= boxWidth + kFitSlack) {
-            lines.emplace_back(paragraph);
-            continue;
+            next().assign(paragraph);
+            return;
         }
-        std::string line;
+        std::string* line = &next();
         size_t pos = 0;
         while (pos <= paragraph.size()) {
             size_t end = paragraph.find(' ', pos);
@@ -49,19 +67,21 @@ std::vector<std::string> Text::BreakLines(std::string_view text, int fontSize,
             pos = end + 1;
             if (word.empty())
                 continue;
-            std::string candidate =
-                line.empty() ? std::string(word) : line + " " + std::string(word);
-            if (line.empty() ||
-                TextMeasure::Width(candidate, fontSize, font) <= boxWidth + kFitSlack) {
-                line = std::move(candidate);
-            } else {
-                lines.push_back(std::move(line));
-                line = std::string(word);
+            if (line->empty()) {
+                line->assign(word);
+                continue;
+            }
+            const size_t kept = line->size();
+            line->push_back(' ');
+            line->append(word);
+            if (TextMeasure::Width(*line, fontSize, font) > boxWidth + kFitSlack) {
+                line->resize(kept);
+                line = &next();
+                line->assign(word);
             }
         }
-        lines.push_back(std::move(line));
-    }
-    return lines;
+    });
+    lines.resize(count);
 }
 
 bool Text::Fits(const std::vector<std::string>& lines, int fontSize, std::string_view font,
@@ -77,34 +97,39 @@ bool Text::Fits(const std::vector<std::string>& lines, int fontSize, std::string
 }
 
 Text::Layout Text::ComputeLayout(float scale) const {
+    Layout layout, scratch;
+    ComputeLayoutInto(scale, layout, scratch);
+    return layout;
+}
+
+void Text::ComputeLayoutInto(float scale, Layout& layout, Layout& scratch) const {
     const Rect r = rectTransform().rect();
     const Vector2 box(std::fabs(r.width * scale), std::fabs(r.height * scale));
     const bool wrap = _horizontalOverflow == HorizontalWrapMode::Wrap;
     auto sized = [&](int units) {
         return std::max(1, static_cast<int>(std::lround(static_cast<float>(units) * scale)));
     };
-    auto layoutAt = [&](int size) {
-        Layout l;
+    auto layOut = [&](int size, Layout& l) {
         l.fontSize = size;
         l.lineHeight = TextMeasure::LineHeight(size, _font) * _lineSpacing;
-        l.lines = BreakLines(_text, size, _font, box.x, wrap);
-        return l;
+        BreakLines(_text, size, _font, box.x, wrap, l.lines);
     };
 
-    Layout layout;
     if (_bestFit) {
+        // The largest size that fits, else the smallest.
         const int lo = sized(std::min(_minSize, _maxSize));
         const int hi = sized(std::max(_minSize, _maxSize));
-        layout = layoutAt(lo);
-        for (int size = hi; size > lo; --size) {
-            Layout candidate = layoutAt(size);
-            if (Fits(candidate.lines, size, _font, candidate.lineHeight, box, true)) {
-                layout = std::move(candidate);
-                break;
-            }
+        bool found = false;
+        for (int size = hi; size > lo && !found; --size) {
+            layOut(size, scratch);
+            found = Fits(scratch.lines, size, _font, scratch.lineHeight, box, true);
         }
+        if (found)
+            std::swap(layout, scratch);
+        else
+            layOut(lo, layout);
     } else {
-        layout = layoutAt(sized(_fontSize));
+        layOut(sized(_fontSize), layout);
     }
 
     if (_verticalOverflow == VerticalWrapMode::Truncate && layout.lineHeight > 0.0f) {
@@ -113,19 +138,21 @@ Text::Layout Text::ComputeLayout(float scale) const {
         if (layout.lines.size() > keep)
             layout.lines.resize(keep);
     }
-    return layout;
 }
 
 float Text::preferredWidth() const {
     float widest = 0.0f;
-    for (std::string_view paragraph : SplitParagraphs(_text))
+    ForEachParagraph(_text, [&](std::string_view paragraph) {
         widest = std::max(widest, TextMeasure::Width(paragraph, _fontSize, _font));
+    });
     return widest;
 }
 
 float Text::preferredHeight() const {
-    return static_cast<float>(SplitParagraphs(_text).size()) *
-           TextMeasure::LineHeight(_fontSize, _font) * _lineSpacing;
+    size_t paragraphs = 0;
+    ForEachParagraph(_text, [&](std::string_view) { ++paragraphs; });
+    return static_cast<float>(paragraphs) * TextMeasure::LineHeight(_fontSize, _font) *
+           _lineSpacing;
 }
 
 void Text::SetScaleRange(float smallest, float largest) {
@@ -159,7 +186,7 @@ const Text::Layout& Text::LayoutFor(float scale) const {
         c.lineSpacing == _lineSpacing && c.measure == TextMeasure::generation() &&
         c.text == _text && c.font == _font)
         return c.layout;
-    c.layout = ComputeLayout(scale);
+    ComputeLayoutInto(scale, c.layout, c.scratch);
     c.valid = true;
     c.text = _text;
     c.font = _font;

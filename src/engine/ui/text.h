@@ -59,6 +59,9 @@ public:
     // than the box stays whole), `truncate` drops the lines below the box (the first one stays).
     static std::vector<std::string> BreakLines(std::string_view text, int fontSize,
                                                std::string_view font, float boxWidth, bool wrap);
+    // The same, written over `lines`, whose strings keep their memory.
+    static void BreakLines(std::string_view text, int fontSize, std::string_view font,
+                           float boxWidth, bool wrap, std::vector<std::string>& lines);
     // Whether `lines` fit a box at a line height.
     static bool Fits(const std::vector<std::string>& lines, int fontSize, std::string_view font,
                      float lineHeight, Vector2 box, bool checkWidth);
@@ -103,8 +106,11 @@ private:
         float lineSpacing = 0.0f;
         uint32_t measure = 0;
         Layout layout;
+        Layout scratch;  // best fit's trial sizes
     };
     mutable CachedLayout _cached;
+    // ComputeLayout written over `layout`, with `scratch` for best fit's trials.
+    void ComputeLayoutInto(float scale, Layout& layout, Layout& scratch) const;
     const Layout& LayoutFor(float scale) const;
     float _smallestScale = 1.0f;
     float _largestScale = 1.0f;

@@ -140,5 +140,31 @@ TEST(UIGeometry, InvisibleItemsAddNothing) {
     EXPECT_TRUE(g.batches.empty());
 }
 
+// A list rebuilt each frame in the same order hands every item back the item it was last frame,
+// so a text stays a text with its string's memory and an image stays an image.
+TEST(UIGeometry, AReusedItemIsTheOneInTheSamePlaceLastFrame) {
+    UIDrawList list;
+    const auto caption = [&list](const char* text) {
+        UIDrawItem& item = list.AddReused();
+        if (!item.text)
+            item.text.emplace();
+        item.text->text.assign(text);
+    };
+    const auto frame = [&] {
+        list.Clear();
+        caption("a caption long enough for the heap");
+        list.AddReused().text.reset();
+        caption("another caption that lives on the heap");
+    };
+    frame();
+    const char* first = list.items()[0].text->text.data();
+    const char* last = list.items()[2].text->text.data();
+    frame();
+    ASSERT_TRUE(list.items()[0].text && list.items()[2].text);
+    EXPECT_EQ(list.items()[0].text->text.data(), first);
+    EXPECT_EQ(list.items()[2].text->text.data(), last);
+    EXPECT_FALSE(list.items()[1].text);
+}
+
 }  // namespace
 }  // namespace engine

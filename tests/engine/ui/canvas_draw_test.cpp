@@ -169,6 +169,48 @@ TEST_F(CanvasDrawTest, KeptItemsAndLayoutsFollowEveryChange) {
     EXPECT_TRUE(items.empty());
 }
 
+// Lines written over the last layout's lines come out as a fresh break would, whatever the slots
+// held before, and a long line relaid at the same length keeps its string's memory.
+TEST_F(CanvasDrawTest, LinesBrokenOverKeptLinesMatchAFreshBreak) {
+    TextMeasure::SetWidthFunction([](std::string_view line, int size, std::string_view) {
+        return static_cast<float>(TextMeasure::CodePointCount(line)) * static_cast<float>(size);
+    });
+    struct Case {
+        const char* text;
+        float width;
+        bool wrap;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"aa bbb cc\ndd", 60, true, {"aa bbb", "cc", "dd"}},
+        {"aa  bbb   cc", 60, true, {"aa bbb", "cc"}},  // runs of spaces close up when wrapped
+        {"averyverylongword and more", 60, true, {"averyverylongword", "and", "more"}},
+        {"one\r\ntwo\n\nthree", 60, true, {"one", "two", "", "three"}},
+        {"   ", 0, true, {""}},
+        {"aa bbb cc dd ee ff", 400, false, {"aa bbb cc dd ee ff"}},
+        {"", 60, true, {""}},
+    };
+    // Each case over the lines of every other, longer and shorter.
+    for (const Case& before : cases) {
+        for (const Case& c : cases) {
+            std::vector<std::string> lines;
+            Text::BreakLines(before.text, 10, "", before.width, before.wrap, lines);
+            Text::BreakLines(c.text, 10, "", c.width, c.wrap, lines);
+            EXPECT_EQ(lines, c.lines) << "\"" << c.text << "\" over \"" << before.text << "\"";
+            EXPECT_EQ(lines, Text::BreakLines(c.text, 10, "", c.width, c.wrap));
+        }
+    }
+    std::vector<std::string> lines;
+    Text::BreakLines("a line long enough to live on the heap, then wrapped", 1, "", 40, true,
+                     lines);
+    ASSERT_EQ(lines.size(), 2u);
+    const char* first = lines[0].data();
+    Text::BreakLines("a line long enough to live on the heap, then WRAPPED", 1, "", 40, true,
+                     lines);
+    EXPECT_EQ(lines[1], "then WRAPPED");
+    EXPECT_EQ(lines[0].data(), first);
+}
+
 TEST_F(CanvasDrawTest, BestFitPicksTheLargestSizeThatFits) {
     GameObject& canvas = MakeCanvas("canvas");
     GameObject& go = MakeText(canvas, "1234", {110, 100});
