@@ -394,6 +394,9 @@ namespace {
 constexpr float kTagBadgeHeight = 64.0f;
 constexpr int kTagNameFont = 58;
 constexpr int kTagCountFont = 60;
+// The edge arrow's length and width on a 1920-pixel-high screen at full size.
+constexpr int kEdgeArrowLength = 56;
+constexpr int kEdgeArrowWidth = 34;
 
 // A rounded badge (a pill) drawn in code, its edge anti-aliased.
 std::shared_ptr<engine::Sprite> BadgeSprite(int width, int height) {
@@ -413,22 +416,37 @@ std::shared_ptr<engine::Sprite> BadgeSprite(int width, int height) {
     return engine::Sprite::FromTexture(tex, "Badge");
 }
 
-// A triangle pointing right, for the edge arrow and the marker, its edges anti-aliased.
-std::shared_ptr<engine::Sprite> ArrowSprite() {
-    constexpr int kSize = 64;
-    auto tex = std::make_shared<engine::Texture>(kSize, kSize, "Arrow");
+// A triangle pointing right, `length` by `width` texels, its edges anti-aliased. Clamped, so
+// that the tip's edge never samples the base across the wrap.
+std::shared_ptr<engine::Sprite> TriangleSprite(int length, int width, const char* name) {
+    auto tex = std::make_shared<engine::Texture>(length, width, name);
+    tex->wrapMode = engine::WrapMode::Clamp;
     tex->Fill(Color::clear());
-    for (int y = 0; y < kSize; ++y)
-        for (int x = 0; x < kSize; ++x) {
-            const float px = x + 0.5f, py = y + 0.5f - kSize / 2.0f;
-            const float half = kSize / 2.0f * (1.0f - px / kSize);
-            // Distance to the slanted edges, along the normal (slope 1/2).
-            const float inside = (half - std::abs(py)) * 0.894f;
+    const float slope = width / 2.0f / length;
+    const float normal = 1.0f / std::sqrt(1.0f + slope * slope);
+    for (int y = 0; y < width; ++y)
+        for (int x = 0; x < length; ++x) {
+            const float px = x + 0.5f, py = y + 0.5f - width / 2.0f;
+            const float half = width / 2.0f * (1.0f - px / length);
+            // Distance to the slanted edges, along their normal.
+            const float inside = (half - std::abs(py)) * normal;
             const float cover = std::clamp(std::min(inside, px) + 0.5f, 0.0f, 1.0f);
             if (cover > 0.0f)
                 tex->SetPixel(x, y, Color(1.0f, 1.0f, 1.0f, cover));
         }
-    return engine::Sprite::FromTexture(tex, "Arrow");
+    return engine::Sprite::FromTexture(tex, name);
+}
+
+// The marker's small arrow: as wide as it is long, always pointing straight down.
+std::shared_ptr<engine::Sprite> ArrowSprite() {
+    return TriangleSprite(64, 64, "Arrow");
+}
+
+// The edge arrow turns every way: a slender triangle, so that its tip stands out from its other
+// two corners at any turn (a squat one, with three like corners, reads as pointing along an
+// edge of the screen when one of its sides stands upright).
+std::shared_ptr<engine::Sprite> EdgeArrowSprite() {
+    return TriangleSprite(kEdgeArrowLength * 2, kEdgeArrowWidth * 2, "EdgeArrow");
 }
 
 // White text with a dark outline, so it reads on the floor, on hair and on any look's colour.
@@ -522,9 +540,10 @@ engine::Prefab UiArrowheadTemplate() {
             UiChild(outsideBadge, "Count", {0.5f, 0.5f}, {0, 0}, {260, kTagBadgeHeight});
         engine::Text& outsideCountText = AddTagText(outsideCount, kTagCountFont);
         outsideCountText.SetText("0");
-        GameObject& outsideArrow = UiChild(outside, "Arrow", {0.5f, 0.5f}, {0, 0}, {48, 48});
+        GameObject& outsideArrow =
+            UiChild(outside, "Arrow", {0.5f, 0.5f}, {0, 0}, {kEdgeArrowLength, kEdgeArrowWidth});
         engine::Image& outsideArrowImage = AddImage(outsideArrow, Color::white());
-        outsideArrowImage.SetSprite(arrow);
+        outsideArrowImage.SetSprite(EdgeArrowSprite());
         AddTextOutline(outsideArrow, 2.0f);
         outside.SetActive(false);
 

@@ -297,6 +297,96 @@ TEST_P(ReadableScreenTest, EdgeArrowsAreWholeOnScreenWithTheirCountsUpright) {
     EXPECT_GE(edge.size(), 2u);
 }
 
+// Rivals off the lower corners, behind the camera (where the projection comes out mirrored), and
+// one off to the left: on the pixels, each edge arrow reads as pointing one way, and that way is
+// out of the screen, away from its badge.
+TEST_P(ReadableScreenTest, EdgeArrowsPointOutOfTheScreen) {
+    ASSERT_EQ(gm().State(), match::GameManager::STATES::GAME);
+    HoldThePlayerInTheMiddle();
+    StepFrames(10);  // the camera catches up
+    const engine::Camera& cam = *engine::Camera::main();
+    const engine::Transform& camT = cam.transform();
+    const Vector3 ways[] = {-camT.forward() - camT.right() * 0.5f,
+                            -camT.forward() + camT.right() * 0.5f,
+                            camT.forward() * 0.3f - camT.right()};
+    // A colour found nowhere else on the screen, so that the arrow's ink is told from the floor.
+    const Color ink(1.0f, 0.0f, 1.0f);
+    std::vector<contestants::Character*> placed;
+    for (contestants::Character* c : field())
+        if (c->IsIA() && !c->Died() && placed.size() < std::size(ways)) {
+            c->Arrowhead()->SetMinionCount(17);
+            c->Arrowhead()->SetColor(ink);
+            Place(*c, ways[placed.size()], 80.0f);
+            placed.push_back(c);
+        }
+    ASSERT_EQ(placed.size(), std::size(ways));
+    // The two placed behind are behind the camera.
+    for (size_t k = 0; k < 2; ++k)
+        EXPECT_LT(glm::dot(placed[k]->transform().position() - camT.position(), camT.forward()),
+                  0.0f);
+    const auto image = Picture("ta_pointing.png");
+    if (!image)
+        GTEST_SKIP() << "no GL context offscreen";
+
+    const Vector2 centre(image->width() / 2.0f, image->height() / 2.0f);
+    for (contestants::Character* c : placed) {
+        const ui::UIArrowhead& tag = EdgeTag(*c);
+        SCOPED_TRACE(c->Pseudo());
+        ASSERT_TRUE(tag.references.OutsideScreenObject->activeInHierarchy());
+        // The arrow's ink: pixels of its colour inside its turned rectangle.
+        const auto corners = engine::RectTransformOf(tag.references.OutsideArrowImage->gameObject())
+                                 .GetWorldCorners();
+        auto inside = [&](Vector2 p) {
+            int left = 0;
+            for (size_t i = 0; i < 4; ++i) {
+                const Vector2 a(corners[i]), b(corners[(i + 1) % 4]);
+                const Vector2 e = b - a, d = p - a;
+                left += e.x * d.y - e.y * d.x >= 0.0f;
+            }
+            return left == 0 || left == 4;
+        };
+        const Box box = ScreenBox(*tag.references.OutsideArrowImage);
+        std::vector<Vector2> pixels;
+        for (float y = std::floor(box.y0) + 0.5f; y < box.y1; y += 1.0f)
+            for (float x = std::floor(box.x0) + 0.5f; x < box.x1; x += 1.0f) {
+                const Color px = At(*image, {x, y});
+                if (inside({x, y}) && std::abs(px.r - ink.r) < 0.15f &&
+                    std::abs(px.g - ink.g) < 0.15f && std::abs(px.b - ink.b) < 0.15f)
+                    pixels.push_back({x, y});
+            }
+        ASSERT_GE(pixels.size(), 20u);
+        Vector2 mid(0.0f);
+        for (const Vector2& p : pixels)
+            mid += p;
+        mid /= static_cast<float>(pixels.size());
+        // Its tip: the ink farthest from its middle.
+        Vector2 tip = mid;
+        for (const Vector2& p : pixels)
+            if (glm::length(p - mid) > glm::length(tip - mid))
+                tip = p;
+        const float reach = glm::length(tip - mid);
+        ASSERT_GT(reach, 2.0f);
+        const Vector2 way = (tip - mid) / reach;
+        // It reads as pointing: nothing of it behind its middle reaches nearly as far as its tip
+        // (a shape with three like corners reads as pointing along any of them).
+        float back = 0.0f;
+        for (const Vector2& p : pixels)
+            if (glm::dot(p - mid, way) < 0.0f)
+                back = std::max(back, glm::length(p - mid));
+        EXPECT_LT(back, 0.8f * reach) << "the arrow's tip does not stand out";
+        // It points away from its badge, and out of the screen: its tip lies on the badge's
+        // outer side.
+        const Box badge = ScreenBox(*tag.references.OutsideCountBackground);
+        const Vector2 badgeMid{(badge.x0 + badge.x1) / 2, (badge.y0 + badge.y1) / 2};
+        const Vector2 out = glm::normalize(badgeMid - centre);
+        EXPECT_GT(glm::dot(way, glm::normalize(mid - badgeMid)), 0.85f)
+            << "tip at " << tip.x << ", " << tip.y << "; badge at " << badgeMid.x << ", "
+            << badgeMid.y;
+        EXPECT_GT(glm::dot(way, out), 0.0f) << "the arrow points into the screen";
+        EXPECT_GT(glm::dot(tip - badgeMid, out), 0.0f);
+    }
+}
+
 // Rivals spread across the top of the view: no edge arrow lies under the live ranking or the
 // pause button, where it could not be read.
 TEST_P(ReadableScreenTest, EdgeArrowsKeepClearOfTheRankingAndThePauseButton) {

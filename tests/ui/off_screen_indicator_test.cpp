@@ -205,6 +205,48 @@ TEST_F(IndicatorTest, BehindTheCameraTheArrowIsMirroredBack) {
     EXPECT_FALSE(MarkerShown());
 }
 
+// The match's view: high above the floor, looking down and ahead. Points on the floor behind the
+// camera lie towards the bottom of the screen; their arrow sits where it turns, on the side of
+// the screen where the rival is.
+TEST_F(IndicatorTest, BehindATiltedCameraTheArrowTurnsTheWayItSits) {
+    SetScreen(1080, 1920);
+    engine::Camera& cam = MakeCamera(false);
+    cam.transform().SetPosition({0, 24, -17});
+    cam.transform().SetEulerAngles({55, 0, 0});
+    MakeIndicator();
+
+    struct Case {
+        Vector3 world;
+        int side;  // the arrow's side of the screen: -1 left, 1 right, 0 the middle
+    };
+    const Case cases[] = {{{-30, 0, -70}, -1},
+                          {{30, 0, -70}, 1},
+                          {{-60, 0, -55}, -1},
+                          {{2, 0, -90}, 0},
+                          {{-30, 0, 40}, -1}};
+    for (const Case& c : cases) {
+        Put(c.world);
+        SCOPED_TRACE(testing::Message() << c.world.x << ", " << c.world.z);
+        ASSERT_TRUE(ArrowShown());
+        const Vector2 at = ArrowAt();
+        const bool behind =
+            glm::dot(c.world - cam.transform().position(), cam.transform().forward()) < 0.0f;
+        EXPECT_EQ(behind, c.world.z < 0) << "the case's own premise";
+        if (behind) {
+            EXPECT_LT(at.y, 0.0f) << "a point behind shows at the bottom";
+        }
+        if (c.side != 0) {
+            EXPECT_EQ(at.x < 0.0f ? -1 : 1, c.side);
+        } else {
+            EXPECT_LT(std::abs(at.x), 0.1f * std::abs(at.y));
+        }
+        // The arrow points the way it sits from the screen centre.
+        const float turn = ArrowTurn() * engine::kDeg2Rad;
+        EXPECT_GT(glm::dot(Vector2(std::cos(turn), std::sin(turn)), glm::normalize(at)),
+                  std::cos(10.0f * engine::kDeg2Rad));
+    }
+}
+
 TEST_F(IndicatorTest, EnterAndExitAreRaisedOncePerChange) {
     MakeCamera(true);
     MakeIndicator();
