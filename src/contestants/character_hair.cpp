@@ -385,10 +385,12 @@ void CharacterHair::OnDie() {
     WriteSegmentObjects(0);
     if (!_hairList.empty() && match::SpawnManager::Instance() && _owner)
         match::SpawnManager::Instance()->SpawnCollectables(_hairList[0], _owner->GetSkinTexture());
+    // Out of the physics and out of reach at once; the rest of their teardown is spread over
+    // the next frames with their freeing: nothing watches a segment's end.
     engine::Scene& scene = gameObject().scene();
     for (auto& strand : _hairList)
         for (Hair* h : strand)
-            scene.DestroyImmediate(h->gameObject());
+            scene.Shed(h->gameObject());
     ClearStrands();
     for (engine::TubeRenderer* tube : _tubes)
         tube->SetPoints({});

@@ -56,7 +56,7 @@ public:
     void SetColor(const engine::Color& color);
     // Cuts all four strands at the touched segment (keeping at least ScissorsCutIndexMax).
     void Cut(Hair& hair, Character* by = nullptr);
-    // Drops pick-ups along strand 0, destroys every segment and empties the tubes.
+    // Drops pick-ups along strand 0, sheds every segment (Scene::Shed) and empties the tubes.
     void OnDie();
 
     const std::vector<std::vector<Hair*>>& hairList() const { return _hairList; }

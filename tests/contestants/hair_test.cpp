@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "arena_fixture.h"
+#include "engine/physics/physics.h"
 #include "engine/render/tube_renderer.h"
 
 namespace contestants {
@@ -180,6 +181,38 @@ TEST_F(HairTest, ABotsHairExistsBeforeItsHeadStart) {
     // Every point of the head start grew the hair that was already there.
     EXPECT_EQ(strand(1).size(), 10u + 5u * static_cast<size_t>(character(1).Score()));
     EXPECT_EQ(character(0).Score(), 0);
+}
+
+TEST_F(HairTest, ADeadCharactersSegmentsAreOutOfReachFromTheFrameTheyAreShed) {
+    Build();
+    Play();
+    engine::Transform* container = hair(1).references.Container;
+    ASSERT_NE(container, nullptr);
+    std::vector<engine::Vector3> spots;
+    for (int k = 0; k < 4; ++k)
+        for (size_t j = 0; j < strand(1, k).size(); j += 3)
+            spots.push_back(At(1, k, j));
+    const std::vector<Hair*> shed = strand(1);
+    const int others = Count("Hair") - static_cast<int>(4 * shed.size());
+    const engine::Ref<engine::GameObject> first(shed.front()->gameObject());
+    character(1).Die();
+    for (int i = 0; i < 300 && !hair(1).hairList().empty(); ++i)
+        StepFrames(1);
+    ASSERT_TRUE(hair(1).hairList().empty());
+
+    // Right after the frame of the shed, before any of them is torn down or freed: not by tag,
+    // name or type, not under their container, not in the physics.
+    EXPECT_FALSE(first);
+    EXPECT_EQ(Count("Hair"), others);
+    for (Hair* h : scene().FindObjectsOfType<Hair>(true))
+        EXPECT_EQ(h->Owner(), &character(0));
+    EXPECT_EQ(container->childCount(), 0u);
+    EXPECT_EQ(container->Find("Hair"), nullptr);
+    for (const engine::Vector3& p : spots)
+        for (engine::Collider* c : engine::Physics::OverlapSphere(p, 0.3f))
+            if (const Hair* h = c->GetComponent<Hair>()) {
+                EXPECT_EQ(h->Owner(), &character(0));
+            }
 }
 
 }  // namespace

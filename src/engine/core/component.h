@@ -70,6 +70,9 @@ public:
     virtual void OnDisable() {}
     // Once, when the component or its object is destroyed (only if Awake ran).
     virtual void OnDestroy() {}
+    // The object is being shed (Scene::Shed): its OnDisable and OnDestroy come only later, so
+    // give up now what outside systems hold of this component (a physics registration).
+    virtual void OnShed() {}
     // After the object's layer changed.
     virtual void OnLayerChanged() {}
     // The application lost (true) or regained (false) the foreground.

@@ -121,6 +121,7 @@ private:
     bool _activeSelf = true;
     bool _activeInHierarchy = false;
     bool _survivesLoad = false;
+    bool _shedPending = false;  // shed: OnDisable and OnDestroy of its components still to come
 
     void AttachComponent(std::unique_ptr<Component> c, unsigned hookMask);
     void ReplaceTransform(std::unique_ptr<Transform> fresh);

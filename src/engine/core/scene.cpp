@@ -13,6 +13,9 @@ Scene::Scene(Engine& engine, std::string name, int buildIndex)
     : _engine(&engine), _name(std::move(name)), _buildIndex(buildIndex) {}
 
 Scene::~Scene() {
+    // Shed objects still owe their OnDisable and OnDestroy.
+    FinishSheds(_objects, 0);
+    FinishSheds(_graveyard, 0);
     // Nothing starts or updates again, so the lists go first: taking each of a hundred thousand
     // components out of them one by one would be quadratic.
     for (auto* list : {&_fixedUpdaters, &_updaters, &_lateUpdaters, &_startQueue}) {
@@ -270,6 +273,7 @@ void Scene::ApplyDestroys() {
     if (!_graveyard.empty()) {
         const size_t keep =
             _graveyard.size() > kFreedPerFrame ? _graveyard.size() - kFreedPerFrame : 0;
+        FinishSheds(_graveyard, keep);
         _graveyard.resize(keep);
     }
     if (!_hasDead)
@@ -333,6 +337,54 @@ void Scene::DestroyObjectNow(GameObject& go) {
     go.MarkDestroyed();
     ++_deadObjects;
     _hasDead = true;
+}
+
+void Scene::Shed(GameObject& go) {
+    if (!go.IsAlive())
+        return;
+    // Children first, as DestroyObjectNow takes them. A copy: each leaves the list.
+    if (go.transform().childCount() > 0) {
+        const std::vector<Transform*> children = go.transform().children();
+        for (Transform* child : children)
+            Shed(child->gameObject());
+    }
+    for (const auto& c : go._components) {
+        if (!c->IsAlive())
+            continue;
+        c->OnShed();
+        UnregisterComponent(*c);
+        c->MarkDestroyed();
+    }
+    go._activeInHierarchy = false;
+    // Out of its parent's list now, so that nothing reaches it from there and no parent is freed
+    // before it. Its place is no one's concern any more: the world-keeping SetParent does is not.
+    go.transform().DetachFromParent();
+    go.MarkDestroyed();
+    go._shedPending = true;
+    ++_deadObjects;
+    _hasDead = true;
+}
+
+void Scene::FinishShed(GameObject& go) {
+    go._shedPending = false;
+    // Its routines stopped when it read as destroyed; this lets go of them.
+    _engine->scheduler().StopAllOnObject(&go);
+    for (size_t i = 0; i < go._components.size(); ++i) {
+        Component& c = *go._components[i];
+        if (c._enabledState) {
+            c._enabledState = false;
+            c.OnDisable();
+        }
+        if (c._awoken)
+            c.OnDestroy();
+    }
+}
+
+void Scene::FinishSheds(const std::vector<std::unique_ptr<GameObject>>& objects, size_t from) {
+    // Index loop: an OnDestroy may create objects.
+    for (size_t i = from; i < objects.size(); ++i)
+        if (objects[i]->_shedPending)
+            FinishShed(*objects[i]);
 }
 
 template <class Call>

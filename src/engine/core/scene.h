@@ -64,6 +64,14 @@ public:
     // Destruction now: OnDisable and OnDestroy run before this returns.
     void DestroyImmediate(GameObject& go);
     void DestroyImmediate(Component& c);
+    // Destruction in two halves, for a big batch whose end nothing watches (a dead character's
+    // hair). At once, the object and its children leave the game: they read as destroyed
+    // (references, look-ups, their parents' children), no hook or routine runs on them again,
+    // and each component's OnShed gives up what outside systems hold of it (a collider's and a
+    // body's places in the physics, in the order DestroyImmediate would give them up). Their
+    // components' OnDisable and OnDestroy run later, just before they are freed, a budget a
+    // frame. Only for objects whose OnDisable and OnDestroy nothing else relies on.
+    void Shed(GameObject& go);
 
     // Template building: while a build is open, Awake and OnEnable of added components wait
     // until the outermost build closes, so a template's fields are set before Awake reads them.
@@ -120,6 +128,11 @@ private:
     void ForEachAwakeActiveComponent(Call call);
     void CompactLists();
     void DestroyObjectNow(GameObject& go);
+    // The second half of a Shed: OnDisable and OnDestroy of the object's components.
+    void FinishShed(GameObject& go);
+    // Finishes the shed objects of `objects` from `from` on (to be freed next, or the scene
+    // going).
+    void FinishSheds(const std::vector<std::unique_ptr<GameObject>>& objects, size_t from);
     // `alone`: the component goes without its object, which keeps living.
     void DestroyComponentNow(Component& c, bool alone = true);
     // Takes `c` out of every list (hooks, start queue).

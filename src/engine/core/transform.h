@@ -155,6 +155,7 @@ protected:
 
 private:
     friend class GameObject;
+    friend class Scene;
     friend class PositionBatch;
     friend struct TransformLayout;
 

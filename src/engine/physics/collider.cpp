@@ -77,6 +77,11 @@ void Collider::OnDisable() {
         _world->Unregister(*this);
 }
 
+void Collider::OnShed() {
+    if (_world && _slot != physics::kNoSlot)
+        _world->Unregister(*this);
+}
+
 void Collider::OnLayerChanged() {
     if (_world && _slot != physics::kNoSlot)
         _world->ColliderLayerChanged(*this);

@@ -52,6 +52,8 @@ public:
 
     void OnEnable() override;
     void OnDisable() override;
+    // Out of the world at once, as OnDisable takes it out.
+    void OnShed() override;
     void OnLayerChanged() override;
 
 protected:

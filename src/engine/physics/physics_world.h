@@ -253,6 +253,8 @@ private:
     std::unique_ptr<physics::BulletWorld> _bullet;
 
     void RegisterBody(Rigidbody& rb);
+    // `objectAlive` is false from a component's destructor, or when the object leaves with all
+    // its colliders (a shed): then no collider is left whose attachment to refresh.
     void UnregisterBody(Rigidbody& rb, bool objectAlive = true);
     void BodyChanged(Rigidbody& rb);
     // Colliders of `go` whose attachment may have changed with a body coming or going.

@@ -32,6 +32,13 @@ void Rigidbody::OnDisable() {
         _world->UnregisterBody(*this);
 }
 
+void Rigidbody::OnShed() {
+    // The object's colliders, and those below it, leave in the same shed: none is left whose
+    // attachment to change.
+    if (_world && _slot != physics::kNoSlot)
+        _world->UnregisterBody(*this, false);
+}
+
 void Rigidbody::ReportBadInput(const char* what) {
     // Once per run: code that feeds NaN usually does so every frame.
     static bool reported = false;

@@ -136,6 +136,70 @@ TEST_F(LifecycleTest, DestroyImmediateEmptiesReferencesAtOnce) {
     EXPECT_EQ(scene().objectCount(), 0u);
 }
 
+// A routine that records each frame it resumes.
+class Ticker : public Component {
+public:
+    void Start() override { StartCoroutine(Tick()); }
+    Coroutine Tick() {
+        for (;;) {
+            Record("t", "Tick");
+            co_await NextFrame{};
+        }
+    }
+};
+
+TEST_F(LifecycleTest, AShedObjectIsGoneAtOnceAndTornDownOnlyAsItIsFreed) {
+    GameObject& holder = scene().CreateGameObject("holder");
+    Recorder& a = Make("a", &holder.transform());
+    Recorder& c = Make("c", &a.transform());
+    a.gameObject().AddComponent<Ticker>();
+    Make("other", &holder.transform());
+    Ref<Recorder> ref(a), childRef(c);
+    StepFrames(1);
+    g_log.clear();
+
+    scene().Shed(a.gameObject());
+    // Gone for everyone at once: references, look-ups, its parent's list.
+    EXPECT_FALSE(ref);
+    EXPECT_FALSE(childRef);
+    EXPECT_FALSE(Ref<GameObject>(c.gameObject()));
+    EXPECT_EQ(scene().Find("a"), nullptr);
+    EXPECT_EQ(scene().Find("holder/a"), nullptr);
+    EXPECT_EQ(holder.transform().childCount(), 1u);
+    EXPECT_EQ(holder.transform().Find("a"), nullptr);
+    EXPECT_EQ(holder.GetComponentsInChildren<Recorder>(true).size(), 1u);
+    EXPECT_EQ(scene().FindObjectsOfType<Recorder>(true).size(), 1u);
+    EXPECT_EQ(scene().objectCount(), 2u);
+    // No hook and no routine of it runs again, and its end waits for the freeing: the frame after
+    // next, in this small scene (dead objects leave the list in one frame, are freed in the next).
+    const auto notOther = [] {
+        std::vector<std::string> out;
+        for (const std::string& line : g_log)
+            if (line.find(" other.") == std::string::npos)
+                out.push_back(line);
+        g_log.clear();
+        return out;
+    };
+    StepFrames(1);
+    EXPECT_EQ(notOther(), std::vector<std::string>{});
+    StepFrames(1);
+    // Each component's end once, in object order (their hierarchy is gone by then).
+    EXPECT_EQ(notOther(), (std::vector<std::string>{"f3 a.OnDisable", "f3 a.OnDestroy",
+                                                    "f3 c.OnDisable", "f3 c.OnDestroy"}));
+    StepFrames(2);
+    EXPECT_EQ(notOther(), std::vector<std::string>{});
+}
+
+TEST_F(LifecycleTest, AShedObjectStillWaitingWhenItsSceneGoesIsTornDownOnce) {
+    Recorder& a = Make("a");
+    StepFrames(1);
+    scene().Shed(a.gameObject());
+    scene().Shed(a.gameObject());  // a second shed does nothing
+    MakeEngine();
+    EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "f1 a.OnDisable"), 1);
+    EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "f1 a.OnDestroy"), 1);
+}
+
 TEST_F(LifecycleTest, DelayedDestroyWaitsForGameTime) {
     Recorder& r = Make("a");
     Ref<Recorder> ref(r);

@@ -125,6 +125,59 @@ TEST_F(TriggersTest, DisablingDeactivatingOrDestroyingEndsOverlapsSilently) {
     EXPECT_EQ(contacts.size(), 3u);
 }
 
+TEST_F(TriggersTest, AShedObjectLeavesThePhysicsAtOnceAsDestroyImmediateTakesIt) {
+    struct Seen {
+        Contacts contacts;
+        std::vector<std::string> found;
+        size_t colliders = 0, bodies = 0;
+        bool operator==(const Seen&) const = default;
+    };
+    const auto play = [this](bool shed) {
+        SetUp();
+        contacts.clear();
+        GameObject& body = Object("body", {0, 0, 0}, kCharacterLayer);
+        Body(body);
+        Listen(body);
+        std::vector<GameObject*> segs;
+        const auto segment = [&](const std::string& name, float x) {
+            GameObject& s = Object(name, {x, 0.25f, 0}, kHairLayer);
+            Sphere(s, 0.25f, true);
+            s.AddComponent<Rigidbody>().SetIsKinematic(true);
+            Listen(s);
+            segs.push_back(&s);
+        };
+        for (int i = 0; i < 6; ++i)
+            segment("s" + std::to_string(i), 0.3f * static_cast<float>(i) - 0.6f);
+        Step();
+        for (int i : {1, 2, 4}) {
+            if (shed) {
+                scene().Shed(*segs[static_cast<size_t>(i)]);
+            } else {
+                scene().DestroyImmediate(*segs[static_cast<size_t>(i)]);
+            }
+        }
+        Seen seen;
+        for (Collider* c : Physics::OverlapSphere({0, 0.25f, 0}, 5.0f, 1u << kHairLayer))
+            seen.found.push_back(c->gameObject().name());
+        seen.colliders = world().colliderCount();
+        seen.bodies = world().bodyCount();
+        // Newcomers take the freed places and meet the body; the shed ones meet nothing.
+        for (int i = 0; i < 4; ++i)
+            segment("n" + std::to_string(i), 0.2f * static_cast<float>(i) - 0.3f);
+        for (int i = 0; i < 4; ++i)
+            Step();
+        seen.contacts = contacts;
+        return seen;
+    };
+    const Seen immediate = play(false);
+    const Seen shed = play(true);
+    EXPECT_EQ(shed.found, (std::vector<std::string>{"s0", "s3", "s5"}));
+    EXPECT_EQ(shed.colliders, 4u);
+    EXPECT_EQ(shed.bodies, 3u);
+    EXPECT_TRUE(shed == immediate);
+    EXPECT_EQ(shed.contacts, immediate.contacts);
+}
+
 // Destroys its object at the end of the frame and then moves it onto the body.
 class LeaveAndTouch final : public Component {
 public:
