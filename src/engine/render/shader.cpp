@@ -23,13 +23,17 @@ uint64_t NextShaderId() {
     "    float peak = max(max(c.r, c.g), c.b);\n" \
     "    return peak > 1.0 ? c / peak : c;\n"     \
     "}\n"
-constexpr const char* kMeshVertex = R"(
-layout(location = 0) in vec3 a_Position;
-layout(location = 1) in vec3 a_Normal;
-layout(location = 2) in vec2 a_Uv;
-uniform mat4 u_Model;
-uniform mat4 u_ViewProj;
-uniform mat3 u_NormalMatrix;
+
+// What a mesh's vertex stage is given: the mesh's attributes at the locations the backend binds
+// them to, and the draw's transforms.
+#define MESH_VERTEX_INPUTS                       \
+    "layout(location = 0) in vec3 a_Position;\n" \
+    "layout(location = 1) in vec3 a_Normal;\n"   \
+    "layout(location = 2) in vec2 a_Uv;\n"       \
+    "uniform mat4 u_Model;\n"                    \
+    "uniform mat4 u_ViewProj;\n"                 \
+    "uniform mat3 u_NormalMatrix;\n"
+constexpr const char* kMeshVertex = MESH_VERTEX_INPUTS R"(
 out vec3 v_Normal;
 out vec2 v_Uv;
 out highp vec3 v_WorldPos;
@@ -110,13 +114,7 @@ void main() {
 // _Color, which the strand's own overrides set), dark where the
 // strand lies and fading at its sides: the shadow it casts and the dark line that edges it.
 // Drawn as a second pass of the strand's own mesh.
-constexpr const char* kContactShadowVertex = R"(
-layout(location = 0) in vec3 a_Position;
-layout(location = 1) in vec3 a_Normal;
-layout(location = 2) in vec2 a_Uv;
-uniform mat4 u_Model;
-uniform mat4 u_ViewProj;
-uniform mat3 u_NormalMatrix;
+constexpr const char* kContactShadowVertex = MESH_VERTEX_INPUTS R"(
 uniform float _FloorY;
 uniform float _Spread;
 out float v_Core;
@@ -146,12 +144,7 @@ void main() {
 
 // An outline: the mesh grown along its normals by _OutlineWidth and drawn from its inside faces
 // in _OutlineColor, so a rim of that colour shows around the mesh drawn normally.
-constexpr const char* kOutlineVertex = R"(
-layout(location = 0) in vec3 a_Position;
-layout(location = 1) in vec3 a_Normal;
-uniform mat4 u_Model;
-uniform mat4 u_ViewProj;
-uniform mat3 u_NormalMatrix;
+constexpr const char* kOutlineVertex = MESH_VERTEX_INPUTS R"(
 uniform float _OutlineWidth;
 void main() {
     vec4 world = u_Model * vec4(a_Position, 1.0);
