@@ -198,11 +198,14 @@ private:
     void StopObserving(Slot s);
     // Sets or clears kLoneSphere on the chain that starts at `head`.
     void RefreshLone(Slot head);
-    // A lone sphere's world radius into `pending`. The scale lives outside the transform's
-    // first cache line: it is read only when it may have changed.
+    // A lone sphere's world radius into `pending`, and into its layer's reach in the grid
+    // (the sync moves lone spheres without widening it). The scale lives outside the
+    // transform's first cache line: it is read only when it may have changed.
     void TakeLoneRadius(const Transform& t, Slot s) {
         const Vector3 sc = glm::abs(t.lossyScale());
-        _table.pending[s].w = _table.local[s].radius * std::max(std::max(sc.x, sc.y), sc.z);
+        const float r = _table.local[s].radius * std::max(std::max(sc.x, sc.y), sc.z);
+        _table.pending[s].w = r;
+        _grid.Widen(s, r);
     }
     void UpdateCollider(Slot s);
     // `store`: keep the shape in `shapes` too (lone spheres need not, see ShapeOf).

@@ -1,5 +1,6 @@
 #include "engine/physics/uniform_grid.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cmath>
 
@@ -88,6 +89,10 @@ UniformGrid::UniformGrid(float cellSize) : _cellSize(2.0f), _invCellSize(0.5f) {
 void UniformGrid::SetCellSize(float size) {
     if (!(size > 0.0f) || !std::isfinite(size) || size == _cellSize)
         return;
+    // The reaches outlive the re-binning: spheres may have been widened beyond their bounds.
+    std::array<float, kLayers> reach;
+    for (size_t l = 0; l < kLayers; ++l)
+        reach[l] = _layers[l].reach;
     std::vector<uint32_t> items;
     for (uint32_t i = 0; i < _layer.size(); ++i)
         if (_layer[i] >= 0) {
@@ -96,13 +101,15 @@ void UniformGrid::SetCellSize(float size) {
         }
     _cellSize = size;
     _invCellSize = 1.0f / size;
-    for (LayerCells& lc : _layers) {
-        lc.cells.clear();
-        lc.used = 0;
+    for (size_t l = 0; l < kLayers; ++l) {
+        _layers[l].cells.clear();
+        _layers[l].used = 0;
+        _layers[l].reach = reach[l];
     }
     for (uint32_t i : items) {
         uint64_t key = 0;
-        const Where w = Classify(_bounds[i], key);
+        float half = 0.0f;
+        const Where w = Classify(_bounds[i], key, half);
         Attach(i, w, key);
     }
 }
@@ -129,7 +136,8 @@ void UniformGrid::Insert(uint32_t item, int layer, const Aabb& bounds) {
     _bounds[item] = bounds;
     _where[item] = kDetached;
     uint64_t key = 0;
-    const Where w = Classify(bounds, key);
+    float half = 0.0f;
+    const Where w = Classify(bounds, key, half);
     Attach(item, w, key);
 }
 
@@ -148,6 +156,9 @@ void UniformGrid::Attach(uint32_t item, Where where, uint64_t key) {
             _prev[head] = item;
         head = item;
         ++lc.placed;
+        const Aabb& b = _bounds[item];
+        const float half = std::max((b.max.x - b.min.x) * 0.5f, (b.max.z - b.min.z) * 0.5f);
+        lc.reach = half > lc.reach ? half : lc.reach;
         const auto x = static_cast<int64_t>(static_cast<int32_t>(key >> 32));
         const auto z = static_cast<int64_t>(static_cast<int32_t>(key & 0xFFFFFFFFu));
         if (x < lc.minX)
@@ -182,6 +193,7 @@ void UniformGrid::Detach(uint32_t item) {
         if (--lc.placed == 0) {
             lc.minX = lc.minZ = INT64_MAX;
             lc.maxX = lc.maxZ = INT64_MIN;
+            lc.reach = 0.0f;
         }
     }
     _where[item] = kDetached;
@@ -198,7 +210,11 @@ void UniformGrid::SetLayer(uint32_t item, int layer) {
     if (_layer[item] == layer)
         return;
     const Aabb b = _bounds[item];
+    // The item may have been widened beyond its bounds; the new layer takes the old one's reach.
+    const float reach = _layers[static_cast<size_t>(_layer[item])].reach;
     Remove(item);
+    LayerCells& to = _layers[static_cast<size_t>(layer)];
+    to.reach = std::max(to.reach, reach);
     Insert(item, layer, b);
 }
 

@@ -2,9 +2,13 @@
 // the game: each item sits in the one cell that holds the centre of its bounds, so moving inside a
 // cell costs nothing. Items too large for a cell go to a per-layer list. Flat arrays, no per-call
 // allocation once warm; never calls back into the scene.
+//
+// Each layer knows how far its widest placed item reaches from its centre, so a query looks only
+// at the cells whose items can reach its box: for hair segments a quarter unit, not half a cell.
 #pragma once
 
 #include <array>
+#include <cassert>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -35,10 +39,23 @@ public:
     void Move(uint32_t item, const Aabb& bounds) {
         _bounds[item] = bounds;
         uint64_t key = 0;
-        const Where w = Classify(bounds, key);
-        if (w == _where[item] && (w != kPlaced || key == _cell[item]))
+        float half = 0.0f;
+        const Where w = Classify(bounds, key, half);
+        if (w == _where[item] && (w != kPlaced || key == _cell[item])) {
+            if (w == kPlaced)
+                Widen(item, half);
             return;
+        }
         Relink(item, w, key);
+    }
+    // Lets the item's layer reach `half` (a half width in x or z) from an item's centre. Moves
+    // through SphereMoves do not widen the layer: whoever grows a sphere's radius calls this
+    // first.
+    void Widen(uint32_t item, float half) {
+        if (!Contains(item))
+            return;
+        float& reach = _layers[static_cast<size_t>(_layer[item])].reach;
+        reach = half > reach ? half : reach;  // NaN leaves it: such bounds are never placed
     }
     // Moves spheres one after another (the hair's sync) with the grid's arrays and constants in
     // locals for the whole run, where the grid's own members would be reloaded after every store
@@ -65,6 +82,8 @@ public:
         bool Move(uint32_t item, Float4 sphere) {
             if (!AllLanes4((sphere >= _low) & (sphere <= _high)))
                 return false;
+            assert(sphere[3] <= _grid->_layers[static_cast<size_t>(_grid->_layer[item])].reach &&
+                   "a sphere's radius grew without Widen");
             // Aabb is min then max, six floats: two overlapping four-float stores, the first
             // x - r, y - r, z - r and the second z - r, x + r, y + r, z + r.
             const Float4 r = __builtin_shufflevector(sphere, sphere, 3, 3, 3, 3);
@@ -145,7 +164,7 @@ public:
                 return true;
         if (lc.placed == 0)
             return false;
-        const float m = _cellSize * 0.5f;
+        const float m = Margin(lc.reach, box);
         int64_t x0 = CellCoord(box.min.x - m), x1 = CellCoord(box.max.x + m);
         int64_t z0 = CellCoord(box.min.z - m), z1 = CellCoord(box.max.z + m);
         x0 = x0 > lc.minX ? x0 : lc.minX;
@@ -197,6 +216,9 @@ private:
         std::vector<uint32_t> members;
         std::vector<uint32_t> oversize;
         int64_t minX = INT64_MAX, maxX = INT64_MIN, minZ = INT64_MAX, maxZ = INT64_MIN;
+        // The widest half width (x or z) of any item placed since the layer last had none, at
+        // most half a cell: no placed item's centre lies farther than this outside its bounds.
+        float reach = 0.0f;
 
         int32_t Find(uint64_t key) const;
         uint32_t& HeadFor(uint64_t key);
@@ -226,10 +248,22 @@ private:
         return (static_cast<uint64_t>(static_cast<uint32_t>(static_cast<int32_t>(x))) << 32) |
                static_cast<uint32_t>(static_cast<int32_t>(z));
     }
-    // Where bounds belong: a cell (its key), the oversize list or nowhere.
-    Where Classify(const Aabb& b, uint64_t& key) const {
+    // How far outside `box` the centre of a placed item that overlaps it may lie, on a layer
+    // reaching `reach`. The slack covers the rounding of centres and of the cell range's ends
+    // (relative errors of 2^-24 each); never more than half a cell, which holds for any item.
+    float Margin(float reach, const Aabb& box) const {
+        const float ax = std::max(std::abs(box.min.x), std::abs(box.max.x));
+        const float az = std::max(std::abs(box.min.z), std::abs(box.max.z));
+        const float m = reach + (reach + std::max(ax, az)) * 0x1p-20f;
+        const float half = _cellSize * 0.5f;
+        return m < half ? m : half;  // NaN too
+    }
+    // Where bounds belong: a cell (its key), the oversize list or nowhere; `half` is the wider
+    // of the half widths in x and z.
+    Where Classify(const Aabb& b, uint64_t& key, float& half) const {
         const float hx = (b.max.x - b.min.x) * 0.5f;
         const float hz = (b.max.z - b.min.z) * 0.5f;
+        half = hx > hz ? hx : hz;
         // NaN fails both comparisons of each pair below; infinities make hx or hz infinite.
         if (!(hx >= 0.0f && hz >= 0.0f && b.min.y <= b.max.y))
             return kDetached;

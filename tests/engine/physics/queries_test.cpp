@@ -66,6 +66,125 @@ TEST_F(QueriesTest, CheckSphereAnswersWhetherOverlapSphereFindsAnything) {
               !Physics::OverlapSphere({0, 0, 0}, 0.0f).empty());
 }
 
+// The free-spot test on crowded floors against a scan of every collider's own shape: trails of
+// hair (some segments grown in place), pick-ups (some still growing from nothing), bodies, all
+// near the origin or far from it, or lined up on cell borders; spots anywhere, on the rim and just
+// touching a collider; and pick-ups brought back between queries without a step, as the frame
+// that re-places them does.
+TEST_F(QueriesTest, CheckSphereOnCrowdedFloorsAgreesWithAScanOfEveryCollider) {
+    struct Layout {
+        const char* name;
+        int trails, pickUps, bodies;
+        Vector3 origin;
+        bool onBorders;  // every collider's centre on a border of the grid's cells
+    };
+    const Layout layouts[] = {
+        {"empty floor", 0, 0, 0, {0, 0, 0}, false},
+        {"crowded floor", 24, 300, 64, {0, 0, 0}, false},
+        {"crowded far out", 24, 300, 64, {2.0e4f, 0, -3.0e4f}, false},
+        {"on cell borders", 12, 150, 32, {0, 0, 0}, true},
+    };
+    constexpr float kFloor = 30.0f, kSpot = 2.0f;
+    const uint32_t mask = LayerMask::GetMask({"Character", "Collectable", "Hair"});
+    for (const Layout& layout : layouts) {
+        SCOPED_TRACE(layout.name);
+        std::mt19937 rng(5);
+        std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+        const float cell = world().cellSize();
+        const auto place = [&](Vector3 p) {
+            if (layout.onBorders)
+                p = {std::round(p.x / cell) * cell, p.y, std::round(p.z / cell) * cell};
+            return layout.origin + p;
+        };
+        std::vector<GameObject*> objects;
+        std::vector<Collider*> all;
+        for (int t = 0; t < layout.trails; ++t) {
+            Vector3 p{unit(rng) * kFloor, 0, unit(rng) * kFloor};
+            float heading = unit(rng) * 3.14f;
+            for (int i = 0; i < 60; ++i, heading += unit(rng) * 0.4f) {
+                p += Vector3(std::cos(heading), 0, std::sin(heading)) * 0.5f;
+                GameObject& go = Object("hair", place(p), kHairLayer);
+                all.push_back(&Sphere(go, 0.25f, true));
+                objects.push_back(&go);
+            }
+        }
+        std::vector<Collider*> pickUps;
+        for (int i = 0; i < layout.pickUps; ++i) {
+            GameObject& go = Object("pick", place({unit(rng) * kFloor, 0, unit(rng) * kFloor}),
+                                    kCollectableLayer);
+            auto& c = Sphere(go, 0.6f, true);
+            c.SetCenter({0, 0.5f, 0});
+            go.transform().SetLocalScale(Vector3(i % 7 == 0 ? 0.0f : 1.1f));
+            all.push_back(&c);
+            pickUps.push_back(&c);
+        }
+        for (int i = 0; i < layout.bodies; ++i)
+            all.push_back(&Body(Object("body", place({unit(rng) * kFloor, 0, unit(rng) * kFloor}),
+                                       kCharacterLayer)));
+        Step();
+        // Segments that grow where they lie: the step moves them in their cells.
+        for (size_t i = 0; i < objects.size(); i += 9)
+            objects[i]->transform().SetLocalScale(Vector3(2.5f));
+        Step();
+
+        const auto scan = [&](const Vector3& p) {
+            for (const Collider* c : all)
+                if (c->enabled() && ((mask >> c->gameObject().layer()) & 1u) &&
+                    physics::OverlapSphere(c->worldShape(), p, kSpot))
+                    return true;
+            return false;
+        };
+        std::vector<Vector3> spots;
+        for (int i = 0; i < 300; ++i)
+            spots.push_back(layout.origin + Vector3(unit(rng) * kFloor, 0, unit(rng) * kFloor));
+        for (int i = 0; i < 100; ++i) {
+            const float a = unit(rng) * 3.14159f;
+            spots.push_back(layout.origin + Vector3(std::cos(a), 0, std::sin(a)) * kFloor);
+        }
+        // Just touching, just clear of and just into colliders, along the floor.
+        for (size_t i = 0; i < all.size(); i += 23) {
+            const physics::WorldShape s = all[i]->worldShape();
+            const physics::Aabb b = s.Bounds();
+            const float reach = (b.max.x - b.min.x) * 0.5f + kSpot;
+            const Vector3 c = b.Center();
+            for (const float d : {reach, std::nextafter(reach, 0.0f), std::nextafter(reach, 1e9f)})
+                spots.push_back({c.x + d, 0.0f, c.z});
+        }
+        int free = 0;
+        for (const Vector3& p : spots) {
+            const bool taken = Physics::CheckSphere(p, kSpot, mask);
+            ASSERT_EQ(taken, scan(p)) << p.x << ", " << p.z;
+            free += taken ? 0 : 1;
+        }
+        if (layout.trails == 0)
+            EXPECT_EQ(free, static_cast<int>(spots.size()));
+        else
+            EXPECT_GT(free, 0);
+
+        // Pick-ups gone beyond the rim come back one after another, each to a spot tested free
+        // just before, small at first, with no step between.
+        for (Collider* c : pickUps)
+            c->SetEnabled(false);
+        Step();
+        for (Collider* c : pickUps) {
+            Vector3 p = layout.origin;
+            for (int tries = 0; tries < 50; ++tries) {
+                p = layout.origin + Vector3(unit(rng) * kFloor, 0, unit(rng) * kFloor);
+                const bool taken = Physics::CheckSphere(p, kSpot, mask);
+                ASSERT_EQ(taken, scan(p)) << p.x << ", " << p.z;
+                if (!taken)
+                    break;
+            }
+            c->SetEnabled(true);
+            c->transform().SetPosition(p);
+            c->transform().SetLocalScale(Vector3(0.0f));
+        }
+        for (Collider* c : all)
+            scene().DestroyImmediate(c->gameObject());
+        Step();
+    }
+}
+
 TEST_F(QueriesTest, QueriesSeeCollidersWhereTheLastStepLeftThemUntilSynced) {
     GameObject& seg = Object("seg", {0, 0, 0}, kHairLayer);
     Sphere(seg, 0.25f, true);

@@ -56,8 +56,10 @@ TEST(UniformGrid, QueriesMatchABruteForceScanThroughInsertsMovesLayerChangesAndR
             Vector3 c = it.box.Center() + Vector3(0.3f, 0.0f, -0.2f);
             if (round % 5 == 0)
                 c = {std::round(c.x * 0.5f) * 2.0f, c.y, std::round(c.z * 0.5f) * 2.0f};
-            const float r = round % 11 == 0 ? 1.6f : 0.25f;
+            // Radii that grow in place: the sphere's owner widens the layer first.
+            const float r = round % 11 == 0 ? 1.6f : (round % 3 == 0 ? 0.9f : 0.05f);
             it.box = {c - Vector3(r), c + Vector3(r)};
+            grid.Widen(i, r);
             if (!UniformGrid::SphereMoves(grid).Move(i, Float4{c.x, c.y, c.z, r}))
                 grid.Move(i, it.box);
         } else if (o < 6) {
@@ -80,7 +82,9 @@ TEST(UniformGrid, QueriesMatchABruteForceScanThroughInsertsMovesLayerChangesAndR
             std::vector<uint32_t> got;
             grid.Query(q, mask, [&](uint32_t j) { got.push_back(j); });
             std::sort(got.begin(), got.end());
-            EXPECT_EQ(got, BruteForce(items, q, mask)) << "round " << round;
+            const std::vector<uint32_t> expected = BruteForce(items, q, mask);
+            EXPECT_EQ(got, expected) << "round " << round;
+            EXPECT_EQ(grid.Any(q, mask, [](uint32_t) { return true; }), !expected.empty());
         }
         if (round == 2000)
             grid.SetCellSize(3.5f);
@@ -91,6 +95,79 @@ TEST(UniformGrid, QueriesMatchABruteForceScanThroughInsertsMovesLayerChangesAndR
     grid.Query(all, 0xFFFFFFFFu, [&](uint32_t j) { got.push_back(j); });
     std::sort(got.begin(), got.end());
     EXPECT_EQ(got, BruteForce(items, all, 0xFFFFFFFFu));
+}
+
+// A query looks only as far round its box as the widest item of the layer reaches; each case puts
+// one item just within or just beyond a query box's reach and asks whether it is found.
+TEST(UniformGrid, QueriesFindItemsReachingIntoTheBoxFromNeighbouringCells) {
+    struct Case {
+        const char* name;
+        Vector3 centre;
+        float half;  // the item's half width
+        float gap;   // from the item's bounds to the box; 0 touches, below 0 overlaps
+    };
+    const float touch = 0.0f, apart = 1e-3f;
+    const Case cases[] = {
+        {"a segment touching from the next cell", {7.9f, 0, 3}, 0.25f, touch},
+        {"a segment just clear", {7.9f, 0, 3}, 0.25f, apart},
+        {"a wide item reaching across a cell", {12.1f, 0, 3}, 3.9f, touch},
+        {"a wide item just clear", {12.1f, 0, 3}, 3.9f, apart},
+        {"centred on a cell corner", {8.0f, 0, 8.0f}, 0.5f, touch},
+        {"far from the origin", {6.0e4f + 7.9f, 0, -4.0e4f}, 0.25f, touch},
+        {"far out and just clear", {6.0e4f + 7.9f, 0, -4.0e4f}, 0.25f, 0.05f},
+        {"a point", {3.0f, 0, 3}, 0.0f, touch},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int way = 0; way < 4; ++way) {
+            UniformGrid grid(8.0f);
+            // Smaller neighbours on the same layer keep its reach honest.
+            grid.Insert(1, 2,
+                        {c.centre + Vector3(40, 0, 0) - Vector3(0.1f),
+                         c.centre + Vector3(40, 0, 0) + Vector3(0.1f)});
+            const Aabb item{c.centre - Vector3(c.half), c.centre + Vector3(c.half)};
+            if (way == 0) {
+                grid.Insert(0, 2, item);
+            } else if (way == 1) {
+                // Small at first, then grown in place.
+                grid.Insert(0, 2, {c.centre - Vector3(0.01f), c.centre + Vector3(0.01f)});
+                grid.Move(0, item);
+            } else if (way == 2) {
+                // Grown in place as a sphere, widened first.
+                grid.Insert(0, 2, {c.centre, c.centre});
+                grid.Widen(0, c.half);
+                ASSERT_TRUE(UniformGrid::SphereMoves(grid).Move(
+                    0, Float4{c.centre.x, c.centre.y, c.centre.z, c.half}));
+            } else {
+                // Widened on another layer, moved to this one, and the cells resized.
+                grid.Insert(0, 5, {c.centre, c.centre});
+                grid.Widen(0, c.half);
+                grid.SetLayer(0, 2);
+                grid.SetCellSize(9.0f);
+                ASSERT_TRUE(UniformGrid::SphereMoves(grid).Move(
+                    0, Float4{c.centre.x, c.centre.y, c.centre.z, c.half}));
+            }
+            // A box of half width 2 to the item's left, `gap` from its bounds.
+            const float right = grid.BoundsOf(0).min.x - c.gap;
+            const float left = right - 4.0f;
+            const Aabb box{{left, -1, c.centre.z - 2}, {right, 1, c.centre.z + 2}};
+            const bool expected = grid.BoundsOf(0).Overlaps(box);
+            EXPECT_EQ(expected, c.gap <= 0.0f) << "way " << way;
+            std::vector<uint32_t> got;
+            grid.Query(box, 1u << 2, [&](uint32_t j) { got.push_back(j); });
+            EXPECT_EQ(got, expected ? std::vector<uint32_t>{0} : std::vector<uint32_t>{})
+                << "way " << way;
+            EXPECT_EQ(grid.Any(box, 1u << 2, [](uint32_t) { return true; }), expected)
+                << "way " << way;
+        }
+    }
+    // An emptied layer forgets its reach; what is placed on it next is still found.
+    UniformGrid grid(8.0f);
+    grid.Insert(0, 0, {{0, 0, 0}, {7, 1, 7}});
+    grid.Remove(0);
+    EXPECT_FALSE(grid.Any({Vector3(-100), Vector3(100)}, 1u, [](uint32_t) { return true; }));
+    grid.Insert(0, 0, {{7.8f, 0, 0}, {7.9f, 0, 0.1f}});
+    EXPECT_TRUE(grid.Any({{4, 0, 0}, {7.8f, 0, 0}}, 1u, [](uint32_t) { return true; }));
 }
 
 TEST(UniformGrid, CountsMembersPerLayerAndForgetsEmptiedLayers) {
