@@ -151,6 +151,10 @@ private:
     // ---- Colliders (physics_world_colliders.cpp): the registry and its placement in the grid --
     physics::ColliderTable _table;
     std::vector<Slot> _touched;  // registered or changed since the last sync
+    // What the last RefreshTouched saw: how many entries of _touched, and _moves then.
+    size_t _refreshed = 0;
+    uint64_t _refreshedMoves = 0;
+    uint64_t _moves = 0;  // transform moves told to this world
     // The chains (see ColliderColumns::sameNext) whose transform moved since the last sync.
     std::vector<Slot> _moved;
     std::array<uint32_t, 32> _triggerCount{};
@@ -173,6 +177,7 @@ private:
     // Notes each lone sphere's new centre and lists what moved.
     void TransformsMoved(std::span<const Transform* const> moved) override {
         using namespace physics;
+        _moves += moved.size();
         const size_t listed = _moved.size();
         _moved.resize(listed + moved.size());
         Slot* out = _moved.data() + listed;
@@ -221,6 +226,8 @@ private:
         return physics::WorldShape::Sphere((b.min + b.max) * 0.5f, (b.max.x - b.min.x) * 0.5f);
     }
     void SyncColliders();
+    // Places the touched colliders whose transforms changed since they were placed, so that a
+    // query between syncs sees them where they are.
     void RefreshTouched();
 
     // ---- Bodies (physics_world_bodies.cpp): rigid bodies and static solids on Bullet ---------

@@ -231,14 +231,23 @@ void PhysicsWorld::SyncColliders() {
     _moved.clear();
     RefreshTouched();
     _touched.clear();
+    _refreshed = 0;
 }
 
 void PhysicsWorld::RefreshTouched() {
-    for (const Slot s : _touched) {
+    // A frame that brings back hundreds of pick-ups queries hundreds of times between syncs,
+    // with as many touched colliders. What the last call placed needs another look only if a
+    // transform moved since, and every move is told to this world (a position batch tells its
+    // moves when it ends, and nothing queries inside one); entries added since always do.
+    const size_t from = _moves == _refreshedMoves ? std::min(_refreshed, _touched.size()) : 0;
+    for (size_t i = from; i < _touched.size(); ++i) {
+        const Slot s = _touched[i];
         _table.flags[s] = static_cast<uint8_t>(_table.flags[s] & ~kTouched);
         if (_table.colliders[s] && _table.transforms[s]->changeStamp() != _table.stamps[s])
             UpdateCollider(s);
     }
+    _refreshed = _touched.size();
+    _refreshedMoves = _moves;
 }
 
 }  // namespace engine
