@@ -15,6 +15,13 @@ GameObject::GameObject(Scene& scene, std::string_view name)
 
 GameObject::~GameObject() = default;
 
+void* GameObject::operator new(size_t size) {
+    return PoolOf<GameObject, 16>().Allocate(size);
+}
+void GameObject::operator delete(void* p, size_t size) noexcept {
+    PoolOf<GameObject, 16>().Release(p, size);
+}
+
 void GameObject::SetLayer(int layer) {
     if (layer < 0 || layer >= 32) {
         Log::Error("layer {} of '{}' is outside 0..31; kept {}", layer, _name, _layer);

@@ -10,6 +10,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/object.h"
+#include "engine/core/slab_pool.h"
 #include "engine/core/transform.h"
 
 namespace engine {
@@ -18,8 +19,17 @@ class Scene;
 
 class GameObject final : public Object {
 public:
+    // Its components in the order they were added. The list's memory comes from a pool, as the
+    // objects' own does: once a dead character's hair has been freed, new segments take none of
+    // the heap.
+    using ComponentList = std::vector<std::unique_ptr<Component>,
+                                      SlabAllocator<std::unique_ptr<Component>, GameObject>>;
+
     GameObject(Scene& scene, std::string_view name);
     ~GameObject() override;
+
+    static void* operator new(size_t size);
+    static void operator delete(void* p, size_t size) noexcept;
 
     Scene& scene() const { return *_scene; }
     const std::string& name() const { return _name; }
@@ -104,7 +114,7 @@ public:
         return nullptr;
     }
 
-    const std::vector<std::unique_ptr<Component>>& components() const { return _components; }
+    const ComponentList& components() const { return _components; }
 
 private:
     friend class Scene;
@@ -115,7 +125,7 @@ private:
     Scene* _scene;
     std::string _name;
     std::unique_ptr<Transform> _transform;
-    std::vector<std::unique_ptr<Component>> _components;
+    ComponentList _components;
     std::string _tag = "Untagged";
     int _layer = 0;
     bool _activeSelf = true;

@@ -160,9 +160,9 @@ void Scene::EndBuild() {
 void Scene::RunStarts() {
     // Starts may create objects whose components must start in this same frame.
     while (!_startQueue.empty()) {
-        std::vector<Component*> batch;
-        batch.swap(_startQueue);
-        for (Component* c : batch) {
+        // The queue and the batch trade places, so that both keep their memory.
+        _startBatch.swap(_startQueue);
+        for (Component* c : _startBatch) {
             if (!c)
                 continue;
             c->_startQueued = false;
@@ -173,6 +173,7 @@ void Scene::RunStarts() {
             if (c->IsAlive() && c->_enabledState)
                 AddToHookLists(*c);
         }
+        _startBatch.clear();
     }
     CompactLists();
 }

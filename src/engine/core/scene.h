@@ -100,6 +100,7 @@ private:
     // Per-hook lists of components; entries are nulled on removal and compacted between phases.
     std::vector<Component*> _fixedUpdaters, _updaters, _lateUpdaters;
     std::vector<Component*> _startQueue;
+    std::vector<Component*> _startBatch;  // the queue being started, kept for its memory
     std::vector<Component*> _pendingAwake;
     struct PendingDestroy {
         Ref<Object> target;

@@ -77,4 +77,30 @@ SlabPool<Granule>& PoolOf() {
     return *pool;
 }
 
+// A standard allocator over the pool of `Owner`, for the small vectors an object of play keeps
+// (a sequence's list of tweens): growing and freeing them then takes no fresh memory once the
+// pool holds enough blocks of each size.
+template <class T, class Owner, size_t Granule = 16>
+struct SlabAllocator {
+    static_assert(alignof(T) <= Granule, "a block is aligned to the granule only");
+    using value_type = T;
+
+    SlabAllocator() = default;
+    template <class U>
+    SlabAllocator(const SlabAllocator<U, Owner, Granule>&) {}
+    template <class U>
+    struct rebind {
+        using other = SlabAllocator<U, Owner, Granule>;
+    };
+
+    T* allocate(size_t n) {
+        return static_cast<T*>(PoolOf<Owner, Granule>().Allocate(n * sizeof(T)));
+    }
+    void deallocate(T* p, size_t n) { PoolOf<Owner, Granule>().Release(p, n * sizeof(T)); }
+    template <class U>
+    bool operator==(const SlabAllocator<U, Owner, Granule>&) const {
+        return true;
+    }
+};
+
 }  // namespace engine
