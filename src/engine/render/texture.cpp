@@ -2,14 +2,22 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cmath>
 
 #include "engine/render/gpu_releases.h"
 
 namespace engine {
 
+// Rounds half away from zero, as lround does, without its library call: textures drawn at load
+// set every pixel through here, and in the browser build that call is the costliest part of it.
 static uint8_t ToByte(float v) {
-    return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+    if (!(v > 0.0f))  // also NaN
+        return 0;
+    if (v >= 1.0f)
+        return 255;
+    const float scaled = v * 255.0f;
+    const int whole = static_cast<int>(scaled);
+    // Exact: the fraction of a float below 256 is itself a float.
+    return static_cast<uint8_t>(whole + (scaled - static_cast<float>(whole) >= 0.5f ? 1 : 0));
 }
 
 static uint64_t NextTextureId() {
