@@ -1,6 +1,7 @@
 #include "engine/ui/rect_transform.h"
 
 #include <cmath>
+#include <typeinfo>
 
 #include "engine/core/game_object.h"
 
@@ -97,8 +98,16 @@ void RectTransform::SetInsetAndSizeFromParentEdge(Edge edge, float inset, float 
 
 // ---- Geometry --------------------------------------------------------------------------------
 
+// A rectangle is worked out from its parent's, up to the canvas, many times a frame: its type is
+// told by the exact-type check the final class allows, not a dynamic_cast, which costs twice as
+// much in the browser build.
+static const RectTransform* AsRect(const Transform* t) {
+    return t && typeid(*t) == typeid(RectTransform) ? static_cast<const RectTransform*>(t)
+                                                    : nullptr;
+}
+
 Rect RectTransform::parentRect() const {
-    if (const auto* p = dynamic_cast<const RectTransform*>(parent()))
+    if (const auto* p = AsRect(parent()))
         return p->rect();
     return {};
 }
@@ -185,8 +194,8 @@ void RectTransform::Place(bool cascade) {
     if (!cascade)
         return;
     for (Transform* child : children())
-        if (auto* rt = dynamic_cast<RectTransform*>(child))
-            rt->Place(true);
+        if (AsRect(child))
+            static_cast<RectTransform*>(child)->Place(true);
 }
 
 void RectTransform::ForceUpdateLayout() {
