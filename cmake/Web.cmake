@@ -14,7 +14,10 @@ endif()
 set(ENV{PKG_CONFIG_LIBDIR} "${TA_WEB_PREFIX}/lib/pkgconfig")
 set(ENV{PKG_CONFIG_PATH} "")
 
-# WebAssembly SIMD for the vector code; exceptions as on the desktop.
+# WebAssembly SIMD for the vector code; exceptions as on the desktop. (WebAssembly's own exception
+# instructions, -fwasm-exceptions, would save the JavaScript trampoline that every call that may
+# throw goes through, but they run the destructors of main's objects when the page's loop takes
+# over the stack, and the engine is one of them.)
 add_compile_options(-fexceptions -msimd128)
 # libc++ 13 has only the experimental coroutine header; it works, with a warning about its future.
 add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-Wno-deprecated-experimental-coroutine>)
