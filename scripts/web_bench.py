@@ -5,7 +5,8 @@ turn, and nothing is asserted.
 
 1. The hair benchmarks (bench/hair_bench.cpp) natively and as WebAssembly under node, rounds taken
    in turn, medians compared.
-2. Headless matches (seeds played with --autopilot), CPU time natively and under node.
+2. Headless matches (seeds played with --autopilot), CPU time natively and under node (node's
+   main thread apart from V8's compiler threads), and the frame loop's wall time.
 3. Frame rate and CPU over 2,000 frames of play in headless Chromium, at full speed and with the
    page's CPU slowed four times (DevTools' stand-in for a phone; no phone is measured here).
 """
@@ -44,20 +45,37 @@ def hair_benchmarks(web, native, rounds, min_time):
 
 
 def headless_matches(web, native, seeds):
+    """CPU time of whole headless runs, the wasm's split into node's main thread and its other
+    threads (V8 compiling the module in the background), and the frame loop's own wall time (the
+    summary's wall_seconds, which leaves out start-up)."""
+    threads_js = os.path.join(ROOT, "scripts", "web_threads.js")
     programs = {"native": [os.path.join(native, "src", "tangle-arena")],
-                "wasm": NODE + [os.path.join(web, "src", "tangle-arena.js")]}
+                "wasm": NODE + ["-r", threads_js, os.path.join(web, "src", "tangle-arena.js")]}
     cpu = {name: 0.0 for name in programs}
+    loop = {name: 0.0 for name in programs}
+    wasm_threads = [0.0, 0.0]
     with tempfile.TemporaryDirectory(prefix="ta-web-bench-") as work:
+        split = os.path.join(work, "threads")
+        env = dict(ENV, TA_THREAD_CPU=split)
         for seed in seeds:
             for name, cmd in programs.items():
+                events = os.path.join(work, f"{name}-{seed}.jsonl")
                 cpu[name] += web_test.run_timed(
-                    cmd + ["--headless", "--autopilot", "--seed", str(seed), "--events",
-                           os.path.join(work, f"{name}-{seed}.jsonl"), "--data-dir",
-                           os.path.join(work, f"{name}-{seed}"),
-                           "--assets", os.path.join(ROOT, "assets")], ENV)
+                    cmd + ["--headless", "--autopilot", "--seed", str(seed), "--events", events,
+                           "--data-dir", os.path.join(work, f"{name}-{seed}"),
+                           "--assets", os.path.join(ROOT, "assets")], env)
+                with open(events) as f:
+                    loop[name] += json.loads(f.read().splitlines()[-1])["wall_seconds"]
+                if name == "wasm":
+                    with open(split) as f:
+                        for i, v in enumerate(f.read().split()):
+                            wasm_threads[i] += float(v)
     print(f"figure: headless matches, seeds {seeds[0]}..{seeds[-1]} taken in turn, CPU time: "
           f"native {cpu['native']:.2f} s, node wasm {cpu['wasm']:.2f} s (ratio "
-          f"{cpu['wasm'] / cpu['native']:.2f})")
+          f"{cpu['wasm'] / cpu['native']:.2f}); of the wasm's, main thread {wasm_threads[0]:.2f} s "
+          f"(ratio {wasm_threads[0] / cpu['native']:.2f}), V8's other threads {wasm_threads[1]:.2f} s")
+    print(f"figure: headless matches, frame loop wall time: native {loop['native']:.2f} s, node wasm "
+          f"{loop['wasm']:.2f} s (ratio {loop['wasm'] / loop['native']:.2f})")
 
 
 def main():
