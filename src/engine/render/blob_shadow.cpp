@@ -11,25 +11,30 @@ std::vector<BlobShadow*>& Registry() {
     return shadows;
 }
 
-void Unregister(BlobShadow* s) {
-    auto& all = Registry();
-    all.erase(std::remove(all.begin(), all.end(), s), all.end());
-}
-
 }  // namespace
 
+// Listed at most once, as its flag says (see Renderer::Unlist).
+void BlobShadow::Unlist() {
+    if (!_listed)
+        return;
+    auto& all = Registry();
+    all.erase(std::find(all.begin(), all.end(), this));
+    _listed = false;
+}
+
 BlobShadow::~BlobShadow() {
-    Unregister(this);
+    Unlist();
 }
 
 void BlobShadow::OnEnable() {
-    auto& all = Registry();
-    if (std::find(all.begin(), all.end(), this) == all.end())
-        all.push_back(this);
+    if (_listed)
+        return;
+    Registry().push_back(this);
+    _listed = true;
 }
 
 void BlobShadow::OnDisable() {
-    Unregister(this);
+    Unlist();
 }
 
 const std::vector<BlobShadow*>& BlobShadow::allShadows() {

@@ -26,6 +26,11 @@ public:
 
     void OnEnable() override;
     void OnDisable() override;
+
+private:
+    bool _listed = false;  // in allShadows()
+
+    void Unlist();
 };
 
 }  // namespace engine

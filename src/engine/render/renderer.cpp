@@ -13,25 +13,31 @@ std::vector<Renderer*>& Registry() {
     return renderers;
 }
 
-void Unregister(Renderer* r) {
-    auto& all = Registry();
-    all.erase(std::remove(all.begin(), all.end(), r), all.end());
-}
-
 }  // namespace
 
+// Listed at most once, as its flag says: thousands of pick-ups come and go in a frame, and
+// searching the list to learn whether one is there made that quadratic.
+void Renderer::Unlist() {
+    if (!_listed)
+        return;
+    auto& all = Registry();
+    all.erase(std::find(all.begin(), all.end(), this));
+    _listed = false;
+}
+
 Renderer::~Renderer() {
-    Unregister(this);
+    Unlist();
 }
 
 void Renderer::OnEnable() {
-    auto& all = Registry();
-    if (std::find(all.begin(), all.end(), this) == all.end())
-        all.push_back(this);
+    if (_listed)
+        return;
+    Registry().push_back(this);
+    _listed = true;
 }
 
 void Renderer::OnDisable() {
-    Unregister(this);
+    Unlist();
 }
 
 const std::vector<Renderer*>& Renderer::allRenderers() {

@@ -77,6 +77,9 @@ protected:
 private:
     std::shared_ptr<Material> _material;
     bool _ownsInstance = false;
+    bool _listed = false;  // in allRenderers()
+
+    void Unlist();
     MaterialPropertyBlock _block;
 };
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "engine/fx/particle_system.h"
+#include "engine/render/blob_shadow.h"
 #include "engine/render/camera.h"
 #include "engine/render/demo_scene.h"
 #include "engine/render/font.h"
@@ -44,6 +45,34 @@ protected:
 
     RenderSystem* _render = nullptr;
 };
+
+// The lists the frame draws from stay in order of enabling, each entry once, however renderers
+// and shadows come and go: disabled, enabled twice, deactivated with their object, destroyed
+// enabled or disabled.
+TEST_F(RenderSystemTest, RenderersAndShadowsAreListedOnceInOrderOfEnabling) {
+    std::vector<GameObject*> objects;
+    for (int i = 0; i < 6; ++i) {
+        GameObject& go = Cube("cube", {0, 0, 0}, nullptr);
+        go.AddComponent<BlobShadow>();
+        objects.push_back(&go);
+    }
+    const auto renderer = [&](int i) { return objects[i]->GetComponent<Renderer>(); };
+    const auto shadow = [&](int i) { return objects[i]->GetComponent<BlobShadow>(); };
+    renderer(1)->SetEnabled(false);
+    shadow(1)->SetEnabled(false);
+    renderer(1)->SetEnabled(true);  // now the last
+    renderer(1)->SetEnabled(true);
+    renderer(2)->OnEnable();  // enabled twice over
+    objects[3]->SetActive(false);
+    scene().DestroyImmediate(*objects[4]);
+    shadow(5)->SetEnabled(false);
+    scene().DestroyImmediate(*objects[5]);
+    objects[3]->SetActive(true);
+    EXPECT_EQ(Renderer::allRenderers(),
+              (std::vector<Renderer*>{renderer(0), renderer(2), renderer(1), renderer(3)}));
+    EXPECT_EQ(BlobShadow::allShadows(),
+              (std::vector<BlobShadow*>{shadow(0), shadow(2), shadow(3)}));
+}
 
 TEST_F(RenderSystemTest, TransparentDrawsAfterOpaqueAndFarToNear) {
     LookingAlongZ();
