@@ -20,8 +20,34 @@ engine::Collider* Collectable::Collider() const {
 }
 
 void Collectable::Awake() {
+    if (references.Model)
+        _modelRotation = references.Model->localRotation();
+    if (references.Renderer)
+        _templateTexture = references.Renderer->renderMaterial().mainTexture();
+    TurnAtRandom();
+}
+
+void Collectable::TurnAtRandom() {
     transform().SetRotation(
         engine::AngleAxis(static_cast<float>(engine::Random::Range(0, 360)), engine::Vectors::up));
+}
+
+void Collectable::Rearm() {
+    _replace = false;
+    _collected = false;
+    _body = nullptr;
+    transform().SetLocalScale(engine::Vector3(1.0f));
+    if (references.Model)
+        references.Model->SetLocalRotation(_modelRotation);
+    if (references.Renderer && references.Renderer->hasMaterialInstance())
+        references.Renderer->material().SetMainTexture(_templateTexture);
+    // The collider comes back where a new one registers (before Awake), as a new one would: the
+    // next id, the slot it pops.
+    if (engine::Collider* c = Collider()) {
+        c->TakeNewId();
+        c->SetEnabled(true);
+    }
+    TurnAtRandom();
 }
 
 void Collectable::Start() {
@@ -85,6 +111,11 @@ void Collectable::Destroy() {
     _collected = true;
     if (engine::Collider* c = Collider())
         c->SetEnabled(false);
+    // The body goes with the pick-up, just before it, so that a recycled pick-up is dropped with
+    // a new one.
+    // (Asked of the object: a pick-up taken before its Start has not taken its body yet.)
+    if (auto* body = GetComponent<engine::Rigidbody>())
+        gameObject().scene().Destroy(*body);
     gameObject().scene().Destroy(gameObject());
 }
 

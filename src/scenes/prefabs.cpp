@@ -297,20 +297,27 @@ engine::Prefab CollectableTemplate() {
     // same material (each makes its own copy when it takes its look's texture).
     auto gemMesh = PrimitiveMeshes::Box({0.6f, 0.6f, 0.6f});
     auto gemMaterial = MakeMaterial(Color::white(), true, "Gem");
-    return engine::Prefab("Collectable", [gemMesh, gemMaterial](GameObject& root) {
-        root.SetTag("Collectable");
-        root.SetLayer(kCollectableLayer);
-        auto& col = root.AddComponent<engine::SphereCollider>();
-        col.SetIsTrigger(true);
-        col.SetRadius(0.6f);
-        col.SetCenter({0, 0.5f, 0});
-        // The gem alone spins, so the pick-up itself (and a body on it) stays still.
-        auto& gem = AddMeshChild(root, "Gem", gemMesh, gemMaterial, {0, 0.55f, 0}, {45, 0, 45});
-        root.AddComponent<engine::BlobShadow>().radius = 0.6f;
-        auto& c = root.AddComponent<items::Collectable>();
-        c.references.Renderer = &gem;
-        c.references.Model = &gem.transform();
-    });
+    return engine::Prefab(
+        "Collectable",
+        [gemMesh, gemMaterial](GameObject& root) {
+            root.SetTag("Collectable");
+            root.SetLayer(kCollectableLayer);
+            auto& col = root.AddComponent<engine::SphereCollider>();
+            col.SetIsTrigger(true);
+            col.SetRadius(0.6f);
+            col.SetCenter({0, 0.5f, 0});
+            // The gem alone spins, so the pick-up itself (and a body on it) stays still.
+            auto& gem = AddMeshChild(root, "Gem", gemMesh, gemMaterial, {0, 0.55f, 0}, {45, 0, 45});
+            root.AddComponent<engine::BlobShadow>().radius = 0.6f;
+            auto& c = root.AddComponent<items::Collectable>();
+            c.references.Renderer = &gem;
+            c.references.Model = &gem.transform();
+        },
+        // Recycled: a taken pick-up waits parked for the next drop.
+        [](GameObject& root) {
+            if (auto* c = root.GetComponent<items::Collectable>())
+                c->Rearm();
+        });
 }
 
 engine::Prefab CollectableScissorsTemplate() {

@@ -4,6 +4,10 @@
 #include <vector>
 
 #include "arena_fixture.h"
+#include "engine/physics/physics.h"
+#include "engine/physics/sphere_collider.h"
+#include "engine/render/blob_shadow.h"
+#include "engine/render/renderer.h"
 #include "items/collectable.h"
 
 namespace items {
@@ -92,6 +96,125 @@ TEST_F(CollectableTest, LivePickUpBodiesStayBoundedUnderEndlessDrops) {
     EXPECT_LE(most, 5 * batch);
     StepSeconds(4.5f);
     EXPECT_EQ(Sliding(), 0);
+}
+
+// What a drop does from its creation to its rest, frame by frame, for comparing drops.
+struct DropTrace {
+    std::vector<engine::Vector3> positions, scales;
+    std::vector<engine::Quaternion> rotations;
+    std::vector<int> sliding;
+    std::vector<uint64_t> idSteps;  // each collider's id less the first one's
+    bool idsAfterOthers = true;     // every dropped collider's id above every older one's
+    size_t bodies = 0;
+    float nextRandom = 0.0f;
+};
+
+class RecycledCollectableTest : public CollectableTest {
+protected:
+    // Drops a batch, has every pick-up of it taken, then drops a second batch along the same
+    // hair and follows it to rest. `fresh`: the second batch comes from a new copy of the
+    // template, which has nothing parked, so it is built anew.
+    DropTrace SecondDrop(bool fresh, std::vector<engine::GameObject*>* first = nullptr,
+                         std::vector<engine::GameObject*>* second = nullptr) {
+        _lost.clear();
+        BuildStill();
+        std::vector<engine::GameObject*> taken = Drop();
+        StepFrames(2);
+        for (engine::GameObject* go : taken)
+            go->GetComponent<Collectable>()->Destroy();
+        StepFrames(1);
+        if (fresh)
+            spawner().references.CollectableTemplate = scenes::CollectableTemplate();
+        // A collider made meanwhile: the drop's come after it, as new ones would.
+        scene().CreateGameObject("Meanwhile").AddComponent<engine::SphereCollider>();
+        std::vector<uint64_t> older;
+        for (auto* c : scene().FindObjectsOfType<engine::Collider>())
+            older.push_back(c->physicsId());
+        const std::vector<engine::GameObject*> dropped = Drop();
+        DropTrace t;
+        for (engine::GameObject* go : dropped) {
+            const uint64_t id = go->GetComponent<engine::Collider>()->physicsId();
+            t.idSteps.push_back(id - dropped[0]->GetComponent<engine::Collider>()->physicsId());
+            for (uint64_t o : older)
+                t.idsAfterOthers = t.idsAfterOthers && id > o;
+        }
+        for (int frame = 0; frame < 150; ++frame) {
+            for (engine::GameObject* go : dropped) {
+                t.positions.push_back(go->transform().position());
+                t.rotations.push_back(go->transform().rotation());
+                t.scales.push_back(go->transform().localScale());
+            }
+            t.sliding.push_back(Sliding());
+            StepFrames(1);
+        }
+        t.bodies = Bodies();
+        t.nextRandom = engine::Random::value();
+        if (first)
+            *first = taken;
+        if (second)
+            *second = dropped;
+        return t;
+    }
+};
+
+// A recycled pick-up is a new one in every way the match can see: the same place, turn, growth,
+// slide and rest, the collider ordered after every older one, the same draws from the random
+// stream.
+TEST_F(RecycledCollectableTest, ARecycledDropBehavesAsANewOneFromCreationToRest) {
+    std::vector<engine::GameObject*> first, second;
+    const DropTrace recycled = SecondDrop(false, &first, &second);
+    ASSERT_EQ(second.size(), 12u);
+    for (engine::GameObject* go : second)
+        EXPECT_NE(std::find(first.begin(), first.end(), go), first.end()) << "a new pick-up";
+    const DropTrace fresh = SecondDrop(true, &first, &second);
+    for (engine::GameObject* go : second)
+        EXPECT_EQ(std::find(first.begin(), first.end(), go), first.end()) << "a recycled one";
+
+    EXPECT_EQ(recycled.positions, fresh.positions);
+    EXPECT_EQ(recycled.rotations, fresh.rotations);
+    EXPECT_EQ(recycled.scales, fresh.scales);
+    EXPECT_EQ(recycled.sliding, fresh.sliding);
+    EXPECT_EQ(recycled.idSteps, fresh.idSteps);
+    EXPECT_TRUE(recycled.idsAfterOthers);
+    EXPECT_TRUE(fresh.idsAfterOthers);
+    EXPECT_EQ(recycled.bodies, fresh.bodies);
+    EXPECT_EQ(recycled.nextRandom, fresh.nextRandom);
+}
+
+// Between its taking and its next drop a parked pick-up is out of the rules' sight: nothing finds
+// it, nothing draws it or its shadow, no contact or query meets it (its collider is out of the
+// physics), and it holds no body.
+TEST_F(RecycledCollectableTest, AParkedPickUpIsInvisibleToTheRules) {
+    BuildStill();
+    const std::vector<engine::GameObject*> taken = Drop();
+    ASSERT_FALSE(taken.empty());
+    const size_t bodiesBefore = Bodies() - taken.size();
+    StepFrames(1);
+    const engine::Vector3 where = taken[0]->transform().position();
+    std::vector<engine::Renderer*> looks;
+    for (engine::GameObject* go : taken) {
+        looks.push_back(go->GetComponent<Collectable>()->references.Renderer);
+        go->GetComponent<Collectable>()->Destroy();
+    }
+    StepFrames(1);
+    EXPECT_EQ(spawner().references.CollectableTemplate.parkedCount(), taken.size());
+    EXPECT_EQ(Count("Collectable"), 0);
+    EXPECT_TRUE(scene().FindObjectsOfType<Collectable>(true).empty());
+    EXPECT_EQ(Bodies(), bodiesBefore);
+    for (size_t i = 0; i < taken.size(); ++i) {
+        EXPECT_FALSE(taken[i]->activeInHierarchy());
+        EXPECT_EQ(taken[i]->GetComponent<engine::Rigidbody>(), nullptr);
+        EXPECT_FALSE(taken[i]->GetComponent<engine::Collider>()->registered());
+        const auto& drawn = engine::Renderer::allRenderers();
+        EXPECT_EQ(std::find(drawn.begin(), drawn.end(), looks[i]), drawn.end());
+        const auto& shadows = engine::BlobShadow::allShadows();
+        EXPECT_EQ(
+            std::find(shadows.begin(), shadows.end(), taken[i]->GetComponent<engine::BlobShadow>()),
+            shadows.end());
+    }
+    EXPECT_TRUE(
+        engine::Physics::OverlapSphere(where, 2.0f, engine::LayerMask::GetMask({"Collectable"}))
+            .empty());
 }
 
 // The spin is only seen: the look turns about the pick-up's up axis while the pick-up itself,

@@ -122,6 +122,8 @@ private:
     friend class SceneManager;
     friend class Transform;
 
+    // Place in the scene's object list, beside the liveness word that a walk of the list reads.
+    uint32_t _sceneIndex = 0;
     Scene* _scene;
     std::string _name;
     std::unique_ptr<Transform> _transform;
@@ -132,6 +134,9 @@ private:
     bool _activeInHierarchy = false;
     bool _survivesLoad = false;
     bool _shedPending = false;  // shed: OnDisable and OnDestroy of its components still to come
+    // Set on a copy of a recycling template (see Prefab): Destroy parks it in the scene's pool of
+    // that key instead of freeing it.
+    const void* _recycleKey = nullptr;
 
     void AttachComponent(std::unique_ptr<Component> c, unsigned hookMask);
     void ReplaceTransform(std::unique_ptr<Transform> fresh);

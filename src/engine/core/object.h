@@ -64,6 +64,17 @@ private:
             b->alive = false;
     }
     void MarkDestroyRequested() { _word |= kDestroyRequested; }
+    void ClearDestroyRequested() { _word &= ~kDestroyRequested; }
+    // For an object taken out of play but kept for reuse: references taken so far read empty, as
+    // after a destroy, and later ones name the object afresh. A block no reference holds stays.
+    void ForgetReferences() {
+        AliveBlock* b = block();
+        if (!b || b->refs == 1)
+            return;
+        b->alive = false;
+        b->Release();
+        _word &= kFlags;
+    }
 };
 
 // A reference that may outlive its target. Reads as null once the target is destroyed, exactly

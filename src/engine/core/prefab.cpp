@@ -5,12 +5,19 @@
 
 namespace engine {
 
-GameObject& Prefab::Instantiate(Transform* parent) const {
-    Scene& scene = Engine::Current().activeScene();
-    scene.BeginBuild();
+GameObject& Prefab::BuildCopy(Scene& scene, Transform* parent) const {
     GameObject& root = scene.CreateGameObject(_name, parent);
     if (_build)
         _build(root);
+    if (_rearm)
+        scene.MarkRecyclable(root, _rearm.get());
+    return root;
+}
+
+GameObject& Prefab::Instantiate(Transform* parent) const {
+    Scene& scene = Engine::Current().activeScene();
+    scene.BeginBuild();
+    GameObject& root = BuildCopy(scene, parent);
     scene.EndBuild();
     return root;
 }
@@ -18,14 +25,25 @@ GameObject& Prefab::Instantiate(Transform* parent) const {
 GameObject& Prefab::Instantiate(const Vector3& position, const Quaternion& rotation,
                                 Transform* parent) const {
     Scene& scene = Engine::Current().activeScene();
+    if (_rearm) {
+        if (GameObject* root = scene.TakeParked(_rearm.get(), parent)) {
+            // Placed before anything is enabled, as a build places its root before closing.
+            root->transform().SetPositionAndRotation(position, rotation);
+            root->SetActive(true);
+            (*_rearm)(*root);
+            return *root;
+        }
+    }
     scene.BeginBuild();
-    GameObject& root = scene.CreateGameObject(_name, parent);
-    if (_build)
-        _build(root);
+    GameObject& root = BuildCopy(scene, parent);
     // The template's own root placement is replaced by the requested one.
     root.transform().SetPositionAndRotation(position, rotation);
     scene.EndBuild();
     return root;
+}
+
+size_t Prefab::parkedCount() const {
+    return _rearm ? Engine::Current().activeScene().parkedCount(_rearm.get()) : 0;
 }
 
 }  // namespace engine

@@ -1,8 +1,11 @@
 // A template object: a named function that builds a GameObject tree. Instantiating runs it on a
 // fresh root; pools copy a template the same way. Building never starts the objects it makes.
+// A template given a re-arm function recycles its copies: Destroy parks a copy whole (see
+// Scene::MarkRecyclable) and Instantiate at a placement puts a parked one back before it builds.
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "engine/core/game_object.h"
@@ -12,22 +15,37 @@ namespace engine {
 class Prefab {
 public:
     using Build = std::function<void(GameObject& root)>;
+    // Runs on a parked copy put back, placed and activated, where a fresh copy's Awake would run:
+    // it undoes what the copy's last life changed and redoes what Awake does, in Awake's order,
+    // so that the copy behaves as a new one from here on.
+    using Rearm = std::function<void(GameObject& root)>;
 
     Prefab() = default;
     Prefab(std::string name, Build build) : _name(std::move(name)), _build(std::move(build)) {}
+    Prefab(std::string name, Build build, Rearm rearm)
+        : _name(std::move(name)),
+          _build(std::move(build)),
+          _rearm(rearm ? std::make_shared<const Rearm>(std::move(rearm)) : nullptr) {}
 
     const std::string& name() const { return _name; }
     explicit operator bool() const { return static_cast<bool>(_build); }
 
-    // Builds a copy in the active scene under `parent`, at the given local placement.
+    // Builds a copy in the active scene under `parent`, at the given local placement (always a
+    // new one: only the template knows its root's own placement).
     GameObject& Instantiate(Transform* parent = nullptr) const;
-    // Builds a copy at a world position and rotation.
+    // Builds a copy at a world position and rotation, or puts a parked one back there.
     GameObject& Instantiate(const Vector3& position, const Quaternion& rotation,
                             Transform* parent = nullptr) const;
+    // Copies of this template waiting parked in the active scene.
+    size_t parkedCount() const;
 
 private:
     std::string _name;
     Build _build;
+    // Shared by copies of this Prefab, and its address names their pool.
+    std::shared_ptr<const Rearm> _rearm;
+
+    GameObject& BuildCopy(Scene& scene, Transform* parent) const;
 };
 
 inline GameObject& Instantiate(const Prefab& prefab, Transform* parent = nullptr) {

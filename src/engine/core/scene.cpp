@@ -32,14 +32,21 @@ Scene::~Scene() {
     // Tear down root by root so that OnDestroy still sees a consistent scene.
     for (GameObject* root : GetRootGameObjects())
         DestroyObjectNow(*root);
+    // Parked copies end with the scene too, OnDestroy and all.
+    for (Pool& pool : _pools)
+        for (const auto& go : pool.objects)
+            if (go->IsAlive() && !go->transform().parent())
+                DestroyObjectNow(*go);
     _lostComponents.clear();
     _objects.clear();
     _graveyard.clear();
+    _pools.clear();
 }
 
 GameObject& Scene::CreateGameObject(std::string_view name, Transform* parent) {
     _objects.push_back(std::make_unique<GameObject>(*this, name));
     GameObject& go = *_objects.back();
+    go._sceneIndex = static_cast<uint32_t>(_objects.size() - 1);
     if (parent)
         go.transform().SetParent(parent, false);
     return go;
@@ -60,14 +67,14 @@ GameObject* Scene::Find(std::string_view name) const {
         return nullptr;
     }
     for (const auto& go : _objects)
-        if (go->IsAlive() && go->activeInHierarchy() && go->name() == name)
+        if (go && go->IsAlive() && go->activeInHierarchy() && go->name() == name)
             return go.get();
     return nullptr;
 }
 
 GameObject* Scene::FindWithTag(std::string_view tag) const {
     for (const auto& go : _objects)
-        if (go->IsAlive() && go->activeInHierarchy() && go->CompareTag(tag))
+        if (go && go->IsAlive() && go->activeInHierarchy() && go->CompareTag(tag))
             return go.get();
     return nullptr;
 }
@@ -75,7 +82,7 @@ GameObject* Scene::FindWithTag(std::string_view tag) const {
 std::vector<GameObject*> Scene::FindGameObjectsWithTag(std::string_view tag) const {
     std::vector<GameObject*> out;
     for (const auto& go : _objects)
-        if (go->IsAlive() && go->activeInHierarchy() && go->CompareTag(tag))
+        if (go && go->IsAlive() && go->activeInHierarchy() && go->CompareTag(tag))
             out.push_back(go.get());
     return out;
 }
@@ -83,7 +90,7 @@ std::vector<GameObject*> Scene::FindGameObjectsWithTag(std::string_view tag) con
 std::vector<GameObject*> Scene::GetRootGameObjects() const {
     std::vector<GameObject*> out;
     for (const auto& go : _objects)
-        if (go->IsAlive() && !go->transform().parent())
+        if (go && go->IsAlive() && !go->transform().parent())
             out.push_back(go.get());
     return out;
 }
@@ -262,7 +269,12 @@ void Scene::ApplyDestroys() {
             later.push_back(d);
             continue;
         }
-        if (d.isGameObject) {
+        if (d.isGameObject && static_cast<GameObject*>(target)->_recycleKey) {
+            // The queue lets go first: a block only the object holds is kept for its next use.
+            d.target.Reset();
+            _destroyQueue[i].target.Reset();
+            ParkObjectNow(*static_cast<GameObject*>(target));
+        } else if (d.isGameObject) {
             DestroyObjectNow(*static_cast<GameObject*>(target));
         } else {
             DestroyComponentNow(*static_cast<Component*>(target));
@@ -291,7 +303,10 @@ void Scene::ApplyDestroys() {
     if (_deadObjects * 8 >= _objects.size()) {
         size_t kept = 0;
         for (auto& go : _objects) {
+            if (!go)
+                continue;
             if (go->IsAlive()) {
+                go->_sceneIndex = static_cast<uint32_t>(kept);
                 _objects[kept++] = std::move(go);
             } else {
                 _graveyard.push_back(std::move(go));
@@ -384,14 +399,85 @@ void Scene::FinishShed(GameObject& go) {
 void Scene::FinishSheds(const std::vector<std::unique_ptr<GameObject>>& objects, size_t from) {
     // Index loop: an OnDestroy may create objects.
     for (size_t i = from; i < objects.size(); ++i)
-        if (objects[i]->_shedPending)
+        if (objects[i] && objects[i]->_shedPending)
             FinishShed(*objects[i]);
+}
+
+void Scene::ParkObjectNow(GameObject& go) {
+    if (!go.IsAlive())
+        return;
+    Pool* pool = nullptr;
+    for (Pool& p : _pools)
+        if (p.key == go._recycleKey)
+            pool = &p;
+    if (!pool)
+        pool = &_pools.emplace_back(Pool{go._recycleKey, {}, {}});
+    // OnDisable through the whole tree, and its routines stop.
+    go.SetActive(false);
+    go.transform().SetParent(nullptr, true);
+    const size_t first = pool->objects.size();
+    ParkTree(go, *pool);
+    pool->sizes.push_back(static_cast<uint32_t>(pool->objects.size() - first));
+    go.ClearDestroyRequested();
+    _hasDead = true;
+}
+
+void Scene::ParkTree(GameObject& go, Pool& pool) {
+    Scheduler& s = _engine->scheduler();
+    for (const auto& c : go._components) {
+        if (!c->IsAlive())
+            continue;
+        s.StopAll(*c);
+        s.CancelInvoke(*c, "");
+        UnregisterComponent(*c);
+        // Enabled again, it starts again, as a new component does.
+        c->_startQueued = 0;
+        c->_started = 0;
+        c->ForgetReferences();
+    }
+    go.ForgetReferences();
+    assert(_objects[go._sceneIndex].get() == &go);
+    pool.objects.push_back(std::move(_objects[go._sceneIndex]));
+    ++_deadObjects;
+    for (Transform* child : go.transform().children())
+        ParkTree(child->gameObject(), pool);
+}
+
+GameObject* Scene::TakeParked(const void* key, Transform* parent) {
+    // Inside an open build a new copy's OnEnable waits for the build to close; a parked one's
+    // would not, so a build makes new ones.
+    if (_buildDepth > 0)
+        return nullptr;
+    for (Pool& pool : _pools) {
+        if (pool.key != key || pool.sizes.empty())
+            continue;
+        const size_t first = pool.objects.size() - pool.sizes.back();
+        pool.sizes.pop_back();
+        GameObject& root = *pool.objects[first];
+        for (size_t i = first; i < pool.objects.size(); ++i) {
+            pool.objects[i]->_sceneIndex = static_cast<uint32_t>(_objects.size());
+            _objects.push_back(std::move(pool.objects[i]));
+        }
+        pool.objects.resize(first);
+        root.transform().SetParent(parent, false);
+        return &root;
+    }
+    return nullptr;
+}
+
+size_t Scene::parkedCount(const void* key) const {
+    for (const Pool& pool : _pools)
+        if (pool.key == key)
+            return pool.sizes.size();
+    return 0;
 }
 
 template <class Call>
 void Scene::ForEachAwakeActiveComponent(Call call) {
     // Index loops: a handler may create objects or components.
     for (size_t i = 0; i < _objects.size(); ++i) {
+        if (!_objects[i])
+            continue;
         GameObject& go = *_objects[i];
         if (!go.IsAlive() || !go.activeInHierarchy())
             continue;
@@ -417,7 +503,10 @@ std::unique_ptr<GameObject> Scene::Release(GameObject& go) {
     if (it == _objects.end())
         return nullptr;
     std::unique_ptr<GameObject> out = std::move(*it);
-    _objects.erase(it);
+    it = _objects.erase(it);
+    for (; it != _objects.end(); ++it)
+        if (*it)
+            (*it)->_sceneIndex = static_cast<uint32_t>(it - _objects.begin());
     // Its components leave this scene's hook lists.
     for (const auto& c : out->_components)
         UnregisterComponent(*c);
@@ -428,6 +517,7 @@ std::unique_ptr<GameObject> Scene::Release(GameObject& go) {
 void Scene::Adopt(std::unique_ptr<GameObject> go) {
     GameObject& ref = *go;
     ref._scene = this;
+    ref._sceneIndex = static_cast<uint32_t>(_objects.size());
     _objects.push_back(std::move(go));
     for (const auto& c : ref._components) {
         // A started component keeps running; one not yet started starts here.

@@ -36,7 +36,7 @@ public:
     template <class T>
     T* FindObjectOfType(bool includeInactive = false) const {
         for (const auto& go : _objects) {
-            if (!go->IsAlive() || (!includeInactive && !go->activeInHierarchy()))
+            if (!go || !go->IsAlive() || (!includeInactive && !go->activeInHierarchy()))
                 continue;
             if (T* t = go->GetComponent<T>())
                 return t;
@@ -47,7 +47,7 @@ public:
     std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
         std::vector<T*> out;
         for (const auto& go : _objects) {
-            if (!go->IsAlive() || (!includeInactive && !go->activeInHierarchy()))
+            if (!go || !go->IsAlive() || (!includeInactive && !go->activeInHierarchy()))
                 continue;
             for (T* t : go->GetComponents<T>())
                 out.push_back(t);
@@ -73,6 +73,19 @@ public:
     // frame. Only for objects whose OnDisable and OnDestroy nothing else relies on.
     void Shed(GameObject& go);
 
+    // Recycling, for templates whose copies come and go by the hundred (see Prefab). A copy
+    // marked with its template's key is parked by Destroy instead of freed: at the end of the
+    // frame, in the destroy queue's order, it leaves play as a destroyed object does (OnDisable
+    // of its components and its descendants', its routines and invocations stopped, references to
+    // them emptied, out of its parent and of the object list, so nothing finds, draws or touches
+    // it), but nothing is torn down: no OnDestroy, and it waits whole in the scene's pool.
+    void MarkRecyclable(GameObject& go, const void* key) { go._recycleKey = key; }
+    // The copy of `key` parked last, back at the end of the object list (its descendants after
+    // it, depth first) under `parent` and still inactive: activating it enables its components,
+    // which Start again as new ones do. Null when none waits.
+    GameObject* TakeParked(const void* key, Transform* parent);
+    size_t parkedCount(const void* key) const;
+
     // Template building: while a build is open, Awake and OnEnable of added components wait
     // until the outermost build closes, so a template's fields are set before Awake reads them.
     void BeginBuild() { ++_buildDepth; }
@@ -95,6 +108,8 @@ private:
     Engine* _engine;
     std::string _name;
     int _buildIndex;
+    // Every object in creation order; an entry is null where a parked object was (counted in
+    // _deadObjects until the list is compacted).
     std::vector<std::unique_ptr<GameObject>> _objects;
 
     // Per-hook lists of components; entries are nulled on removal and compacted between phases.
@@ -118,6 +133,14 @@ private:
     std::vector<GameObject*> _lostComponents;
     int _walkDepth = 0;
     bool _listsDirty = false;
+    // Parked copies of one recycling template: each copy's objects (the root first), one copy
+    // after another, and how many objects each copy has.
+    struct Pool {
+        const void* key;
+        std::vector<std::unique_ptr<GameObject>> objects;
+        std::vector<uint32_t> sizes;
+    };
+    std::vector<Pool> _pools;
 
     // Only started, enabled components of active objects are in the per-frame lists.
     void AddToHookLists(Component& c);
@@ -134,6 +157,8 @@ private:
     // Finishes the shed objects of `objects` from `from` on (to be freed next, or the scene
     // going).
     void FinishSheds(const std::vector<std::unique_ptr<GameObject>>& objects, size_t from);
+    void ParkObjectNow(GameObject& go);
+    void ParkTree(GameObject& go, Pool& pool);
     // `alone`: the component goes without its object, which keeps living.
     void DestroyComponentNow(Component& c, bool alone = true);
     // Takes `c` out of every list (hooks, start queue).

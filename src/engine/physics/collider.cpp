@@ -56,6 +56,11 @@ Collider::~Collider() {
         _world->Unregister(*this, false);
 }
 
+void Collider::TakeNewId() {
+    if (_slot == physics::kNoSlot)
+        _id = g_nextColliderId++;
+}
+
 void Collider::OnEnable() {
     PhysicsWorld* world = gameObject().scene().engine().GetSystem<PhysicsWorld>();
     if (!world) {

@@ -49,6 +49,9 @@ public:
     uint64_t physicsId() const { return _id; }
     // True while the physics world knows it (enabled, active, and a world exists).
     bool registered() const { return _slot != physics::kNoSlot; }
+    // For a collider of a recycled object put back in play: it takes the id a collider made now
+    // would take, so it orders among the others as a new one. Ignored while registered.
+    void TakeNewId();
 
     void OnEnable() override;
     void OnDisable() override;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -273,6 +274,95 @@ TEST_F(LifecycleTest, TemplatesAreFullyBuiltBeforeAwake) {
     GameObject& b = Instantiate(prefab);
     EXPECT_NE(&a, &b);
     EXPECT_EQ(scene().FindGameObjectsWithTag("Part").size(), 2u);
+}
+
+// A recycling template's copy is parked by Destroy, out of everyone's sight but whole, and comes
+// back from Instantiate where a new copy would be: at the end of the object list and of its
+// parent's children, enabled at once, started in the next frame, with fresh references.
+TEST_F(LifecycleTest, ARecycledCopyIsParkedUnseenAndComesBackAsANewOne) {
+    int rearms = 0;
+    Prefab prefab(
+        "thing",
+        [](GameObject& root) {
+            root.AddComponent<Recorder>("r");
+            root.scene().CreateGameObject("part", &root.transform()).AddComponent<Recorder>("c");
+        },
+        [&rearms](GameObject& root) {
+            ++rearms;
+            Record("r", "Rearm");
+            (void)root;
+        });
+    GameObject& holder = scene().CreateGameObject("holder");
+    GameObject& a = Instantiate(prefab, Vector3(1, 2, 3), Identity(), &holder.transform());
+    StepFrames(1);
+    Ref<GameObject> oldRef(a);
+    Ref<Recorder> oldPart(*a.transform().GetChild(0)->gameObject().GetComponent<Recorder>());
+    const size_t objects = scene().objectCount();
+    g_log.clear();
+
+    scene().Destroy(a);
+    StepFrames(1);
+    // Out of play: disabled (never destroyed), references empty, found by nothing.
+    EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "f2 r.OnDisable"), 1);
+    EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "f2 c.OnDisable"), 1);
+    EXPECT_EQ(std::count_if(g_log.begin(), g_log.end(),
+                            [](const std::string& l) { return l.find("OnDestroy") != l.npos; }),
+              0);
+    EXPECT_FALSE(oldRef);
+    EXPECT_FALSE(oldPart);
+    EXPECT_EQ(scene().objectCount(), objects - 2);
+    EXPECT_TRUE(scene().FindObjectsOfType<Recorder>(true).empty());
+    EXPECT_EQ(scene().Find("part"), nullptr);
+    EXPECT_EQ(holder.transform().childCount(), 0u);
+    EXPECT_EQ(prefab.parkedCount(), 1u);
+    g_log.clear();
+    StepFrames(1);
+    EXPECT_TRUE(g_log.empty());
+
+    // Something made meanwhile comes before it in the list, as it would before a new copy.
+    Recorder& other = Make("o");
+    g_log.clear();
+    GameObject& b = Instantiate(prefab, Vector3(4, 5, 6), Identity(), &holder.transform());
+    EXPECT_EQ(&b, &a);
+    EXPECT_EQ(prefab.parkedCount(), 0u);
+    EXPECT_EQ(rearms, 1);
+    EXPECT_FALSE(b.IsDestroyRequested());
+    EXPECT_EQ(b.transform().position(), Vector3(4, 5, 6));
+    EXPECT_EQ(b.transform().parent(), &holder.transform());
+    EXPECT_TRUE(Ref<GameObject>(b));
+    EXPECT_FALSE(oldRef);
+    const std::vector<Recorder*> all = scene().FindObjectsOfType<Recorder>();
+    ASSERT_EQ(all.size(), 3u);
+    EXPECT_EQ(all[0], &other);
+    EXPECT_EQ(all[1], b.GetComponent<Recorder>());
+    EXPECT_EQ(scene().objectCount(), objects + 1);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"f3 r.OnEnable", "f3 c.OnEnable", "f3 r.Rearm"}));
+    StepFrames(1);
+    std::vector<std::string> starts, updates;
+    for (const std::string& line : g_log) {
+        if (line.ends_with(".Start"))
+            starts.push_back(line);
+        if (line.ends_with(".Update"))
+            updates.push_back(line);
+    }
+    EXPECT_EQ(starts, (std::vector<std::string>{"f4 o.Start", "f4 r.Start", "f4 c.Start"}));
+    EXPECT_EQ(updates, (std::vector<std::string>{"f4 o.Update", "f4 r.Update", "f4 c.Update"}));
+
+    // DestroyImmediate frees a copy for good, and so does the scene's end for parked ones.
+    scene().DestroyImmediate(b);
+    GameObject& c = Instantiate(prefab, Vector3(0.0f), Identity());
+    EXPECT_NE(&c, &b);
+    scene().Destroy(c);
+    StepFrames(1);
+    EXPECT_EQ(prefab.parkedCount(), 1u);
+    g_log.clear();
+    MakeEngine();
+    auto destroyed = [](const char* what) {
+        return std::count_if(g_log.begin(), g_log.end(),
+                             [what](const std::string& l) { return l.ends_with(what); });
+    };
+    EXPECT_EQ(destroyed(" r.OnDestroy"), 1);
+    EXPECT_EQ(destroyed(" c.OnDestroy"), 1);
 }
 
 TEST_F(LifecycleTest, LookupsSeeActiveObjectsAndTheirComponents) {
