@@ -259,14 +259,15 @@ constexpr size_t kFreedPerFrame = 1024;
 void Scene::ApplyDestroys() {
     const double now = Time::timeAsDouble();
     // A destroy may queue more destroys (OnDestroy of a parent destroying others): index loop.
-    std::vector<PendingDestroy> later;
+    // Entries not yet due move up in place, so the queue keeps its storage.
+    size_t later = 0;
     for (size_t i = 0; i < _destroyQueue.size(); ++i) {
         PendingDestroy d = _destroyQueue[i];
         Object* target = d.target.get();
         if (!target)
             continue;
         if (d.dueTime > now + 1e-6) {
-            later.push_back(d);
+            _destroyQueue[later++] = d;
             continue;
         }
         if (d.isGameObject && static_cast<GameObject*>(target)->_recycleKey) {
@@ -280,7 +281,7 @@ void Scene::ApplyDestroys() {
             DestroyComponentNow(*static_cast<Component*>(target));
         }
     }
-    _destroyQueue = std::move(later);
+    _destroyQueue.resize(later);
 
     // Free what was destroyed; nothing on the stack refers to it at the end of the frame.
     if (!_graveyard.empty()) {

@@ -1,0 +1,216 @@
+// A big death's drop of pick-ups, headless: 1,150 pick-ups dropped along lost hair at once (the
+// longest hair of a 64-contestant match), made from parked pick-ups that were taken earlier
+// (recycled) or built from the template (built, the baseline, measured in the same iteration).
+// Reported for each: the drop's time and heap allocations per pick-up, and the next frame (the
+// new pick-ups start, take their bodies and slide). Heap allocations are counted by a
+// replacement of the global allocator that lives in this benchmark alone; with TA_ALLOC_SITES set,
+// the call chains of a recycled drop's allocations are printed as module+offset lines
+// (addr2line -f -C -e MODULE OFFSET names them).
+#include <benchmark/benchmark.h>
+#include <execinfo.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "contestants/character.h"
+#include "contestants/hair.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/core/scene.h"
+#include "engine/data/settings_store.h"
+#include "items/collectable.h"
+#include "match/game_manager.h"
+#include "match/spawn_manager.h"
+#include "scenes/arena_scene.h"
+#include "scenes/prefabs.h"
+
+namespace {
+
+std::atomic<long> g_allocations{0};
+bool g_counting = false;
+bool g_tracing = false;
+
+void Note() {
+    if (!g_counting)
+        return;
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (!g_tracing)
+        return;
+    g_tracing = false;
+    void* frames[8] = {};
+    const int n = backtrace(frames, 8);
+    backtrace_symbols_fd(frames, n, 2);
+    g_tracing = true;
+}
+
+}  // namespace
+
+// This file is the allocator: its delete frees what its new took from malloc.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+void* operator new(std::size_t size) {
+    Note();
+    if (void* p = std::malloc(size ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) {
+    return operator new(size);
+}
+void* operator new(std::size_t size, std::align_val_t align) {
+    Note();
+    const auto a = static_cast<std::size_t>(align);
+    if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a))
+        return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size, std::align_val_t align) {
+    return operator new(size, align);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
+    std::free(p);
+}
+
+namespace {
+
+constexpr float kFrameTime = 1.0f / 30.0f;
+constexpr size_t kDropped = 1150;
+
+struct Arena {
+    std::unique_ptr<engine::Engine> eng;
+    std::vector<contestants::Hair*> lost;
+
+    Arena() {
+        engine::Log::SetQuiet(true);
+        engine::SettingsStore::Instance().DeleteAll();
+        match::Constants c;
+        c.PlayerCount = 8;
+        c.MapSize *= 2.0f;
+        c.MapSizeMin *= 2.0f;
+        eng = std::make_unique<engine::Engine>();
+        engine::Random::InitState(5);
+        scenes::SetUpArena(*eng, c);
+        eng->scenes().LoadSceneNow(0);
+        eng->Frame(kFrameTime);
+        match::GameManager::Instance()->GameStartCB();
+        // Lost hair lying in a spiral over the arena, as a long strand does.
+        const int every = static_cast<int>(std::ceil(1.0f / c.HairGap));
+        engine::Scene& scene = eng->activeScene();
+        for (size_t i = 0; i < kDropped * static_cast<size_t>(every); ++i) {
+            const float t = static_cast<float>(i) * 0.01f;
+            engine::GameObject& go = scene.CreateGameObject("Lost");
+            go.transform().SetPosition({(5.0f + t) * std::cos(t), 0.0f, (5.0f + t) * std::sin(t)});
+            lost.push_back(&go.AddComponent<contestants::Hair>());
+        }
+        for (int i = 0; i < 10; ++i)
+            eng->Frame(kFrameTime);
+    }
+    ~Arena() {
+        eng.reset();
+        engine::SettingsStore::Instance().DeleteAll();
+    }
+
+    struct Drop {
+        double ms = 0.0, nextMs = 0.0;
+        long allocations = 0;
+        size_t count = 0;
+    };
+    // Drops a pick-up every few lost segments, times the drop and the frame after, then has
+    // every pick-up taken (parked at the frame's end).
+    Drop DropAndTake() {
+        match::SpawnManager& spawner = *match::SpawnManager::Instance();
+        engine::Scene& scene = eng->activeScene();
+        const size_t before = scene.FindObjectsOfType<items::Collectable>().size();
+        const auto texture = spawner.Characters().at(1)->GetSkinTexture();
+        Drop d;
+        const long allocations = g_allocations.load();
+        const auto t0 = std::chrono::steady_clock::now();
+        g_counting = true;
+        spawner.SpawnCollectables(lost, texture);
+        g_counting = false;
+        const auto t1 = std::chrono::steady_clock::now();
+        d.allocations = g_allocations.load() - allocations;
+        d.ms = std::chrono::duration<double, std::milli>(t1 - t0).count();
+        eng->Frame(kFrameTime);
+        d.nextMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t1)
+                       .count();
+        const std::vector<items::Collectable*> all = scene.FindObjectsOfType<items::Collectable>();
+        d.count = all.size() - before;
+        for (items::Collectable* c : all)
+            c->Destroy();
+        eng->Frame(kFrameTime);
+        return d;
+    }
+};
+
+void BM_RecycledDrop(benchmark::State& state) {
+    auto arena = std::make_unique<Arena>();
+    match::SpawnManager& spawner = *match::SpawnManager::Instance();
+    // The first drop builds what later drops recycle.
+    arena->DropAndTake();
+    if (std::getenv("TA_ALLOC_SITES")) {
+        g_tracing = true;
+        arena->DropAndTake();
+        g_tracing = false;
+    }
+    double built = 0.0, recycled = 0.0, builtNext = 0.0, recycledNext = 0.0;
+    double builtAllocs = 0.0, recycledAllocs = 0.0;
+    size_t count = 0;
+    int n = 0;
+    for (auto _ : state) {
+        const Arena::Drop r = arena->DropAndTake();
+        // A new copy of the template has nothing parked: its drop builds every pick-up.
+        const engine::Prefab kept = spawner.references.CollectableTemplate;
+        spawner.references.CollectableTemplate = scenes::CollectableTemplate();
+        const Arena::Drop b = arena->DropAndTake();
+        spawner.references.CollectableTemplate = kept;
+        recycled += r.ms;
+        built += b.ms;
+        recycledNext += r.nextMs;
+        builtNext += b.nextMs;
+        recycledAllocs += static_cast<double>(r.allocations);
+        builtAllocs += static_cast<double>(b.allocations);
+        count = r.count;
+        ++n;
+    }
+    const double per = 1000.0 / static_cast<double>(count * static_cast<size_t>(n));
+    state.counters["pickups"] = static_cast<double>(count);
+    state.counters["recycled_us_each"] = recycled * per;
+    state.counters["built_us_each"] = built * per;
+    state.counters["recycled_over_built"] = recycled / built;
+    state.counters["recycled_next_frame_ms"] = recycledNext / n;
+    state.counters["built_next_frame_ms"] = builtNext / n;
+    state.counters["recycled_allocs_each"] = recycledAllocs * per / 1000.0;
+    state.counters["built_allocs_each"] = builtAllocs * per / 1000.0;
+}
+BENCHMARK(BM_RecycledDrop)->Iterations(10)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();
