@@ -149,6 +149,7 @@ void WriteCsv(const MatchRun& run, const char* path) {
 }
 
 // One iteration: the 64-contestant match of seed state.range(0), then the 4-contestant one.
+// Seeds 2 and 11 are the long matches measured from the start; 3, 7 and 19 add shorter ones.
 void BM_MainScene64Match(benchmark::State& state) {
     const auto seed = static_cast<uint32_t>(state.range(0));
     const char* csv = std::getenv("TA_FRAME_COSTS");
@@ -185,6 +186,9 @@ void BM_MainScene64Match(benchmark::State& state) {
 BENCHMARK(BM_MainScene64Match)
     ->Arg(2)
     ->Arg(11)
+    ->Arg(3)
+    ->Arg(7)
+    ->Arg(19)
     ->Iterations(1)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();
