@@ -105,6 +105,11 @@ public:
         CollectInChildren<T>(out, includeInactive);
         return out;
     }
+    // The same, appended to `out` (a kept vector takes no fresh memory).
+    template <class T>
+    void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
+        CollectInChildren<T>(out, includeInactive);
+    }
     // Searches this object, then its ancestors.
     template <class T>
     T* GetComponentInParent() const {
@@ -147,8 +152,9 @@ private:
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !_activeInHierarchy)
             return;
-        for (T* t : GetComponents<T>())
-            out.push_back(t);
+        for (const auto& c : _components)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroyedNow())
+                out.push_back(t);
         for (Transform* child : _transform->children())
             child->gameObject().CollectInChildren<T>(out, includeInactive);
     }

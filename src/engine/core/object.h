@@ -3,15 +3,25 @@
 // Main thread only: the liveness count is deliberately not atomic.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <type_traits>
+
+#include "engine/core/slab_pool.h"
 
 namespace engine {
 
 // Shared between an object and the references to it; outlives the object while referenced.
+// Blocks come from a free list, so referencing a new object in play (a pick-up touched, a tween's
+// target) takes no fresh memory once as many have been made as ever lived at once.
 struct AliveBlock {
     uint32_t refs = 1;
     bool alive = true;
+
+    static void* operator new(std::size_t size) { return PoolOf<AliveBlock, 8>().Allocate(size); }
+    static void operator delete(void* p, std::size_t size) {
+        PoolOf<AliveBlock, 8>().Release(p, size);
+    }
 
     void Retain() { ++refs; }
     void Release() {

@@ -269,6 +269,7 @@ private:
     void BodyChanged(Rigidbody& rb);
     // Colliders of `go` whose attachment may have changed with a body coming or going.
     void RefreshAttachments(GameObject& go);
+    std::vector<Collider*> _attachScratch;  // RefreshAttachments's list, kept for its memory
     // Keeps a solid collider's Bullet role (part of its body, or a static object) in line.
     void UpdateSolidRole(Slot s);
     void MarkOwnBodyDirty(Slot s);

@@ -117,7 +117,9 @@ void PhysicsWorld::MarkBodyDirty(Body& b) {
 }
 
 void PhysicsWorld::RefreshAttachments(GameObject& go) {
-    for (Collider* c : go.GetComponentsInChildren<Collider>(true)) {
+    _attachScratch.clear();
+    go.GetComponentsInChildren<Collider>(_attachScratch, true);
+    for (Collider* c : _attachScratch) {
         if (c->_world != this || c->_slot == kNoSlot)
             continue;
         Rigidbody* attached = c->attachedRigidbody();

@@ -29,11 +29,11 @@ TweenHandle Start(float duration, PropertyTween::Starter starter, const Object* 
 
 // Transform tweens reach the transform through its object each step, since the object may swap
 // its transform for a derived kind while the tween runs.
-TweenHandle StartOn(Transform& t, float duration,
-                    std::function<PropertyTween::Applier(GameObject&)> starter) {
+template <class F>
+TweenHandle StartOn(Transform& t, float duration, F starter) {
     GameObject* go = &t.gameObject();
     return Start(
-        duration, [go, starter = std::move(starter)] { return starter(*go); }, go);
+        duration, [go, starter = std::move(starter)]() mutable { return starter(*go); }, go);
 }
 
 // Spherical interpolation the shortest way round, not clamped, so that back curves overshoot.
@@ -200,9 +200,11 @@ TweenHandle Tween::To(const Object* target, std::function<float()> getter,
                       std::function<void(float)> setter, float to, float duration) {
     return Start(
         duration,
-        [getter = std::move(getter), setter = std::move(setter), to]() -> PropertyTween::Applier {
+        [getter = std::move(getter), setter = std::move(setter),
+         to]() mutable -> PropertyTween::Applier {
             const float from = getter();
-            return [setter, from, to](float e) { setter(from + (to - from) * e); };
+            return
+                [setter = std::move(setter), from, to](float e) { setter(from + (to - from) * e); };
         },
         target);
 }
@@ -212,9 +214,11 @@ TweenHandle Tween::To(const Object* target, std::function<Vector3()> getter,
                       float duration) {
     return Start(
         duration,
-        [getter = std::move(getter), setter = std::move(setter), to]() -> PropertyTween::Applier {
+        [getter = std::move(getter), setter = std::move(setter),
+         to]() mutable -> PropertyTween::Applier {
             const Vector3 from = getter();
-            return [setter, from, to](float e) { setter(from + (to - from) * e); };
+            return
+                [setter = std::move(setter), from, to](float e) { setter(from + (to - from) * e); };
         },
         target);
 }
@@ -223,9 +227,10 @@ TweenHandle Tween::To(const Object* target, std::function<int()> getter,
                       std::function<void(int)> setter, int to, float duration) {
     return Start(
         duration,
-        [getter = std::move(getter), setter = std::move(setter), to]() -> PropertyTween::Applier {
+        [getter = std::move(getter), setter = std::move(setter),
+         to]() mutable -> PropertyTween::Applier {
             const int from = getter();
-            return [setter, from, to](float e) {
+            return [setter = std::move(setter), from, to](float e) {
                 const double v = from + (static_cast<double>(to) - from) * e;
                 setter(static_cast<int>(std::lround(v)));
             };
@@ -244,9 +249,11 @@ TweenHandle Tween::Color(const Object* target, std::function<engine::Color()> ge
                          float duration) {
     return Start(
         duration,
-        [getter = std::move(getter), setter = std::move(setter), to]() -> PropertyTween::Applier {
+        [getter = std::move(getter), setter = std::move(setter),
+         to]() mutable -> PropertyTween::Applier {
             const engine::Color from = getter();
-            return [setter, from, to](float e) { setter(from + (to - from) * e); };
+            return
+                [setter = std::move(setter), from, to](float e) { setter(from + (to - from) * e); };
         },
         target);
 }
@@ -257,14 +264,15 @@ TweenHandle Tween::Fade(const Object* target, std::function<engine::Color()> get
     return Start(
         duration,
         [getter = std::move(getter), setter = std::move(setter),
-         toAlpha]() -> PropertyTween::Applier {
+         toAlpha]() mutable -> PropertyTween::Applier {
             const float from = getter().a;
             // The colour is read again at each step so that only the alpha is the tween's.
-            return [getter, setter, from, toAlpha](float e) {
-                engine::Color c = getter();
-                c.a = from + (toAlpha - from) * e;
-                setter(c);
-            };
+            return
+                [getter = std::move(getter), setter = std::move(setter), from, toAlpha](float e) {
+                    engine::Color c = getter();
+                    c.a = from + (toAlpha - from) * e;
+                    setter(c);
+                };
         },
         target);
 }

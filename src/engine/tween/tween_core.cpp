@@ -4,7 +4,17 @@
 #include <cassert>
 #include <limits>
 
+#include "engine/core/slab_pool.h"
+
 namespace engine {
+
+void* TweenCore::operator new(std::size_t size) {
+    return PoolOf<TweenCore, 64>().Allocate(size);
+}
+
+void TweenCore::operator delete(void* p, std::size_t size) {
+    PoolOf<TweenCore, 64>().Release(p, size);
+}
 
 // ---- TweenCore ----------------------------------------------------------------------------------
 

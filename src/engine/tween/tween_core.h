@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "engine/core/object.h"
+#include "engine/core/slab_pool.h"
+#include "engine/core/small_function.h"
 #include "engine/tween/ease.h"
 
 namespace engine {
@@ -18,6 +20,9 @@ public:
     virtual ~TweenCore() = default;
     TweenCore(const TweenCore&) = delete;
     TweenCore& operator=(const TweenCore&) = delete;
+    // Tweens come and go by the dozen in play: they live in a free list, not on the heap.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size);
 
     // Moves the timeline forward to `time` seconds after the tween was started (its delay
     // included), setting values and running callbacks on the way. With `finishing` it jumps to
@@ -77,11 +82,13 @@ private:
 };
 
 // A tween of one property: on start it reads where the property is and returns an applier that
-// sets it for an eased progress (which the back curves take outside 0..1).
+// sets it for an eased progress (which the back curves take outside 0..1). Both are held in
+// place (the library's own fit), and the starter runs once, so it may move what it holds into
+// the applier.
 class PropertyTween final : public TweenCore {
 public:
-    using Applier = std::function<void(float eased)>;
-    using Starter = std::function<Applier()>;
+    using Applier = SmallFunction<void(float eased), 80>;
+    using Starter = SmallFunction<Applier(), 96>;
 
     PropertyTween(float duration, Starter starter);
 
@@ -112,15 +119,17 @@ public:
     void Goto(double time, bool finishing) override;
     double Span() const override { return static_cast<double>(delay) + Duration(); }
 
-    const std::vector<TweenCore*>& children() const { return _children; }
+    // Pooled, as the sequences themselves are.
+    using Children = std::vector<TweenCore*, SlabAllocator<TweenCore*, SequenceCore>>;
+    const Children& children() const { return _children; }
 
 private:
     struct Item {
         double start;
         TweenCore* tween;
     };
-    std::vector<Item> _items;  // by start time, then by insertion
-    std::vector<TweenCore*> _children;
+    std::vector<Item, SlabAllocator<Item, SequenceCore>> _items;  // by start time, then insertion
+    Children _children;
     double _lastStart = 0.0;
     double _intervalEnd = 0.0;
 };

@@ -16,7 +16,13 @@ bool HasAncestorLinkedTo(const TweenCore& tween, const void* target) {
 
 }  // namespace
 
-TweenManager::TweenManager() : _alive(std::make_shared<char>(0)) {}
+TweenManager::TweenManager() : _alive(std::make_shared<char>(0)) {
+    // Room for a big death's grow-in tweens at once, so that play never grows the tables.
+    constexpr size_t kTypicalPeak = 1024;
+    _slots.reserve(kTypicalPeak);
+    _freeSlots.reserve(kTypicalPeak);
+    _topLevel.reserve(kTypicalPeak);
+}
 
 TweenManager::~TweenManager() {
     // Handles read as empty from here on.
