@@ -94,11 +94,10 @@ void CharacterFace::LateUpdate() {
         part->SetLocalScale({s.x * (1.0f + q), s.y * (1.0f - q), s.z * (1.0f + q)});
         if (flashing || _wasFlashing)
             if (auto* r = part->gameObject().GetComponent<engine::MeshRenderer>()) {
-                engine::MaterialPropertyBlock block;
-                r->GetPropertyBlock(block);
+                r->GetPropertyBlock(_block);
                 const float v = 1.0f + 0.9f * _flash;
-                block.SetColor("_Color", engine::Color(v, v, v, 1.0f));
-                r->SetPropertyBlock(block);
+                _block.SetColor("_Color", engine::Color(v, v, v, 1.0f));
+                r->SetPropertyBlock(_block);
             }
     }
     _wasFlashing = flashing;

@@ -9,6 +9,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/render/material_property_block.h"
 
 namespace contestants {
 
@@ -47,6 +48,7 @@ private:
     int _lastScore = 0;
     bool _outlined = false, _phased = false, _wasFlashing = false;
     float _closed = 0.0f, _squash = 0.0f, _flash = 0.0f;
+    engine::MaterialPropertyBlock _block;  // the flash's overrides, kept for their memory
 };
 
 }  // namespace contestants

@@ -61,10 +61,16 @@ void GameObject::RefreshActivation() {
             c.RefreshEnabledState();
         }
     }
-    // Copy: a hook may reparent children.
-    const std::vector<Transform*> children = _transform->children();
-    for (Transform* child : children)
-        child->gameObject().RefreshActivation();
+    // Copy: a hook may reparent children. The copies share one kept stack: each call lists its
+    // children on top and takes them off again, and deeper calls only add above its part.
+    static std::vector<Transform*> copies;  // main thread only, like the scene
+    const std::vector<Transform*>& children = _transform->children();
+    const size_t base = copies.size();
+    copies.insert(copies.end(), children.begin(), children.end());
+    const size_t end = copies.size();
+    for (size_t i = base; i < end; ++i)
+        copies[i]->gameObject().RefreshActivation();
+    copies.resize(base);
 }
 
 void GameObject::AttachComponent(std::unique_ptr<Component> c, unsigned hookMask) {

@@ -55,6 +55,9 @@ const std::vector<ParticleSystem*>& ParticleSystem::allSystems() {
 void ParticleSystem::OnEnable() {
     if (std::find(Registry().begin(), Registry().end(), this) == Registry().end())
         Registry().push_back(this);
+    // Room for a burst before the first one: a pooled system is enabled once when it is made,
+    // during loading, and then plays in the match without growing.
+    _particles.reserve(static_cast<size_t>(std::max(burstCount, 0)));
     if (main.playOnAwake)
         Play();
 }
@@ -65,6 +68,7 @@ void ParticleSystem::OnDisable() {
 
 void ParticleSystem::Play() {
     _particles.clear();
+    _particles.reserve(static_cast<size_t>(std::max(burstCount, 0)));
     _elapsed = 0.0f;
     _playing = true;
     const Vector3 origin = transform().position();

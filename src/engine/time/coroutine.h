@@ -8,6 +8,7 @@
 #else
 #include <experimental/coroutine>  // older libc++ (the browser toolchain's) has only this one
 #endif
+#include <cstddef>
 #include <exception>
 #include <functional>
 #include <utility>
@@ -56,6 +57,10 @@ public:
         void return_void() {}
         // A routine that throws is a programmer's error: stop the game loudly.
         void unhandled_exception() { std::terminate(); }
+        // Routines start by the dozen in play (a burst's clean-up each): their frames come from
+        // a free list, not the heap.
+        static void* operator new(std::size_t size);
+        static void operator delete(void* p, std::size_t size);
 
         coro::suspend_always await_transform(WaitForSeconds w);
         coro::suspend_always await_transform(WaitForSecondsRealtime w);

@@ -4,6 +4,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
+#include "engine/core/slab_pool.h"
 #include "engine/time/time.h"
 
 namespace engine {
@@ -37,6 +38,14 @@ coro::suspend_always Coroutine::promise_type::await_transform(WaitUntil w) {
     wait = WaitKind::Until;
     condition = std::move(w.condition);
     return {};
+}
+
+void* Coroutine::promise_type::operator new(std::size_t size) {
+    return PoolOf<Coroutine, 64>().Allocate(size);
+}
+
+void Coroutine::promise_type::operator delete(void* p, std::size_t size) {
+    PoolOf<Coroutine, 64>().Release(p, size);
 }
 
 Scheduler::~Scheduler() {
@@ -161,7 +170,8 @@ void Scheduler::RunFrame() {
 
     // Timed invocations in due order; ones scheduled by these calls wait for a later frame
     // unless already due.
-    std::vector<uint64_t> dueIds;
+    std::vector<uint64_t>& dueIds = _dueIds;
+    dueIds.clear();
     for (const Invocation& inv : _invocations)
         if (!inv.cancelled && now + kTimeEpsilon >= inv.due)
             dueIds.push_back(inv.id);
@@ -181,10 +191,14 @@ void Scheduler::RunFrame() {
             it->cancelled = true;
             continue;
         }
-        std::function<void()> call = it->call;
+        // Out of the list first: the call may add invocations and move the list. A one-off's
+        // call is moved out (it runs no more), a repeating one's copied.
+        std::function<void()> call;
         if (it->rate > 0.0f) {
+            call = it->call;
             it->due += it->rate;
         } else {
+            call = std::move(it->call);
             it->cancelled = true;
         }
         call();

@@ -63,6 +63,7 @@ private:
     };
     std::vector<Routine> _routines;
     std::vector<Invocation> _invocations;
+    std::vector<uint64_t> _dueIds;  // RunFrame's list of due invocations, kept for its memory
     uint64_t _nextId = 1;
 
     // Resumes routine `index` once; false when it has finished or was stopped.
