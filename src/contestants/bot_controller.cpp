@@ -23,6 +23,11 @@ using match::GameManager;
 void BotController::Awake() {
     _character = GetComponent<Character>();
     _collectableLayerMask = engine::LayerMask::GetMask({"Collectable"});
+    // Room for a crowded look-ahead and search from the start, so that play does not grow them.
+    constexpr size_t kRoom = 64;
+    _hits.reserve(kRoom);
+    _found.reserve(kRoom);
+    _candidates.reserve(kRoom);
     _pointToReach = transform().position();
 }
 
@@ -103,17 +108,20 @@ engine::Vector3 BotController::CheckCollectable() {
     if (_found.empty())
         return engine::Vector3(0.0f);
     _candidates.clear();
-    for (engine::Collider* col : _found)
-        _candidates.emplace_back(glm::distance(p, col->transform().position()), col);
+    for (size_t i = 0; i < _found.size(); ++i)
+        _candidates.push_back({glm::distance(p, _found[i]->transform().position()),
+                               static_cast<uint32_t>(i), _found[i]});
     // Nearest first. Distances within half a unit of each other may come in any order; comparing
     // rounded differences would say so but is not a valid ordering for a sort, so the exact
-    // distances decide, which is one of the orders allowed.
-    std::stable_sort(_candidates.begin(), _candidates.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    // distances decide, which is one of the orders allowed. Equal distances keep the search's
+    // order (a stable sort's), through the index: an in-place sort needs no buffer.
+    std::sort(_candidates.begin(), _candidates.end(), [](const Candidate& a, const Candidate& b) {
+        return a.distance != b.distance ? a.distance < b.distance : a.order < b.order;
+    });
     const float coeff = _profile.Appetite >= 0.0f
                             ? _profile.Appetite
                             : GameManager::Constants().IACheckTargetRandomCoeff;
-    for (const auto& [distance, col] : _candidates) {
+    for (const auto& [distance, order, col] : _candidates) {
         if (distance < kMinPickupDistance)
             continue;
         if (InHomeTime() && !Claims(col->transform().position()))

@@ -88,7 +88,12 @@ private:
     // Reused query buffers: the look-ahead and the search allocate nothing once warm.
     std::vector<engine::RaycastHit> _hits;
     std::vector<engine::Collider*> _found;
-    std::vector<std::pair<float, engine::Collider*>> _candidates;
+    struct Candidate {
+        float distance;
+        uint32_t order;  // place in the search's results
+        engine::Collider* collider;
+    };
+    std::vector<Candidate> _candidates;
 };
 
 }  // namespace contestants

@@ -46,8 +46,10 @@ void ListenForTheRecord(match::MatchEvents& events) {
     });
     events.Subscribe<match::GameStarted>(
         [](const match::GameStarted&) { services::Analytics::GameStarted(); });
-    events.Subscribe<match::PlayStarted>(
-        [](const match::PlayStarted&) { EventLog::Write("play"); });
+    events.Subscribe<match::PlayStarted>([](const match::PlayStarted&) {
+        if (EventLog::isOpen())
+            EventLog::Write("play");
+    });
     // With where the pick-up lay, so that a log shows one taken twice.
     events.Subscribe<match::PickUpTaken>([](const match::PickUpTaken& e) {
         if (!EventLog::isOpen())
@@ -66,21 +68,27 @@ void ListenForTheRecord(match::MatchEvents& events) {
         EventLog::Write("score",
                         {{"id", e.who.PlayerID()}, {"score", e.score}, {"segments", segments}});
     });
+    // The fields are built only when a record is being written: play without one (the usual
+    // game) takes no memory for them.
     events.Subscribe<match::CutReceived>([](const match::CutReceived& e) {
+        if (!EventLog::isOpen())
+            return;
         EventLog::Write("cut", {{"victim", e.victim.PlayerID()},
                                 {"by", IdOrNull(e.by)},
                                 {"removed", e.removed},
                                 {"dropped", e.dropped}});
     });
     events.Subscribe<match::ScissorsPowerStarted>([](const match::ScissorsPowerStarted& e) {
-        EventLog::Write("scissors", {{"id", e.who.PlayerID()}, {"on", true}});
+        if (EventLog::isOpen())
+            EventLog::Write("scissors", {{"id", e.who.PlayerID()}, {"on", true}});
     });
     events.Subscribe<match::ScissorsPowerEnded>([](const match::ScissorsPowerEnded& e) {
-        if (e.wasOn)
+        if (e.wasOn && EventLog::isOpen())
             EventLog::Write("scissors", {{"id", e.who.PlayerID()}, {"on", false}});
     });
     events.Subscribe<match::ContestantOut>([](const match::ContestantOut& e) {
-        EventLog::Write("death", {{"id", e.who.PlayerID()}, {"by", IdOrNull(e.by)}});
+        if (EventLog::isOpen())
+            EventLog::Write("death", {{"id", e.who.PlayerID()}, {"by", IdOrNull(e.by)}});
     });
     events.Subscribe<match::GameFinished>([](const match::GameFinished& e) {
         EventLog::Write(
@@ -135,14 +143,20 @@ void ListenForTheScreens(match::MatchEvents& events, ui::UIManager& screens) {
     events.Subscribe<match::PlayerReady>([ui](const match::PlayerReady&) { ui->OnLoad(); });
     events.Subscribe<match::PlayStarted>([ui](const match::PlayStarted&) { ui->GameStart(); });
     events.Subscribe<match::ScoreChanged>([ui](const match::ScoreChanged&) { ui->UpdateScore(); });
-    events.Subscribe<match::ContestantOut>([ui](const match::ContestantOut& e) {
-        ui->SetArrow(e.who.PlayerID(), false);
-        // A bot's fall is news; the player's own is told by the game-over panel.
-        if (e.who.IsIA() && e.by)
-            ui->ShowNotice(e.by->IsIA()
-                               ? e.who.Pseudo() + " is out on " + e.by->Pseudo() + "'s hair"
-                               : e.who.Pseudo() + " is out!");
-    });
+    // The notice is written into one kept string, so a fall in play takes no fresh memory.
+    events.Subscribe<match::ContestantOut>(
+        [ui, line = std::string()](const match::ContestantOut& e) mutable {
+            ui->SetArrow(e.who.PlayerID(), false);
+            // A bot's fall is news; the player's own is told by the game-over panel.
+            if (!e.who.IsIA() || !e.by)
+                return;
+            line.assign(e.who.Pseudo());
+            if (e.by->IsIA())
+                line.append(" is out on ").append(e.by->Pseudo()).append("'s hair");
+            else
+                line.append(" is out!");
+            ui->ShowNotice(line);
+        });
     events.Subscribe<match::ResultsShown>(
         [ui](const match::ResultsShown& e) { ui->GameOver(e.success, e.score, e.best, e.rank); });
 }

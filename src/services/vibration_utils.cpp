@@ -27,31 +27,41 @@ const char* ToString(VibrationType type) {
     return "Unknown";
 }
 
-engine::HapticPattern VibrationUtils::Pattern(VibrationType type) {
+const engine::HapticPattern& VibrationUtils::Pattern(VibrationType type) {
     using P = engine::HapticPulse;
-    // A tick is the light motor alone; the heavy one joins as the request grows.
+    // A tick is the light motor alone; the heavy one joins as the request grows. Made once, so
+    // that a request in play copies nothing.
+    static const engine::HapticPattern kExtraSmall{P{0, 18, 0.0f, 0.25f}};
+    static const engine::HapticPattern kLight{P{0, 35, 0.15f, 0.4f}};
+    static const engine::HapticPattern kMedium{P{0, 60, 0.4f, 0.6f}};
+    static const engine::HapticPattern kStrong{P{0, 180, 1.0f, 1.0f}};
+    static const engine::HapticPattern kDouble{P{0, 50, 0.45f, 0.65f}, P{120, 50, 0.45f, 0.65f}};
+    static const engine::HapticPattern kDoubleLight{P{0, 30, 0.15f, 0.4f}, P{100, 30, 0.15f, 0.4f}};
+    static const engine::HapticPattern kTriple{P{0, 40, 0.4f, 0.6f}, P{100, 40, 0.4f, 0.6f},
+                                               P{200, 40, 0.4f, 0.6f}};
     switch (type) {
         case VibrationType::ExtraSmall:
-            return {P{0, 18, 0.0f, 0.25f}};
+            return kExtraSmall;
         case VibrationType::Light:
-            return {P{0, 35, 0.15f, 0.4f}};
+            return kLight;
         case VibrationType::Medium:
-            return {P{0, 60, 0.4f, 0.6f}};
+            return kMedium;
         case VibrationType::Strong:
-            return {P{0, 180, 1.0f, 1.0f}};
+            return kStrong;
         case VibrationType::Double:
-            return {P{0, 50, 0.45f, 0.65f}, P{120, 50, 0.45f, 0.65f}};
+            return kDouble;
         case VibrationType::DoubleLight:
-            return {P{0, 30, 0.15f, 0.4f}, P{100, 30, 0.15f, 0.4f}};
+            return kDoubleLight;
         case VibrationType::Triple:
-            return {P{0, 40, 0.4f, 0.6f}, P{100, 40, 0.4f, 0.6f}, P{200, 40, 0.4f, 0.6f}};
+            return kTriple;
     }
-    return {P{0, 60, 0.4f, 0.6f}};
+    return kMedium;
 }
 
 void VibrationUtils::Vibrate(VibrationType type) {
     engine::Log::Debug("vibration requested: {}", ToString(type));
-    EventLog::Write("vibration", {{"type", ToString(type)}});
+    if (EventLog::isOpen())
+        EventLog::Write("vibration", {{"type", ToString(type)}});
     engine::Haptics::Play(Pattern(type));
 }
 

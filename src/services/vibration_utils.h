@@ -27,7 +27,7 @@ public:
     // Any type is accepted: logged at debug level, reported to the event log and played.
     static void Vibrate(VibrationType type = VibrationType::Medium);
     // The pulses a type plays.
-    static engine::HapticPattern Pattern(VibrationType type);
+    static const engine::HapticPattern& Pattern(VibrationType type);
     // Off: no request reaches the device (the "vibration_on" setting).
     static void SetEnabled(bool on);
     // The device's standard vibration, once.

@@ -42,7 +42,8 @@ void ShowRow(UIRealTimeRankingElement& row, const UIRealTimeRanking::GameRank& r
 }  // namespace
 
 void UIRealTimeRanking::UpdateRanking(const std::vector<contestants::Character*>& chars) {
-    std::vector<contestants::Character*> list(chars);
+    std::vector<contestants::Character*>& list = _list;
+    list.assign(chars.begin(), chars.end());
     std::erase_if(list, [](const contestants::Character* c) { return !c || c->IsDestroyedNow(); });
     std::erase_if(list, [](const contestants::Character* c) { return c->Died(); });
     // Nothing to rank: the rows keep what they showed.
@@ -54,7 +55,8 @@ void UIRealTimeRanking::UpdateRanking(const std::vector<contestants::Character*>
                   return a->Score() > b->Score();
               });
 
-    const std::vector<GameRank> ranks = ConvertToRanking(list);
+    std::vector<GameRank>& ranks = _ranks;
+    ConvertToRanking(list, ranks);
     if (ranks.empty())
         return;
 

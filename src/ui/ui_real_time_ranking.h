@@ -39,9 +39,15 @@ public:
     void SetDirty();
     // Rebuilds every row from `chars`; with no living contestant nothing changes.
     void UpdateRanking(const std::vector<contestants::Character*>& chars);
-    // Entry k describes the contestant at index k of `characters`.
-    virtual std::vector<GameRank> ConvertToRanking(
-        const std::vector<contestants::Character*>& characters) = 0;
+    // Entry k describes the contestant at index k of `characters`. Written over `ranks`, so that
+    // a rebuild into the last one's entries keeps their strings' memory.
+    virtual void ConvertToRanking(const std::vector<contestants::Character*>& characters,
+                                  std::vector<GameRank>& ranks) = 0;
+    std::vector<GameRank> ConvertToRanking(const std::vector<contestants::Character*>& characters) {
+        std::vector<GameRank> ranks;
+        ConvertToRanking(characters, ranks);
+        return ranks;
+    }
 
     void LateUpdate() override;
 
@@ -53,6 +59,9 @@ protected:
 
 private:
     bool _isDirty = false;
+    // A rebuild's living contestants and rows, kept for their memory.
+    std::vector<contestants::Character*> _list;
+    std::vector<GameRank> _ranks;
 };
 
 }  // namespace ui

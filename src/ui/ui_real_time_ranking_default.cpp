@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <string>
+
+#include <fmt/format.h>
 
 #include "contestants/character.h"
 #include "match/game_manager.h"
@@ -32,24 +35,24 @@ engine::Color UIRealTimeRankingDefault::RowShade(engine::Color color) {
     return color;
 }
 
-std::vector<UIRealTimeRanking::GameRank> UIRealTimeRankingDefault::ConvertToRanking(
-    const std::vector<contestants::Character*>& characters) {
+void UIRealTimeRankingDefault::ConvertToRanking(
+    const std::vector<contestants::Character*>& characters, std::vector<GameRank>& ranks) {
     const match::GameManager* gm = match::GameManager::Instance();
     // Without a match controller the local player is the first contestant, id 0.
     const int localID = gm ? gm->PlayerClientID() : 0;
 
-    std::vector<GameRank> ranks(characters.size());
+    ranks.resize(characters.size());
     for (size_t k = 0; k < characters.size(); ++k) {
         const contestants::Character& c = *characters[k];
         GameRank& r = ranks[k];
         r.points = c.Score();
-        r.content = std::to_string(c.Score()) + " - " + c.Pseudo();
+        r.content.clear();
+        fmt::format_to(std::back_inserter(r.content), "{} - {}", c.Score(), c.Pseudo());
         r.isLocalPlayer = c.PlayerID() == localID;
         r.textColor = engine::Color::white();
         r.swatchColor = c.Color();
         r.backgroundColor = r.isLocalPlayer ? RowShade(c.Color()) : testBGBot;
     }
-    return ranks;
 }
 
 }  // namespace ui

@@ -22,8 +22,9 @@ public:
     // opaque.
     static engine::Color RowShade(engine::Color color);
 
-    std::vector<GameRank> ConvertToRanking(
-        const std::vector<contestants::Character*>& characters) override;
+    using UIRealTimeRanking::ConvertToRanking;
+    void ConvertToRanking(const std::vector<contestants::Character*>& characters,
+                          std::vector<GameRank>& ranks) override;
 };
 
 }  // namespace ui

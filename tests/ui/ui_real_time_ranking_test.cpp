@@ -30,9 +30,11 @@ public:
     std::vector<Character*> contestants;
     int conversions = 0;
 
-    std::vector<GameRank> ConvertToRanking(const std::vector<Character*>& characters) override {
+    using UIRealTimeRankingDefault::ConvertToRanking;
+    void ConvertToRanking(const std::vector<Character*>& characters,
+                          std::vector<GameRank>& ranks) override {
         ++conversions;
-        return UIRealTimeRankingDefault::ConvertToRanking(characters);
+        UIRealTimeRankingDefault::ConvertToRanking(characters, ranks);
     }
 
 protected:

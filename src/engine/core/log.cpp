@@ -36,6 +36,11 @@ const char* Log::LevelName(LogLevel level) {
     return "?";
 }
 
+bool Log::Wanted(LogLevel level) {
+    const LogState& s = State();
+    return !s.captures.empty() || level >= s.minimum;
+}
+
 void Log::Write(LogLevel level, std::string_view text) {
     LogState& s = State();
     for (LogCapture* c : s.captures)

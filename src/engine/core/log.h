@@ -22,7 +22,9 @@ class Log {
 public:
     template <class... Args>
     static void Debug(fmt::format_string<Args...> f, Args&&... args) {
-        Write(LogLevel::Debug, fmt::format(f, std::forward<Args>(args)...));
+        // Routine chatter is dropped far more often than written: not even formatted then.
+        if (Wanted(LogLevel::Debug))
+            Write(LogLevel::Debug, fmt::format(f, std::forward<Args>(args)...));
     }
     template <class... Args>
     static void Info(fmt::format_string<Args...> f, Args&&... args) {
@@ -38,6 +40,8 @@ public:
     }
 
     static void Write(LogLevel level, std::string_view text);
+    // Whether a line at `level` goes anywhere: a capture, or past the minimum level.
+    static bool Wanted(LogLevel level);
 
     // Also write every line to `path`, through a temporary file beside it that CloseFile renames
     // over it (so a run replaces the last run's log). An empty path drops the file. False when

@@ -170,19 +170,16 @@ void Scheduler::RunFrame() {
 
     // Timed invocations in due order; ones scheduled by these calls wait for a later frame
     // unless already due.
-    std::vector<uint64_t>& dueIds = _dueIds;
-    dueIds.clear();
+    // Ids grow in the order invocations were made, which is also the list's order: sorting by
+    // due time and then id keeps equal times in list order, in place.
+    std::vector<std::pair<double, uint64_t>>& due = _due;
+    due.clear();
     for (const Invocation& inv : _invocations)
         if (!inv.cancelled && now + kTimeEpsilon >= inv.due)
-            dueIds.push_back(inv.id);
-    std::stable_sort(dueIds.begin(), dueIds.end(), [this](uint64_t a, uint64_t b) {
-        auto find = [this](uint64_t id) {
-            return std::find_if(_invocations.begin(), _invocations.end(),
-                                [id](const Invocation& x) { return x.id == id; });
-        };
-        return find(a)->due < find(b)->due;
-    });
-    for (uint64_t id : dueIds) {
+            due.push_back({inv.due, inv.id});
+    std::sort(due.begin(), due.end());
+    for (const auto& entry : due) {
+        const uint64_t id = entry.second;
         auto it = std::find_if(_invocations.begin(), _invocations.end(),
                                [id](const Invocation& x) { return x.id == id; });
         if (it == _invocations.end() || it->cancelled)

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/core/object.h"
@@ -63,7 +64,8 @@ private:
     };
     std::vector<Routine> _routines;
     std::vector<Invocation> _invocations;
-    std::vector<uint64_t> _dueIds;  // RunFrame's list of due invocations, kept for its memory
+    // RunFrame's due invocations (due time, id), kept for its memory.
+    std::vector<std::pair<double, uint64_t>> _due;
     uint64_t _nextId = 1;
 
     // Resumes routine `index` once; false when it has finished or was stopped.

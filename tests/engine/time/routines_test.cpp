@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/scene.h"
 #include "engine/time/coroutine.h"
+#include "engine/time/scheduler.h"
 #include "scene_fixture.h"
 
 namespace engine {
@@ -171,6 +173,19 @@ TEST_F(RoutinesTest, InvocationsOutliveDeactivationButNotDestruction) {
     scene().Destroy(w->gameObject());
     StepFrames(3);
     EXPECT_TRUE(g_log.empty());
+}
+
+// Invocations due in the same frame run by due time, and those due at the same time in the order
+// they were asked for, whatever order the list holds them in.
+TEST_F(RoutinesTest, InvocationsDueTogetherRunByDueTimeThenInTheOrderMade) {
+    Scheduler& s = scene().engine().scheduler();
+    for (const auto& [name, delay] : std::vector<std::pair<std::string, float>>{
+             {"c", 0.06f}, {"a1", 0.04f}, {"b", 0.05f}, {"a2", 0.04f}, {"a3", 0.04f}})
+        s.Invoke(
+            *w, name, [name = name] { Record(name); }, delay, 0.0f);
+    StepFrames(2);  // t = 0.067: every one due in the second frame
+    EXPECT_EQ(Without("late"),
+              (std::vector<std::string>{"f2 a1", "f2 a2", "f2 a3", "f2 b", "f2 c"}));
 }
 
 TEST_F(RoutinesTest, RepeatingInvocationKeepsItsRate) {
