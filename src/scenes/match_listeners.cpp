@@ -91,9 +91,10 @@ void ListenForTheRecord(match::MatchEvents& events) {
             EventLog::Write("death", {{"id", e.who.PlayerID()}, {"by", IdOrNull(e.by)}});
     });
     events.Subscribe<match::GameFinished>([](const match::GameFinished& e) {
-        EventLog::Write(
-            "game_over",
-            {{"success", e.success}, {"score", e.score}, {"best", e.best}, {"rank", e.rank}});
+        if (EventLog::isOpen())
+            EventLog::Write(
+                "game_over",
+                {{"success", e.success}, {"score", e.score}, {"best", e.best}, {"rank", e.rank}});
         services::Analytics::GameFinished(static_cast<float>(e.score));
     });
 }

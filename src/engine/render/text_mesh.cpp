@@ -96,7 +96,9 @@ Matrix4x4 TextMesh::RenderMatrix(const Camera& camera) const {
 void TextMesh::Rebuild() {
     _dirty = false;
     Font& font = _font ? *_font : *Font::Default();
-    std::vector<GlyphQuad> quads;
+    // Kept between rebuilds (main thread only): a popup's new text lays out without new memory.
+    thread_local std::vector<GlyphQuad> quads;
+    quads.clear();
     TextLayoutSettings s;
     s.pixelSize = _fontSize;
     s.alignH = _alignment;
