@@ -294,6 +294,27 @@ def tap_to_start(dt, width, height):
     return dt.wait(logged("match_start"), 30)
 
 
+def last_best(dt):
+    """The best score of the event log's last game over (0 before any)."""
+    log = dt.eval(EVENTS) or ""
+    # The best is the score at the game over (a cut can take it below the match's highest).
+    overs = [json.loads(l) for l in log.splitlines() if '"event":"game_over"' in l]
+    return overs[-1].get("best", 0) if overs else 0
+
+
+def play_again(dt, width, height, match):
+    """Taps the game-over panel's PLAY AGAIN, then the home screen, until the `match`-th match
+    has started; then waits for its game over. Whether it got there."""
+    started = f"{EVENTS}.split('match_start').length > {match}"
+    finished = f"{EVENTS}.split('analytics_game_finished').length > {match}"
+    # The button sits where a tap also starts a match from the home screen.
+    for _ in range(30):
+        dt.tap(width / 2, height * 0.74)
+        if dt.wait(started, 1):
+            return bool(dt.wait(finished, 240))
+    return False
+
+
 def desktop_picture(native, work, width, height, frames):
     path = os.path.join(work, "desktop-home.png")
     subprocess.run([native, "--window", f"{width}x{height}", "--frames", str(frames), "--screenshot",
@@ -387,11 +408,14 @@ def browser_runs(build, native, work):
         dt.eval("window.taStepsPerRefresh = 6; 1")
         check(bool(dt.wait(logged("analytics_game_finished"), 240)),
               "the autopilot reaches the game over")
-        # The game keeps the best score when a match ends above it.
-        log = dt.eval(EVENTS) or ""
-        # The best is the score at the game over (a cut can take it below the match's highest).
-        overs = [json.loads(l) for l in log.splitlines() if '"event":"game_over"' in l]
-        best_score = overs[0].get("best", 0) if overs else 0
+        # The game keeps the best score when a match ends above it. Play runs on real time, so the
+        # player can run into hair before its first pick-up and end on 0, which stores nothing:
+        # then PLAY AGAIN plays another match, up to three in all.
+        best_score = last_best(dt)
+        for match in range(2, 4):
+            if best_score > 0 or not play_again(dt, width, height, match):
+                break
+            best_score = last_best(dt)
         best = dt.eval("localStorage.getItem('tangle-arena/settings.db') || ''")
         entry = f"1 {'best_score'.encode().hex()} {best_score}\n"
         check(best_score > 0 and entry in best, "the best score is stored at the game over",
