@@ -1,5 +1,5 @@
-// Heap allocations of frames of play in the main scene (the shipped tuning, seeded), counted by a
-// replacement of the global allocator that lives in this benchmark alone: headless, and with the
+// Heap allocations of frames of play in the main scene (the shipped tuning, seeded), counted by the
+// benchmarks' counting allocator: headless, and with the
 // render list built every frame (the counting backend stands in for GL), and with the canvases'
 // draw list and text layout as the window draws them too. The baseline in the same
 // run is the first second of play, whose frames still make what later frames reuse.
@@ -39,10 +39,10 @@
 #include "engine/render/render_system.h"
 #include "scenes/game_setup.h"
 #include "scenes/main_scene.h"
+#include "support/counting_new.h"
 
 namespace {
 
-std::atomic<long> g_allocations{0};
 bool g_counting = false;
 bool g_tracing = false;
 constexpr int kDepth = 24;
@@ -56,75 +56,24 @@ std::vector<Record>* g_records = nullptr;
 int g_frame = 0;
 
 void Note() {
-    if (!g_counting)
-        return;
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (!g_tracing || g_records->size() == g_records->capacity())
+    if (!g_counting || !g_tracing || g_records->size() == g_records->capacity())
         return;
     g_tracing = false;  // the unwinder may allocate the first time
-    void* frames[kDepth + 2] = {};
-    const int n = backtrace(frames, kDepth + 2);
+    // The chain starts at operator new's caller: past this hook, the allocator's own note and
+    // operator new.
+    constexpr int kSkipped = 3;
+    void* frames[kDepth + kSkipped] = {};
+    const int n = backtrace(frames, kDepth + kSkipped);
     Record r;
     r.frame = g_frame;
-    for (int i = 2; i < n && i - 2 < kDepth; ++i)
-        r.chain[static_cast<size_t>(i - 2)] = frames[i];
+    for (int i = kSkipped; i < n && i - kSkipped < kDepth; ++i)
+        r.chain[static_cast<size_t>(i - kSkipped)] = frames[i];
     g_records->push_back(r);
     g_tracing = true;
 }
 
-}  // namespace
-
-// This file is the allocator: its delete frees what its new took from malloc.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size) {
-    Note();
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-    Note();
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void* operator new(std::size_t size, std::align_val_t align) {
-    Note();
-    const auto a = static_cast<std::size_t>(align);
-    if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a))
-        return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size, std::align_val_t align) {
-    return operator new(size, align);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
-}
-
-namespace {
+// Installed before main, so the hook sees every allocation the benchmark makes.
+const bool kHooked = (bench::SetAllocationHook(&Note), true);
 
 constexpr float kFrameTime = 1.0f / 30.0f;
 
@@ -139,12 +88,12 @@ Counts CountFrames(engine::Engine& eng, int frames) {
     c.least = -1;
     long total = 0;
     for (int i = 0; i < frames; ++i) {
-        const long before = g_allocations.load();
+        const long before = bench::Allocations();
         g_frame = i;
         g_counting = true;
         eng.Frame(kFrameTime);
         g_counting = false;
-        const long n = g_allocations.load() - before;
+        const long n = bench::Allocations() - before;
         total += n;
         c.least = c.least < 0 ? n : std::min(c.least, n);
         c.zeroFrames += n == 0 ? 1 : 0;

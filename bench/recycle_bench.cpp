@@ -2,10 +2,9 @@
 // longest hair of a 64-contestant match), made from parked pick-ups that were taken earlier
 // (recycled) or built from the template (built, the baseline, measured in the same iteration).
 // Reported for each: the drop's time and heap allocations per pick-up, and the next frame (the
-// new pick-ups start, take their bodies and slide). Heap allocations are counted by a
-// replacement of the global allocator that lives in this benchmark alone; with TA_ALLOC_SITES set,
-// the call chains of a recycled drop's allocations are printed as module+offset lines
-// (addr2line -f -C -e MODULE OFFSET names them).
+// new pick-ups start, take their bodies and slide). Heap allocations are counted by the
+// benchmarks' counting allocator; with TA_ALLOC_SITES set, the call chains of a recycled drop's
+// allocations are printed as module+offset lines (addr2line -f -C -e MODULE OFFSET names them).
 #include <benchmark/benchmark.h>
 #include <execinfo.h>
 
@@ -28,76 +27,25 @@
 #include "match/spawn_manager.h"
 #include "scenes/arena_scene.h"
 #include "scenes/prefabs.h"
+#include "support/counting_new.h"
 
 namespace {
 
-std::atomic<long> g_allocations{0};
 bool g_counting = false;
 bool g_tracing = false;
 
 void Note() {
-    if (!g_counting)
-        return;
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (!g_tracing)
+    if (!g_counting || !g_tracing)
         return;
     g_tracing = false;
-    void* frames[8] = {};
-    const int n = backtrace(frames, 8);
+    void* frames[10] = {};
+    const int n = backtrace(frames, 10);
     backtrace_symbols_fd(frames, n, 2);
     g_tracing = true;
 }
 
-}  // namespace
-
-// This file is the allocator: its delete frees what its new took from malloc.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size) {
-    Note();
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-    return operator new(size);
-}
-void* operator new(std::size_t size, std::align_val_t align) {
-    Note();
-    const auto a = static_cast<std::size_t>(align);
-    if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a))
-        return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size, std::align_val_t align) {
-    return operator new(size, align);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
-}
-
-namespace {
+// Installed before main, so the hook sees every allocation the benchmark makes.
+const bool kHooked = (bench::SetAllocationHook(&Note), true);
 
 constexpr float kFrameTime = 1.0f / 30.0f;
 constexpr size_t kDropped = 1150;
@@ -149,13 +97,13 @@ struct Arena {
         const size_t before = scene.FindObjectsOfType<items::Collectable>().size();
         const auto texture = spawner.Characters().at(1)->GetSkinTexture();
         Drop d;
-        const long allocations = g_allocations.load();
+        const long allocations = bench::Allocations();
         const auto t0 = std::chrono::steady_clock::now();
         g_counting = true;
         spawner.SpawnCollectables(lost, texture);
         g_counting = false;
         const auto t1 = std::chrono::steady_clock::now();
-        d.allocations = g_allocations.load() - allocations;
+        d.allocations = bench::Allocations() - allocations;
         d.ms = std::chrono::duration<double, std::milli>(t1 - t0).count();
         eng->Frame(kFrameTime);
         d.nextMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t1)
