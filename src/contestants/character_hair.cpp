@@ -387,10 +387,12 @@ void CharacterHair::OnDie() {
         match::SpawnManager::Instance()->SpawnCollectables(_hairList[0], _owner->GetSkinTexture());
     // Out of the physics and out of reach at once; the rest of their teardown is spread over
     // the next frames with their freeing: nothing watches a segment's end.
-    engine::Scene& scene = gameObject().scene();
-    for (auto& strand : _hairList)
-        for (Hair* h : strand)
-            scene.Shed(h->gameObject());
+    std::vector<engine::GameObject*> shed;
+    shed.reserve(_rows.size() * kStrandCount);
+    for (const auto& strand : _segments)
+        for (engine::Transform* t : strand)
+            shed.push_back(&t->gameObject());
+    gameObject().scene().Shed(shed);
     ClearStrands();
     for (engine::TubeRenderer* tube : _tubes)
         tube->SetPoints({});

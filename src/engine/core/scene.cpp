@@ -382,6 +382,37 @@ void Scene::Shed(GameObject& go) {
     _hasDead = true;
 }
 
+namespace {
+
+// Asks for the `bytes` from `p` on, a cache line at a time, without waiting for them.
+void ReadAhead(const void* p, size_t bytes) {
+    const char* c = static_cast<const char*>(p);
+    for (size_t at = 0; at < bytes; at += 64)
+        __builtin_prefetch(c + at);
+}
+
+}  // namespace
+
+void Scene::Shed(std::span<GameObject* const> objects) {
+    // Three stages, each on lines the one before brought in: the objects, then their component
+    // lists and transforms, then the components themselves.
+    constexpr size_t kObjects = 12, kLists = 6, kComponents = 3;
+    const size_t n = objects.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (i + kObjects < n)
+            ReadAhead(objects[i + kObjects], sizeof(GameObject));
+        if (i + kLists < n) {
+            const GameObject& g = *objects[i + kLists];
+            ReadAhead(g._components.data(), g._components.size() * sizeof(g._components[0]));
+            ReadAhead(g._transform.get(), sizeof(Transform));
+        }
+        if (i + kComponents < n)
+            for (const auto& c : objects[i + kComponents]->_components)
+                ReadAhead(c.get(), 128);
+        Shed(*objects[i]);
+    }
+}
+
 void Scene::FinishShed(GameObject& go) {
     go._shedPending = false;
     // Its routines stopped when it read as destroyed; this lets go of them.

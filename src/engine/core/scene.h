@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -72,6 +73,9 @@ public:
     // components' OnDisable and OnDestroy run later, just before they are freed, a budget a
     // frame. Only for objects whose OnDisable and OnDestroy nothing else relies on.
     void Shed(GameObject& go);
+    // Sheds each in turn, as Shed(go) would, reading a few objects ahead: a batch of thousands
+    // is bound by memory, and each object's own lines are then asked for before they are needed.
+    void Shed(std::span<GameObject* const> objects);
 
     // Recycling, for templates whose copies come and go by the hundred (see Prefab). A copy
     // marked with its template's key is parked by Destroy instead of freed: at the end of the
