@@ -1,5 +1,7 @@
 #include "engine/physics/collider_table.h"
 
+#include <algorithm>
+
 namespace engine::physics {
 
 // An array added to ColliderColumns but left out of All() would not grow with the others. Every
@@ -23,6 +25,26 @@ Slot ColliderTable::Add() {
     }
     ++_count;
     return s;
+}
+
+size_t ColliderTable::capacity() {
+    size_t least = _free.capacity();
+    std::apply([&least](auto&... column) { ((least = std::min(least, column.capacity())), ...); },
+               All());
+    return least;
+}
+
+bool ColliderTable::ReserveOne(size_t n) {
+    bool grown = false;
+    const auto grow = [&grown, n](auto& list) {
+        if (grown || list.capacity() >= n)
+            return;
+        list.reserve(n);
+        grown = true;
+    };
+    std::apply([&grow](auto&... column) { (grow(column), ...); }, All());
+    grow(_free);
+    return grown;
 }
 
 void ColliderTable::Remove(Slot s) {

@@ -78,6 +78,11 @@ public:
     size_t count() const { return _count; }
     // Slots in use or free: the length of every array.
     size_t size() const { return colliders.size(); }
+    // Slots every array (and the free list) holds before one of them must grow.
+    size_t capacity();
+    // Grows the first array (or the free list) that holds fewer than `n` slots to `n`; whether
+    // one did. One at a time, so growing the table can be spread over several frames.
+    bool ReserveOne(size_t n);
 
 private:
     void Reset(Slot s);

@@ -104,6 +104,29 @@ void PhysicsWorld::EndOfFrame() {
         ForgetEnded();
     if (_touched.size() > 1024 + _table.count() / 4)
         SyncColliders();
+    GrowAhead();
+}
+
+void PhysicsWorld::GrowAhead() {
+    // A big death registers a thousand pick-ups in one frame, before its hair's slots are freed.
+    // Growing every slot array then (copies, and fresh pages: milliseconds) would land on the
+    // match's costliest frame. Kept half as large again as in use, they grow ahead instead, one
+    // array at the end of each frame that added few slots.
+    constexpr size_t kSlack = 2048;
+    constexpr size_t kQuietFrame = 256;
+    const size_t size = _table.size();
+    const size_t added = size - std::min(size, _slotsAtFrameEnd);
+    _slotsAtFrameEnd = size;
+    if (added > kQuietFrame)
+        return;
+    if (_growTo == 0) {
+        const size_t wanted = size + size / 2 + kSlack;
+        if (_table.capacity() >= wanted && _grid.capacity() >= wanted)
+            return;
+        _growTo = 2 * size + kSlack;
+    }
+    if (!_table.ReserveOne(_growTo) && !_grid.ReserveOne(_growTo))
+        _growTo = 0;
 }
 
 void PhysicsWorld::SyncTransforms() {

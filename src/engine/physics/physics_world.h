@@ -120,6 +120,8 @@ public:
     // Every registered collider where the world last placed it, in creation order.
     void CollectDebugShapes(std::vector<DebugShape>& out) const;
     size_t colliderCount() const { return _table.count(); }
+    // Colliders the slot arrays hold before they must grow (see GrowAhead).
+    size_t colliderCapacity() { return std::min(_table.capacity(), _grid.capacity()); }
     size_t bodyCount() const { return _bodyCount; }
     // Pairs of colliders touching after the last step (triggers involved).
     size_t contactCount() const { return _previous.size(); }
@@ -150,7 +152,9 @@ private:
 
     // ---- Colliders (physics_world_colliders.cpp): the registry and its placement in the grid --
     physics::ColliderTable _table;
-    std::vector<Slot> _touched;  // registered or changed since the last sync
+    size_t _slotsAtFrameEnd = 0;  // the table's size at the last frame's end (GrowAhead)
+    size_t _growTo = 0;           // while the slot arrays grow ahead: the size they grow to
+    std::vector<Slot> _touched;   // registered or changed since the last sync
     // What the last RefreshTouched saw: how many entries of _touched, and _moves then.
     size_t _refreshed = 0;
     uint64_t _refreshedMoves = 0;
@@ -226,6 +230,8 @@ private:
         return physics::WorldShape::Sphere((b.min + b.max) * 0.5f, (b.max.x - b.min.x) * 0.5f);
     }
     void SyncColliders();
+    // At the end of a frame: grows the slot arrays while the room left is small.
+    void GrowAhead();
     // Places the touched colliders whose transforms changed since they were placed, so that a
     // query between syncs sees them where they are.
     void RefreshTouched();

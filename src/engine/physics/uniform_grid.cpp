@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <tuple>
 
 namespace engine::physics {
 namespace {
@@ -114,10 +115,31 @@ void UniformGrid::SetCellSize(float size) {
     }
 }
 
+size_t UniformGrid::capacity() const {
+    return std::min({_layer.capacity(), _where.capacity(), _cell.capacity(), _next.capacity(),
+                     _prev.capacity(), _memberPos.capacity(), _oversizePos.capacity(),
+                     _bounds.capacity()});
+}
+
+bool UniformGrid::ReserveOne(size_t n) {
+    bool grown = false;
+    const auto grow = [&grown, n](auto& list) {
+        if (grown || list.capacity() >= n)
+            return;
+        list.reserve(n);
+        grown = true;
+    };
+    std::apply([&grow](auto&... list) { (grow(list), ...); },
+               std::tie(_layer, _where, _cell, _next, _prev, _memberPos, _oversizePos, _bounds));
+    return grown;
+}
+
 void UniformGrid::Insert(uint32_t item, int layer, const Aabb& bounds) {
     assert(layer >= 0 && layer < kLayers);
     if (item >= _layer.size()) {
-        const size_t n = std::max<size_t>(item + 1, _layer.size() * 2);
+        // Only to the item: the vectors' capacity grows geometrically anyway, and the physics
+        // world reserves ahead, so no insert writes fresh values over a span it does not use.
+        const size_t n = item + 1;
         _layer.resize(n, -1);
         _where.resize(n, kDetached);
         _cell.resize(n, kEmptyKey);

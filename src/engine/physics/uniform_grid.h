@@ -114,6 +114,11 @@ public:
     void Clear();
 
     bool Contains(uint32_t item) const { return item < _layer.size() && _layer[item] >= 0; }
+    // Items the per-item arrays hold before one of them must grow.
+    size_t capacity() const;
+    // Grows the first per-item array that holds fewer than `n` items to `n`; whether one did
+    // (see ColliderTable::ReserveOne).
+    bool ReserveOne(size_t n);
     int LayerOf(uint32_t item) const { return _layer[item]; }
     const Aabb& BoundsOf(uint32_t item) const { return _bounds[item]; }
     // Number of items on `layer` (placed or not).

@@ -179,6 +179,34 @@ TEST_F(TriggersTest, AShedObjectLeavesThePhysicsAtOnceAsDestroyImmediateTakesIt)
 }
 
 // Destroys its object at the end of the frame and then moves it onto the body.
+// A big death registers its pick-ups all in one frame: the frames before must have left room, so
+// that frame never grows (and copies) the slot arrays.
+TEST_F(TriggersTest, TheSlotArraysGrowAtAFramesEndAheadOfABigDrop) {
+    auto drop = [&](int n, float z) {
+        for (int i = 0; i < n; ++i) {
+            const Vector3 at(0.5f * static_cast<float>(i % 100), 0,
+                             z + static_cast<float>(i / 100));
+            Sphere(Object("p", at, kCollectableLayer), 0.2f, true);
+        }
+    };
+    // Quiet frames grow the arrays one at a time.
+    const auto quietFrames = [&] {
+        for (int i = 0; i < 40; ++i)
+            Step();
+    };
+    drop(6000, 0);
+    quietFrames();
+    const size_t room = world().colliderCapacity();
+    EXPECT_GE(room, world().colliderCount() * 3 / 2);
+    drop(3000, 100);
+    EXPECT_EQ(world().colliderCount(), 9000u);
+    EXPECT_EQ(world().colliderCapacity(), room) << "grown in the frame of the drop";
+    Step();
+    EXPECT_EQ(world().colliderCapacity(), room) << "grown at the end of the drop's frame";
+    quietFrames();
+    EXPECT_GE(world().colliderCapacity(), 9000u * 3 / 2) << "not grown in the quiet frames after";
+}
+
 class LeaveAndTouch final : public Component {
 public:
     Vector3 target{0.0f};
