@@ -1,7 +1,5 @@
 #include "engine/physics/collider_table.h"
 
-#include <algorithm>
-
 namespace engine::physics {
 
 // An array added to ColliderColumns but left out of All() would not grow with the others. Every
@@ -28,23 +26,12 @@ Slot ColliderTable::Add() {
 }
 
 size_t ColliderTable::capacity() {
-    size_t least = _free.capacity();
-    std::apply([&least](auto&... column) { ((least = std::min(least, column.capacity())), ...); },
-               All());
-    return least;
+    return std::apply([this](auto&... column) { return LeastCapacity(_free, column...); }, All());
 }
 
 bool ColliderTable::ReserveOne(size_t n) {
-    bool grown = false;
-    const auto grow = [&grown, n](auto& list) {
-        if (grown || list.capacity() >= n)
-            return;
-        list.reserve(n);
-        grown = true;
-    };
-    std::apply([&grow](auto&... column) { (grow(column), ...); }, All());
-    grow(_free);
-    return grown;
+    return std::apply([this, n](auto&... column) { return ReserveFirstShort(n, column..., _free); },
+                      All());
 }
 
 void ColliderTable::Remove(Slot s) {

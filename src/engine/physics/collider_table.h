@@ -81,7 +81,7 @@ public:
     // Slots every array (and the free list) holds before one of them must grow.
     size_t capacity();
     // Grows the first array (or the free list) that holds fewer than `n` slots to `n`; whether
-    // one did. One at a time, so growing the table can be spread over several frames.
+    // one did (see ReserveFirstShort).
     bool ReserveOne(size_t n);
 
 private:

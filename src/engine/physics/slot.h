@@ -3,6 +3,7 @@
 // cookie, so one unsigned type serves all three without conversions.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace engine::physics {
@@ -10,5 +11,28 @@ namespace engine::physics {
 using Slot = uint32_t;
 // Not registered; also the end of a chain of colliders sharing a transform.
 inline constexpr Slot kNoSlot = 0xFFFFFFFFu;
+
+// The fewest slots any of `lists` (arrays indexed by slot) holds before it must grow.
+template <class First, class... Lists>
+size_t LeastCapacity(const First& first, const Lists&... lists) {
+    size_t least = first.capacity();
+    ((least = lists.capacity() < least ? lists.capacity() : least), ...);
+    return least;
+}
+
+// Grows the first of `lists` (arrays indexed by slot) that holds fewer than `n` to `n`; whether
+// one did. One array a call, so growing a table of them can be spread over several frames.
+template <class... Lists>
+bool ReserveFirstShort(size_t n, Lists&... lists) {
+    bool grown = false;
+    const auto grow = [&grown, n](auto& list) {
+        if (grown || list.capacity() >= n)
+            return;
+        list.reserve(n);
+        grown = true;
+    };
+    (grow(lists), ...);
+    return grown;
+}
 
 }  // namespace engine::physics

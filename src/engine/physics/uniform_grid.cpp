@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
-#include <tuple>
 
 namespace engine::physics {
 namespace {
@@ -116,22 +115,12 @@ void UniformGrid::SetCellSize(float size) {
 }
 
 size_t UniformGrid::capacity() const {
-    return std::min({_layer.capacity(), _where.capacity(), _cell.capacity(), _next.capacity(),
-                     _prev.capacity(), _memberPos.capacity(), _oversizePos.capacity(),
-                     _bounds.capacity()});
+    return LeastCapacity(_layer, _where, _cell, _next, _prev, _memberPos, _oversizePos, _bounds);
 }
 
 bool UniformGrid::ReserveOne(size_t n) {
-    bool grown = false;
-    const auto grow = [&grown, n](auto& list) {
-        if (grown || list.capacity() >= n)
-            return;
-        list.reserve(n);
-        grown = true;
-    };
-    std::apply([&grow](auto&... list) { (grow(list), ...); },
-               std::tie(_layer, _where, _cell, _next, _prev, _memberPos, _oversizePos, _bounds));
-    return grown;
+    return ReserveFirstShort(n, _layer, _where, _cell, _next, _prev, _memberPos, _oversizePos,
+                             _bounds);
 }
 
 void UniformGrid::Insert(uint32_t item, int layer, const Aabb& bounds) {

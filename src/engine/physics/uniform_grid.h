@@ -16,6 +16,7 @@
 
 #include "engine/core/float4.h"
 #include "engine/physics/shapes.h"
+#include "engine/physics/slot.h"
 
 namespace engine::physics {
 
@@ -116,8 +117,7 @@ public:
     bool Contains(uint32_t item) const { return item < _layer.size() && _layer[item] >= 0; }
     // Items the per-item arrays hold before one of them must grow.
     size_t capacity() const;
-    // Grows the first per-item array that holds fewer than `n` items to `n`; whether one did
-    // (see ColliderTable::ReserveOne).
+    // Grows the first per-item array that holds fewer than `n` items to `n`; whether one did.
     bool ReserveOne(size_t n);
     int LayerOf(uint32_t item) const { return _layer[item]; }
     const Aabb& BoundsOf(uint32_t item) const { return _bounds[item]; }
