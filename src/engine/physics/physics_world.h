@@ -250,6 +250,10 @@ private:
         // only move it by its velocity, so the step does that itself with the same float
         // operations, and Bullet never holds it. Its pose is then prePosition and preRotation.
         bool free = false;
+        // Kinematic with no solid part when it registered, and nothing changed since: its first
+        // step has no Bullet body to make and need not look at its object (a match's 18,000 hair
+        // segments, all in one step otherwise).
+        bool settled = false;
         bool asleep = false;  // a free body asleep, as Bullet would have put it to sleep
         float idle = 0.0f;    // seconds a free body has been slow with nothing waking it
         int layer = 0;

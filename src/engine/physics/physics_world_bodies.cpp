@@ -76,7 +76,14 @@ void PhysicsWorld::RegisterBody(Rigidbody& rb) {
     rb._slot = slot;
     MarkBodyDirty(b);
     ++_bodyCount;
-    RefreshAttachments(rb.gameObject());
+    GameObject& go = rb.gameObject();
+    RefreshAttachments(go);
+    // The colliders just listed are the only ones that could make it a part.
+    if (rb._isKinematic)
+        b.settled = std::none_of(_attachScratch.begin(), _attachScratch.end(), [&](Collider* c) {
+            return &c->gameObject() == &go && c->_world == this && c->_slot != kNoSlot &&
+                   !c->_isTrigger;
+        });
 }
 
 void PhysicsWorld::UnregisterBody(Rigidbody& rb, bool objectAlive) {
@@ -110,6 +117,7 @@ void PhysicsWorld::MarkOwnBodyDirty(Slot s) {
 
 void PhysicsWorld::MarkBodyDirty(Body& b) {
     b.dirty = true;
+    b.settled = false;
     if (!b.stepped) {
         b.stepped = true;
         _stepped.push_back(b.rb->_slot);
@@ -255,6 +263,13 @@ void PhysicsWorld::SyncBodies(float dt) {
     });
     for (size_t k = 0; k < _stepped.size(); ++k) {
         Body& b = _bodies[_stepped[k]];
+        if (b.settled) {
+            // What the rebuild below would leave: no Bullet body, and out at the next step.
+            b.settled = false;
+            b.dirty = false;
+            b.stamp = b.transform->changeStamp();
+            continue;
+        }
         Rigidbody& rb = *b.rb;
         if (!b.dirty && rb.gameObject().layer() != b.layer)
             b.dirty = true;
