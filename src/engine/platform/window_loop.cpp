@@ -141,7 +141,10 @@ RenderResult RunWindowLoop(Engine& engine, const WindowOptions& options, const R
         if (window->closeRequested() || engine.quitRequested())
             break;
         const double target = 1.0 / engine.targetFrameRate();
-        const float dt = static_cast<float>(frames == 0 || !run.pace ? target : start - last);
+        // As in the browser: a run of a fixed number of frames (a picture to compare) steps
+        // exactly the frame time, so that what it shows does not depend on the machine's speed.
+        const bool exact = frames == 0 || !run.pace || run.frames > 0;
+        const float dt = static_cast<float>(exact ? target : start - last);
         last = start;
         // A minimised window keeps the game running but draws nothing.
         engine.SetRendering(!window->minimized());
