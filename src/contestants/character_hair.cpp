@@ -222,6 +222,9 @@ bool CharacterHair::PrepareTubes(HairTubeOut& out, const HairChainWalk& walk) {
         const size_t n = t < _hairList.size() ? _hairList[t].size() : 0;
         out.counts[t] = n;
         out.even = out.even && n == _rows.size();
+        // The tube keeps room for as many points as the chain has rows, so that it takes new
+        // memory only when the chain does, and never at the build a camera's first sight asks.
+        _tubes[t]->Reserve(_rows.capacity() + 2);
         const std::span<engine::Vector3> points = _tubes[t]->ReplacePoints(n + 2);
         out.tail[t] = points.data() + (n ? n - 1 : 0);
         points[n] = out.Local({walk.px[t], walk.py[t], walk.pz[t]});
@@ -394,8 +397,9 @@ void CharacterHair::OnDie() {
             shed.push_back(&t->gameObject());
     gameObject().scene().Shed(shed);
     ClearStrands();
+    // A dead character never grows hair again: its tubes give their memory back.
     for (engine::TubeRenderer* tube : _tubes)
-        tube->SetPoints({});
+        tube->Release();
 }
 
 }  // namespace contestants

@@ -50,6 +50,17 @@ public:
         return _indices;
     }
     void Clear();
+    // Room for this many vertices and indices without new memory; the contents (and so the
+    // versions) stay as they are.
+    void Reserve(size_t vertices, size_t indices) {
+        _vertices.reserve(vertices);
+        _indices.reserve(indices);
+    }
+    // Clear, and gives back the lists' memory too.
+    void Release() {
+        std::vector<MeshVertex>().swap(MutableVertices());
+        std::vector<uint32_t>().swap(MutableIndices());
+    }
 
     uint32_t vertexVersion() const { return _vertexVersion; }
     uint32_t indexVersion() const { return _indexVersion; }

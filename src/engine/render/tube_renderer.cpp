@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <numbers>
 
+#include "engine/core/engine.h"
 #include "engine/core/float4.h"
 #include "engine/core/transform.h"
 
@@ -51,6 +52,35 @@ Vector3 AnyPerpendicular(const Vector3& t) {
     return glm::normalize(glm::cross(axis, t));
 }
 
+// A build's working lists: every tube builds through the same ones, so a tube seen for the first
+// time takes no memory for them, and a match's hundreds of strands do not each keep a copy.
+struct Scratch {
+    // The unit circle of the last build's edge count; its cosines and sines each in all four
+    // lanes, and each column's u.
+    std::vector<Vector2> circle;
+    std::vector<Float4> ringCos, ringSin, ringU;
+    // The points and their frames in vector lanes.
+    std::vector<Float4> points4, tangents, normals;
+    // Each step's turn of the frame from one point to the next: three columns a step.
+    std::vector<Float4> steps;
+    std::vector<float> invLengths, lengths, sums2;
+
+    void Reserve(size_t n) {
+        points4.reserve(n);
+        tangents.reserve(n);
+        normals.reserve(n);
+        invLengths.reserve(n);
+        lengths.reserve(n);
+        sums2.reserve(n + 3);
+        steps.reserve(3 * n);
+    }
+};
+
+Scratch& SharedScratch() {
+    thread_local Scratch scratch;
+    return scratch;
+}
+
 }  // namespace
 
 TubeRenderer::TubeRenderer() : _mesh(std::make_shared<Mesh>("Tube")) {
@@ -60,12 +90,38 @@ TubeRenderer::TubeRenderer() : _mesh(std::make_shared<Mesh>("Tube")) {
 void TubeRenderer::SetPoints(std::span<const Vector3> points) {
     _points.assign(points.begin(), points.end());
     _dirty = true;
+    KeepMeshRoom();
 }
 
 std::span<Vector3> TubeRenderer::ReplacePoints(size_t count) {
     _points.resize(count);
     _dirty = true;
+    KeepMeshRoom();
     return _points;
+}
+
+void TubeRenderer::Reserve(size_t points) {
+    _points.reserve(points);
+    KeepMeshRoom();
+}
+
+void TubeRenderer::Release() {
+    std::vector<Vector3>().swap(_points);
+    _mesh->Release();
+    _reservedFor = 0;
+    _builtPoints = SIZE_MAX;
+    _dirty = true;
+}
+
+void TubeRenderer::KeepMeshRoom() {
+    // The mesh grows with the list, when the list grows, and not later at the first build that
+    // needs it (which may be the frame a camera first turns to a long strand).
+    const size_t room = _points.capacity();
+    if (room <= _reservedFor || (Engine::HasCurrent() && !Engine::Current().rendering()))
+        return;
+    _reservedFor = room;
+    _mesh->Reserve(VertexCount(room, _edges, true), IndexCount(room, _edges, true));
+    SharedScratch().Reserve(room);
 }
 
 void TubeRenderer::SetRadius(float radius) {
@@ -90,9 +146,12 @@ void TubeRenderer::SetUvAlongLength(bool along) {
 
 void TubeRenderer::SetEdges(int edges) {
     edges = std::max(edges, 3);
-    if (edges != _edges)
+    if (edges != _edges) {
         _dirty = true;
+        _reservedFor = 0;  // rings of another size need other room
+    }
     _edges = edges;
+    KeepMeshRoom();
 }
 
 void TubeRenderer::SetCaps(bool caps) {
@@ -193,37 +252,38 @@ void TubeRenderer::Build() {
     const int e = _edges;
     const size_t cols = static_cast<size_t>(e) + 1;
 
-    if (_circle.size() != cols) {
-        _circle.resize(cols);
+    Scratch& w = SharedScratch();
+    if (w.circle.size() != cols) {
+        w.circle.resize(cols);
         for (size_t j = 0; j < cols; ++j) {
             const float a = 2.0f * std::numbers::pi_v<float> * static_cast<float>(j) / e;
-            _circle[j] = {std::cos(a), std::sin(a)};
+            w.circle[j] = {std::cos(a), std::sin(a)};
         }
-        _circle[e] = _circle[0];  // the seam closes exactly
-        _ringCos.resize(cols);
-        _ringSin.resize(cols);
-        _ringU.resize(cols);
+        w.circle[e] = w.circle[0];  // the seam closes exactly
+        w.ringCos.resize(cols);
+        w.ringSin.resize(cols);
+        w.ringU.resize(cols);
         const float du = 1.0f / static_cast<float>(e);
         for (size_t j = 0; j < cols; ++j) {
-            _ringCos[j] = Splat4(_circle[j].x);
-            _ringSin[j] = Splat4(_circle[j].y);
-            _ringU[j] = Float4{0.0f, 0.0f, static_cast<float>(j) * du, 0.0f};
+            w.ringCos[j] = Splat4(w.circle[j].x);
+            w.ringSin[j] = Splat4(w.circle[j].y);
+            w.ringU[j] = Float4{0.0f, 0.0f, static_cast<float>(j) * du, 0.0f};
         }
     }
 
     // The points in vector lanes, each segment's inverse length, the running length for the uvs
     // and the tangents: the bisector of the two segments at each point, so joints do not kink.
     // Square roots and divisions are the costly part, so they are done four at a time.
-    _points4.resize(n);
-    _tangents.resize(n);
-    _normals.resize(n);
-    _invLengths.resize(n);
-    _lengths.resize(n);
-    Float4* P = _points4.data();
-    Float4* T = _tangents.data();
-    Float4* N = _normals.data();
-    float* invLen = _invLengths.data();  // of segment i, from point i to i + 1 (0: none)
-    float* along = _lengths.data();
+    w.points4.resize(n);
+    w.tangents.resize(n);
+    w.normals.resize(n);
+    w.invLengths.resize(n);
+    w.lengths.resize(n);
+    Float4* P = w.points4.data();
+    Float4* T = w.tangents.data();
+    Float4* N = w.normals.data();
+    float* invLen = w.invLengths.data();  // of segment i, from point i to i + 1 (0: none)
+    float* along = w.lengths.data();
     for (size_t i = 0; i + 1 < n; ++i)
         P[i] = Keep4(kXyz, Load4(&_points[i].x));  // the fourth float is the next point's
     P[n - 1] = ToFloat4(_points[n - 1]);
@@ -258,8 +318,8 @@ void TubeRenderer::Build() {
     // Whether dPrev has a direction yet: the tangents before the first segment of some length are
     // the only ones without, and take that segment's. Each tangent waits unscaled, its squared
     // length beside it, for the square roots below.
-    _sums2.resize(n + 3);
-    float* s2s = _sums2.data();
+    w.sums2.resize(n + 3);
+    float* s2s = w.sums2.data();
     Float4 dPrev{};
     bool hasDir = false;
     if (closed) {
@@ -323,9 +383,9 @@ void TubeRenderer::Build() {
         lo = glm::min(lo, _points[i]);
         hi = glm::max(hi, _points[i]);
     }
-    const Float4* ringC = _ringCos.data();
-    const Float4* ringS = _ringSin.data();
-    const Float4* ringU = _ringU.data();
+    const Float4* ringC = w.ringCos.data();
+    const Float4* ringS = w.ringSin.data();
+    const Float4* ringU = w.ringU.data();
     // A vertex is two halves of four floats: position and the normal's x, then the normal's y
     // and z and the uv. Around the ring only the circle's cosine and sine change, so each half is
     // a sum of a few whole-ring terms, written straight into the mesh.
@@ -351,8 +411,8 @@ void TubeRenderer::Build() {
     // pair as one matrix of three columns: the frame itself then goes through a short sum per
     // step, and the long arithmetic of the steps does not wait on one another. Rounding is taken
     // out of the frame every few steps rather than every step, far below what a picture shows.
-    _steps.resize(3 * (n - 1));
-    Float4* M = _steps.data();
+    w.steps.resize(3 * (n - 1));
+    Float4* M = w.steps.data();
     for (size_t i = 0; i + 1 < n; ++i) {
         const Float4 v1 = P[i + 1] - P[i];
         const float k = 2.0f * invLen[i] * invLen[i];  // 0: no first reflection
@@ -415,7 +475,7 @@ void TubeRenderer::Build() {
             const float ri = first + taper * along[i];
             *cap++ = {pi, normal, {0.5f, 0.5f}};
             for (size_t j = 0; j < cols; ++j) {
-                const Vector2 c = _circle[j];
+                const Vector2 c = w.circle[j];
                 *cap++ = {pi + (ni * c.x + bi * c.y) * ri,
                           normal,
                           {0.5f + 0.5f * c.x, 0.5f + 0.5f * c.y}};

@@ -27,6 +27,15 @@ public:
     // copy of SetPoints; the span is valid until the next change of the list.
     std::span<Vector3> ReplacePoints(size_t count);
     const std::vector<Vector3>& points() const { return _points; }
+    // Room for a list of `points` points and the mesh they make, so that neither the lists nor a
+    // rebuild (the first one too, when a camera first sees the tube) take new memory up to there.
+    // The mesh's room always follows the point list's.
+    // Nothing draws a run without rendering (headless): there it only keeps the list's room.
+    void Reserve(size_t points);
+    size_t reserved() const { return _reservedFor; }
+    // No points any more, and the memory of the list and the mesh given back (a strand whose
+    // character is gone for good).
+    void Release();
 
     float radius() const { return _radius; }
     void SetRadius(float radius);
@@ -82,16 +91,11 @@ private:
     size_t _builtPoints = SIZE_MAX;
     int _builtEdges = -1;
     bool _builtCaps = false, _builtClosed = false;
-    // Cached unit circle, and the points and their frames in vector lanes, reused between builds.
-    std::vector<Vector2> _circle;
-    // The circle's cosines and sines each in all four lanes, and each column's u.
-    std::vector<Float4> _ringCos, _ringSin, _ringU;
-    std::vector<Float4> _points4, _tangents, _normals;
-    // Each step's turn of the frame from one point to the next: three columns a step.
-    std::vector<Float4> _steps;
-    std::vector<float> _invLengths, _lengths, _sums2;
+    // Points the mesh has room for (see Reserve).
+    size_t _reservedFor = 0;
 
     void Build();
+    void KeepMeshRoom();
     void BuildIndices(size_t n, bool caps, bool closed);
 };
 

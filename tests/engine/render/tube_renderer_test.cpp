@@ -223,6 +223,71 @@ TEST_F(TubeRendererTest, RebuildsOncePerReplacementAndReusesItsBuffers) {
     EXPECT_EQ(tube.mesh().indexVersion(), indexVersion);  // same topology, indices kept
 }
 
+TEST_F(TubeRendererTest, ReservedRoomTakesAGrowingListWithoutMovingTheMesh) {
+    eng().SetRendering(true);
+    auto& tube = MakeTube();
+    tube.Reserve(1000);
+    EXPECT_GE(tube.reserved(), 1000u);
+    tube.SetPoints(Helix(10));
+    const MeshVertex* vertices = tube.mesh().vertices().data();
+    const uint32_t* indices = tube.mesh().indices().data();
+    for (size_t n : {11u, 400u, 1000u}) {
+        tube.SetPoints(Helix(n));
+        EXPECT_EQ(tube.mesh().vertices().data(), vertices) << n << " points";
+        EXPECT_EQ(tube.mesh().indices().data(), indices) << n << " points";
+    }
+    // What a reserved tube draws is what one without room draws.
+    auto& plain = MakeTube();
+    plain.SetPoints(Helix(1000));
+    ASSERT_EQ(plain.mesh().vertexCount(), tube.mesh().vertexCount());
+    EXPECT_EQ(plain.mesh().indices(), tube.mesh().indices());
+    for (size_t i = 0; i < plain.mesh().vertexCount(); ++i) {
+        const MeshVertex &a = plain.mesh().vertices()[i], &b = tube.mesh().vertices()[i];
+        ASSERT_EQ(a.position, b.position) << i;
+        ASSERT_EQ(a.normal, b.normal) << i;
+        ASSERT_EQ(a.uv, b.uv) << i;
+    }
+}
+
+TEST_F(TubeRendererTest, TubesBuiltInTurnsDrawAsEachDoesAlone) {
+    // Every tube builds through the same working lists: another tube's edges, caps or longer
+    // list in between must leave nothing behind.
+    auto& a = MakeTube(8, true, 0.1f);
+    auto& b = MakeTube(5, false, 0.3f);
+    a.SetPoints(Helix(60));
+    const std::vector<MeshVertex> alone = a.mesh().vertices();
+    b.SetPoints(Helix(900));
+    ASSERT_GT(b.mesh().vertexCount(), 0u);
+    a.SetPoints(Helix(60));
+    const std::vector<MeshVertex>& again = a.mesh().vertices();
+    ASSERT_EQ(again.size(), alone.size());
+    for (size_t i = 0; i < alone.size(); ++i) {
+        ASSERT_EQ(again[i].position, alone[i].position) << i;
+        ASSERT_EQ(again[i].normal, alone[i].normal) << i;
+        ASSERT_EQ(again[i].uv, alone[i].uv) << i;
+    }
+}
+
+TEST_F(TubeRendererTest, HeadlessTubesKeepNoMeshRoomAndAReleasedOneGivesAllBack) {
+    auto& tube = MakeTube();
+    tube.Reserve(500);  // not rendering: the list's room only
+    EXPECT_GE(tube.points().capacity(), 500u);
+    EXPECT_EQ(tube.reserved(), 0u);
+    eng().SetRendering(true);
+    tube.SetPoints(Helix(20));
+    EXPECT_GE(tube.reserved(), 500u);
+    EXPECT_GT(tube.mesh().indexCount(), 0u);
+    tube.Release();
+    EXPECT_EQ(tube.points().capacity(), 0u);
+    EXPECT_EQ(tube.reserved(), 0u);
+    EXPECT_EQ(tube.renderMesh(), nullptr);
+    EXPECT_EQ(tube.mesh().vertices().capacity(), 0u);
+    EXPECT_EQ(tube.mesh().indices().capacity(), 0u);
+    // It can draw again.
+    tube.SetPoints(Line(3));
+    EXPECT_EQ(tube.mesh().vertexCount(), TubeRenderer::VertexCount(3, 8, true));
+}
+
 TEST_F(TubeRendererTest, HeadlessFramesLeaveTheMeshAloneUntilAsked) {
     auto& tube = MakeTube();
     tube.SetPoints(Line(4));
