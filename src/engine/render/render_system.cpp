@@ -296,6 +296,18 @@ void RenderSystem::BuildFrame(RenderFrame& frame) {
         frame.cameras.resize(cameras.size());
     frame.cameraCount = cameras.size();
     const auto& renderers = Renderer::allRenderers();
+    // The most a camera could draw: two passes a renderer, a draw a particle system and one
+    // for the shadows; a quad a particle the systems keep room for and a quad a shadow. The
+    // lists keep room for that (and half as much again), so that a frame seeing more than any
+    // before takes no new memory: the bound only grows as objects are made.
+    size_t mostQuads = BlobShadow::allShadows().size();
+    for (const ParticleSystem* ps : ParticleSystem::allSystems())
+        mostQuads += ps->particles().capacity();
+    const size_t mostCommands = 2 * renderers.size() + ParticleSystem::allSystems().size() + 1;
+    const auto keepRoom = [](auto& list, size_t most) {
+        if (list.capacity() < most)
+            list.reserve(most + most / 2);
+    };
     for (size_t ci = 0; ci < cameras.size(); ++ci) {
         const Camera& cam = *cameras[ci];
         CameraView& view = frame.cameras[ci];
@@ -308,6 +320,9 @@ void RenderSystem::BuildFrame(RenderFrame& frame) {
         view.sky = cam.skyColor;
         view.position = cam.transform().position();
         view.commands.clear();
+        keepRoom(view.commands, mostCommands);
+        keepRoom(view.particleVertices, 4 * mostQuads);
+        keepRoom(view.particleIndices, 6 * mostQuads);
         const Frustum frustum(view.viewProjection);
         const Vector3 eye = cam.transform().position();
         const Vector3 forward = cam.transform().forward();

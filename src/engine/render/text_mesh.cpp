@@ -22,6 +22,11 @@ std::shared_ptr<Material> TextMaterial() {
 
 TextMesh::TextMesh() : _mesh(std::make_shared<Mesh>("Text")) {
     SetSharedMaterial(TextMaterial());
+    // Made while loading (a tag, a pooled popup): room for a short line up front, so that a
+    // score or a name shown later in play lays out without new memory.
+    constexpr size_t kRoomGlyphs = 24;
+    _text.reserve(kRoomGlyphs);
+    _mesh->Reserve(4 * kRoomGlyphs, 6 * kRoomGlyphs);
 }
 
 void TextMesh::SetText(std::string_view text) {
