@@ -43,7 +43,7 @@ constexpr float kLongestMatch = 240.0f;
 
 // A copy of the game's assets whose tuning asks for `players` contestants, with as many looks
 // (the game's looks repeated). The folder takes the process id: another checkout's run may be
-// writing its own copy at the same time.
+// writing its own copy at the same time. It goes when the match is over (AssetsCopy).
 std::string AssetsFor(int players) {
     static const std::string source = scenes::AssetsDirectory();
     const fs::path dir =
@@ -65,6 +65,18 @@ std::string AssetsFor(int players) {
     std::ofstream(dir / "skins.json") << skins.dump(2);
     return dir.string();
 }
+
+// Removes the copy when it goes out of scope, however the match ended.
+struct AssetsCopy {
+    std::string dir;
+    explicit AssetsCopy(int players) : dir(AssetsFor(players)) {}
+    ~AssetsCopy() {
+        std::error_code ignored;
+        fs::remove_all(dir, ignored);
+    }
+    AssetsCopy(const AssetsCopy&) = delete;
+    AssetsCopy& operator=(const AssetsCopy&) = delete;
+};
 
 struct FrameRecord {
     float time;
@@ -89,7 +101,8 @@ int Alive() {
 // Plays one whole match headless from the scene load; `census` also counts the pick-ups each
 // frame (outside the time measured: the wall time is the load's and the frames' alone).
 MatchRun PlayMatch(int players, uint32_t seed, bool census) {
-    scenes::SetAssetsDirectory(AssetsFor(players));
+    const AssetsCopy assets(players);
+    scenes::SetAssetsDirectory(assets.dir);
     engine::SettingsStore::Instance().DeleteAll();
     engine::Input::Reset();
     contestants::PlayerController::autopilot = true;
