@@ -28,6 +28,7 @@ enum HookBits : unsigned {
     kHookFixedUpdate = 1u << 0,
     kHookUpdate = 1u << 1,
     kHookLateUpdate = 1u << 2,
+    kHookTriggerEnter = 1u << 3,
 };
 
 class Component : public Object {
@@ -110,6 +111,8 @@ public:
 
     // True once the component (or its object) has been removed from the scene.
     bool IsDestroyedNow() const { return !IsAlive(); }
+    // False when its type leaves OnTriggerEnter as it is here: contacts need not call it.
+    bool receivesTriggers() const { return _hookMask & kHookTriggerEnter; }
 
     template <class T>
     T* GetComponent() const;
@@ -123,7 +126,7 @@ private:
     // Place in the scene's Update list (kNotListed when absent); the fixed and late lists are
     // short and searched instead.
     uint32_t _updateIndex : 24 = kNotListed;
-    uint32_t _hookMask : 3 = 0;
+    uint32_t _hookMask : 4 = 0;
     uint32_t _enabled : 1 = 1;
     uint32_t _awoken : 1 = 0;
     uint32_t _started : 1 = 0;
@@ -155,6 +158,8 @@ constexpr unsigned HookMaskOf() {
         mask |= kHookUpdate;
     if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>)
         mask |= kHookLateUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::OnTriggerEnter), void (Component::*)(Collider&)>)
+        mask |= kHookTriggerEnter;
     return mask;
 }
 

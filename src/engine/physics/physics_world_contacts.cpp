@@ -93,9 +93,12 @@ void PhysicsWorld::Deliver() {
 void PhysicsWorld::DeliverTo(GameObject& receiver, Slot otherSlot, uint64_t otherId, Slot selfSlot,
                              uint64_t selfId) {
     // Handlers may add, remove or disable anything: take the list first, check before each call.
+    // Only the components with a handler of their own: most of a contact's objects (a hair
+    // segment, a pick-up's parts) have none.
     _receivers.clear();
     for (const auto& c : receiver.components())
-        _receivers.emplace_back(c.get());
+        if (c->receivesTriggers())
+            _receivers.emplace_back(c.get());
     for (size_t i = 0; i < _receivers.size(); ++i) {
         if (!Live(selfSlot, selfId) || !Live(otherSlot, otherId))
             return;

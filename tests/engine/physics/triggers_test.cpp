@@ -263,6 +263,40 @@ TEST_F(TriggersTest, APairWhoseColliderAnEarlierHandlerDisabledIsSkipped) {
     EXPECT_EQ(contacts, (Contacts{"body<-first", "body<-second", "second<-body"}));
 }
 
+// Logs its label on contact, and may destroy another component of its object there.
+class LabelledLog : public Component {
+public:
+    std::string label;
+    std::vector<std::string>* log = nullptr;
+    Component* destroy = nullptr;
+    void OnTriggerEnter(Collider&) override {
+        log->push_back(label);
+        if (destroy)
+            gameObject().scene().DestroyImmediate(*destroy);
+    }
+};
+class InheritsTheHandler final : public LabelledLog {};
+class NoHandler final : public Component {};
+
+TEST_F(TriggersTest, EveryComponentWithAHandlerOfItsOwnOrInheritedHearsInOrder) {
+    GameObject& body = Object("body", {0, 0, 0}, kCharacterLayer);
+    Body(body);
+    body.AddComponent<NoHandler>();
+    auto& a = body.AddComponent<LabelledLog>();
+    body.AddComponent<NoHandler>();
+    auto& b = body.AddComponent<InheritsTheHandler>();
+    auto& c = body.AddComponent<LabelledLog>();
+    a.label = "a";
+    b.label = "b";
+    c.label = "c";
+    a.log = b.log = c.log = &contacts;
+    b.destroy = &c;  // gone before its turn: not called
+    GameObject& pick = Object("pick", {0.6f, 0.5f, 0}, kCollectableLayer);
+    Sphere(pick, 0.25f, true);
+    Step();
+    EXPECT_EQ(contacts, (Contacts{"a", "b"}));
+}
+
 TEST_F(TriggersTest, CollidersOfOneBodyNeverMeetEachOtherButSolidsMeetTriggers) {
     GameObject& body = Object("body", {0, 0, 0}, kCharacterLayer);
     Body(body, /*trigger=*/false);
