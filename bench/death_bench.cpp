@@ -19,6 +19,7 @@
 
 #include "contestants/character.h"
 #include "contestants/character_hair.h"
+#include "contestants/hair.h"
 #include "engine/core/engine.h"
 #include "engine/core/layers.h"
 #include "engine/core/log.h"
@@ -210,6 +211,46 @@ void BM_BigDeathCrowded(benchmark::State& state) {
     RunDeath(state, kCrowded);
 }
 BENCHMARK(BM_BigDeathCrowded)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The shed alone: the victim's 9,200 segments (2,300 a strand) leave the physics and the scene
+// as its death takes them, strand by strand, timed around that one call. The crowded arena has
+// more hair in the grid's cells and lists. The arena is then let go without another frame: its
+// hair still lists the shed segments, which only a frame would free.
+void RunShed(benchmark::State& state, Setting setting) {
+    setting.victimStrand = 2300;
+    std::vector<double> times;
+    size_t segments = 0;
+    for (auto _ : state) {
+        auto arena = std::make_unique<Arena>(setting);
+        contestants::Character& victim = *Arena::Characters().at(1);
+        std::vector<engine::GameObject*> shed;
+        for (const auto& strand : victim.GetCharacterHair()->hairList())
+            for (contestants::Hair* h : strand)
+                shed.push_back(&h->gameObject());
+        segments = shed.size();
+        engine::Scene& scene = arena->eng->activeScene();
+        const auto before = std::chrono::steady_clock::now();
+        scene.Shed(shed);
+        const double s =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - before).count();
+        state.SetIterationTime(s);
+        times.push_back(s * 1e3);
+        arena.reset();
+    }
+    std::sort(times.begin(), times.end());
+    state.counters["shed_ms_median"] = times[times.size() / 2];
+    state.counters["shed_ms_min"] = times.front();
+    state.counters["ns_a_segment"] = times[times.size() / 2] * 1e6 / static_cast<double>(segments);
+}
+void BM_Shed(benchmark::State& state) {
+    RunShed(state, kOpen);
+}
+BENCHMARK(BM_Shed)->Iterations(9)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+void BM_ShedCrowded(benchmark::State& state) {
+    RunShed(state, kCrowded);
+}
+BENCHMARK(BM_ShedCrowded)->Iterations(9)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 }  // namespace
 
