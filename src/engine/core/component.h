@@ -74,6 +74,9 @@ public:
     // The object is being shed (Scene::Shed): its OnDisable and OnDestroy come only later, so
     // give up now what outside systems hold of this component (a physics registration).
     virtual void OnShed() {}
+    // A batch shed calls this a few objects ahead of OnShed: ask for the memory OnShed will
+    // touch outside the component (a physics row) without waiting for it.
+    virtual void ReadAheadShed() const {}
     // After the object's layer changed.
     virtual void OnLayerChanged() {}
     // The application lost (true) or regained (false) the foreground.

@@ -394,9 +394,10 @@ void ReadAhead(const void* p, size_t bytes) {
 }  // namespace
 
 void Scene::Shed(std::span<GameObject* const> objects) {
-    // Three stages, each on lines the one before brought in: the objects, then their component
-    // lists and transforms, then the components themselves.
-    constexpr size_t kObjects = 12, kLists = 6, kComponents = 3;
+    // Stages, each on lines the one before brought in: the objects, then their component lists
+    // and transforms, then the components themselves, then what the components' OnShed touches
+    // outside them (the physics rows).
+    constexpr size_t kObjects = 16, kLists = 12, kComponents = 8, kRows = 4;
     const size_t n = objects.size();
     for (size_t i = 0; i < n; ++i) {
         if (i + kObjects < n)
@@ -409,6 +410,9 @@ void Scene::Shed(std::span<GameObject* const> objects) {
         if (i + kComponents < n)
             for (const auto& c : objects[i + kComponents]->_components)
                 ReadAhead(c.get(), 128);
+        if (i + kRows < n)
+            for (const auto& c : objects[i + kRows]->_components)
+                c->ReadAheadShed();
         Shed(*objects[i]);
     }
 }

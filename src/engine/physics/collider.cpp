@@ -84,7 +84,12 @@ void Collider::OnDisable() {
 
 void Collider::OnShed() {
     if (_world && _slot != physics::kNoSlot)
-        _world->Unregister(*this);
+        _world->UnregisterShed(*this);
+}
+
+void Collider::ReadAheadShed() const {
+    if (_world && _slot != physics::kNoSlot)
+        _world->ReadAheadCollider(_slot);
 }
 
 void Collider::OnLayerChanged() {

@@ -57,6 +57,7 @@ public:
     void OnDisable() override;
     // Out of the world at once, as OnDisable takes it out.
     void OnShed() override;
+    void ReadAheadShed() const override;
     void OnLayerChanged() override;
 
 protected:

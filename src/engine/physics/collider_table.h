@@ -73,6 +73,14 @@ public:
     Slot Add();
     // Resets the slot's entries to their fresh values and frees it.
     void Remove(Slot s);
+    // Frees the slot now, in the free list's order, and leaves its entries to Reset: a caller
+    // must reset it before its next use, and meanwhile keeps it out of every loop over slots.
+    void Release(Slot s) {
+        _free.push_back(s);
+        --_count;
+    }
+    // Every array's fresh value for the slot.
+    void Reset(Slot s);
 
     // Slots in use.
     size_t count() const { return _count; }
@@ -85,7 +93,6 @@ public:
     bool ReserveOne(size_t n);
 
 private:
-    void Reset(Slot s);
     std::vector<Slot> _free;
     size_t _count = 0;
 };

@@ -104,6 +104,8 @@ void PhysicsWorld::EndOfFrame() {
         ForgetEnded();
     if (_touched.size() > 1024 + _table.count() / 4)
         SyncColliders();
+    // A big death's thousands of shed segments, a few thousand a frame.
+    FinishReleased(kReleasedPerFrame);
     GrowAhead();
 }
 

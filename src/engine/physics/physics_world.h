@@ -161,6 +161,24 @@ private:
     uint64_t _moves = 0;  // transform moves told to this world
     // The chains (see ColliderColumns::sameNext) whose transform moved since the last sync.
     std::vector<Slot> _moved;
+    // Slots UnregisterShed freed whose grid entry and row wait to be cleared. Such a slot reads
+    // as released: no collider, flags kBad (every walk over the grid skips kBad), so it is seen
+    // by no query and no pair; the same slot may be listed again once reused and shed again.
+    std::vector<Slot> _released;
+    static constexpr size_t kReleasedPerFrame = 3072;
+    size_t _releasedDone = 0;                    // entries of _released already cleared
+    std::array<uint32_t, 32> _releasedInGrid{};  // of each layer's grid members
+    bool Released(Slot s) const {
+        return !_table.colliders[s] && (_table.flags[s] & physics::kBad);
+    }
+    // Clears the grid entry and row of a released slot (if it still is one).
+    void FinishReleased(Slot s);
+    // Clears up to `most` of the released slots, oldest first.
+    void FinishReleased(size_t most);
+    // Grid members of `layer` that are not released.
+    uint32_t LiveCount(int layer) const {
+        return _grid.Count(layer) - _releasedInGrid[static_cast<size_t>(layer)];
+    }
     std::array<uint32_t, 32> _triggerCount{};
     // Cells of 8: every cell border running hair crosses costs a relink, and halving those
     // (against 4) saves more at 65,000 segments than the wider cells add to the few queries.
@@ -169,7 +187,14 @@ private:
     void Register(Collider& c);
     // `objectAlive` is false from a component's destructor, when the object may be half gone.
     void Unregister(Collider& c, bool objectAlive = true);
+    // Out of the world as Unregister takes it, for a collider whose object is shed: dead to
+    // queries and contacts at once, its slot freed in the same order, but its grid entry and its
+    // table row are cleared later (FinishReleased), in a quieter frame.
+    void UnregisterShed(Collider& c);
     void ColliderChanged(Collider& c);
+    // Asks for what UnregisterShed(s) will touch, without waiting (see
+    // Component::ReadAheadShed).
+    void ReadAheadCollider(Slot s) const;
     void ColliderLayerChanged(Collider& c);
     // `cookie` is always t's observer cookie.
     void TransformMoved(const Transform& t, uint32_t cookie, bool rescaled) override {
@@ -277,6 +302,7 @@ private:
     // its colliders (a shed): then no collider is left whose attachment to refresh.
     void UnregisterBody(Rigidbody& rb, bool objectAlive = true);
     void BodyChanged(Rigidbody& rb);
+    void ReadAheadBody(Slot s) const;
     // Colliders of `go` whose attachment may have changed with a body coming or going.
     void RefreshAttachments(GameObject& go);
     std::vector<Collider*> _attachScratch;  // RefreshAttachments's list, kept for its memory

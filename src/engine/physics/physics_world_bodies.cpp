@@ -103,6 +103,11 @@ void PhysicsWorld::UnregisterBody(Rigidbody& rb, bool objectAlive) {
         RefreshAttachments(rb.gameObject());
 }
 
+void PhysicsWorld::ReadAheadBody(Slot s) const {
+    if (s < _bodies.size())
+        ReadAheadEntry(s, _bodies);
+}
+
 void PhysicsWorld::BodyChanged(Rigidbody& rb) {
     MarkBodyDirty(_bodies[rb._slot]);
 }

@@ -20,6 +20,7 @@ void PhysicsWorld::Register(Collider& c) {
     if (c._slot != kNoSlot)
         return;
     const Slot s = _table.Add();
+    FinishReleased(s);  // a slot freed by a shed, its row not yet cleared
     _table.colliders[s] = &c;
     _table.transforms[s] = &c.transform();
     _table.objects[s] = &c.gameObject();
@@ -112,6 +113,53 @@ void PhysicsWorld::Unregister(Collider& c, bool objectAlive) {
     _table.Remove(s);
     c._slot = kNoSlot;
     c._world = nullptr;
+}
+
+void PhysicsWorld::UnregisterShed(Collider& c) {
+    const Slot s = c._slot;
+    if (s == kNoSlot)
+        return;
+    // A solid collider may be a static Bullet object or part of a body: the whole way out.
+    if (!(_table.flags[s] & kTrigger)) {
+        Unregister(c);
+        return;
+    }
+    assert(_table.colliders[s] == &c && _table.statics[s] == kNoStatic);
+    const auto layer = static_cast<size_t>(_grid.LayerOf(s));
+    --_triggerCount[layer];
+    ++_releasedInGrid[layer];
+    StopObserving(s);
+    _endedIds.push_back(_table.ids[s]);
+    // What every later use of the slot looks at first (see Released).
+    _table.colliders[s] = nullptr;
+    _table.flags[s] = kBad;
+    _table.Release(s);
+    _released.push_back(s);
+    c._slot = kNoSlot;
+    c._world = nullptr;
+}
+
+void PhysicsWorld::FinishReleased(Slot s) {
+    if (!Released(s))
+        return;
+    if (_grid.Contains(s))
+        --_releasedInGrid[static_cast<size_t>(_grid.LayerOf(s))];
+    _grid.Remove(s);
+    _table.Reset(s);
+}
+
+void PhysicsWorld::FinishReleased(size_t most) {
+    const size_t end = std::min(_released.size(), _releasedDone + most);
+    for (; _releasedDone < end; ++_releasedDone)
+        FinishReleased(_released[_releasedDone]);
+    if (_releasedDone == _released.size()) {
+        _released.clear();
+        _releasedDone = 0;
+    }
+}
+
+void PhysicsWorld::ReadAheadCollider(Slot s) const {
+    ReadAheadEntry(s, _table.colliders, _table.flags, _table.ids, _table.sameNext);
 }
 
 void PhysicsWorld::ColliderChanged(Collider& c) {

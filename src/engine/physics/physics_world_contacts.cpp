@@ -39,7 +39,7 @@ void PhysicsWorld::FindPairs() {
             if (ta + tb == 0)
                 continue;
             // Walk the smaller layer and look its members up in the other's cells.
-            const bool aSmall = _grid.Count(la) <= _grid.Count(lb);
+            const bool aSmall = LiveCount(la) <= LiveCount(lb);
             const int small = aSmall ? la : lb;
             const int other = aSmall ? lb : la;
             const uint32_t otherTriggers = aSmall ? tb : ta;

@@ -39,6 +39,11 @@ void Rigidbody::OnShed() {
         _world->UnregisterBody(*this, false);
 }
 
+void Rigidbody::ReadAheadShed() const {
+    if (_world && _slot != physics::kNoSlot)
+        _world->ReadAheadBody(_slot);
+}
+
 void Rigidbody::ReportBadInput(const char* what) {
     // Once per run: code that feeds NaN usually does so every frame.
     static bool reported = false;

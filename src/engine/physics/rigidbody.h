@@ -86,6 +86,7 @@ public:
     void OnDisable() override;
     // Out of the world at once, as OnDisable takes it out.
     void OnShed() override;
+    void ReadAheadShed() const override;
 
 private:
     friend class PhysicsWorld;

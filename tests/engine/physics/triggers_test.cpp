@@ -178,6 +178,94 @@ TEST_F(TriggersTest, AShedObjectLeavesThePhysicsAtOnceAsDestroyImmediateTakesIt)
     EXPECT_EQ(shed.contacts, immediate.contacts);
 }
 
+// A shed frees its colliders' slots at once but clears their grid entries and rows over the next
+// frames. Meanwhile and after, every query, every contact and every newcomer (taking the freed
+// slots, some shed again before their slots were cleared) must come out as they do when the
+// segments are destroyed at once. The shed is larger than the world clears in one frame, and
+// leaves the hair layer with fewer live members than the pick-ups' layer (though more in all),
+// so the pair search walks the other layer from then on.
+TEST_F(TriggersTest, ABigShedIsSeenByNothingWhileItsSlotsWaitToBeCleared) {
+    struct Seen {
+        std::vector<std::string> log;  // queries' answers and the colliders' count, frame by frame
+        Contacts contacts;
+        bool operator==(const Seen&) const = default;
+    };
+    const auto play = [this](bool shed) {
+        SetUp();
+        contacts.clear();
+        Seen seen;
+        std::mt19937 places(3);
+        std::uniform_real_distribution<float> unit(-20.0f, 20.0f);
+        const auto segment = [&](const std::string& name) {
+            GameObject& s = Object(name, {unit(places), 0.25f, unit(places)}, kHairLayer);
+            Sphere(s, 0.25f, true);
+            s.AddComponent<Rigidbody>().SetIsKinematic(true);
+            Listen(s);
+            return &s;
+        };
+        std::vector<GameObject*> hair;
+        for (int i = 0; i < 4000; ++i)
+            hair.push_back(segment("h" + std::to_string(i)));
+        for (int i = 0; i < 600; ++i)
+            Sphere(Object("p" + std::to_string(i), {unit(places), 0.25f, unit(places)},
+                          kCollectableLayer),
+                   0.2f, true);
+        GameObject& body = Object("body", {0, 0, 0}, kCharacterLayer);
+        Body(body);
+        Listen(body);
+        Step();
+        const auto look = [&] {
+            std::string line = std::to_string(world().colliderCount()) + ":";
+            for (const Vector3 at : {Vector3(0, 0.25f, 0), Vector3(7, 0.25f, -3)})
+                for (Collider* c : Physics::OverlapSphere(at, 3.0f))
+                    line += " " + c->gameObject().name();
+            line += Physics::CheckSphere({-9, 0.25f, 9}, 1.0f, 1u << kHairLayer) ? " hit" : " none";
+            for (const RaycastHit& h :
+                 Physics::BoxCastAll({-20, 0.5f, 0}, {1, 0.5f, 1}, Identity(), {1, 0, 0}, 40.0f))
+                line += " " + h.collider->gameObject().name();
+            seen.log.push_back(line);
+        };
+        std::vector<GameObject*> gone(hair.begin(), hair.begin() + 3700);
+        std::shuffle(gone.begin(), gone.end(), places);
+        if (shed) {
+            scene().Shed(gone);
+        } else {
+            for (GameObject* go : gone)
+                scene().DestroyImmediate(*go);
+        }
+        look();
+        for (int frame = 0; frame < 5; ++frame) {
+            std::vector<GameObject*> fresh;
+            for (int i = 0; i < 150; ++i)
+                fresh.push_back(segment("n" + std::to_string(frame) + "." + std::to_string(i)));
+            look();
+            if (frame == 1) {
+                // Shed again while the slots they took may still wait to be cleared.
+                std::vector<GameObject*> again(fresh.begin(), fresh.begin() + 100);
+                if (shed) {
+                    scene().Shed(again);
+                } else {
+                    for (GameObject* go : again)
+                        scene().DestroyImmediate(*go);
+                }
+                look();
+            }
+            body.transform().SetPosition({-15.0f + 6.0f * static_cast<float>(frame), 0, 2});
+            Step();
+            look();
+        }
+        seen.contacts = contacts;
+        return seen;
+    };
+    const Seen immediate = play(false);
+    const Seen shed = play(true);
+    ASSERT_EQ(shed.log.size(), immediate.log.size());
+    for (size_t i = 0; i < shed.log.size(); ++i)
+        EXPECT_EQ(shed.log[i], immediate.log[i]) << "look " << i;
+    EXPECT_EQ(shed.contacts, immediate.contacts);
+    EXPECT_FALSE(immediate.contacts.empty());
+}
+
 // Destroys its object at the end of the frame and then moves it onto the body.
 // A big death registers its pick-ups all in one frame: the frames before must have left room, so
 // that frame never grows (and copies) the slot arrays.
