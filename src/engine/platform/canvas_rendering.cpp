@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/core/engine.h"
 #include "engine/render/font.h"
@@ -17,10 +19,31 @@ std::shared_ptr<Font> FontNamed(std::string_view name) {
     return name.empty() ? Font::Default() : Font::Load(std::string(name));
 }
 
+constexpr size_t kTextRoom = 128;  // bytes: a few interface lines
+
+// The draw list's items go by place: a text shown or gone before them moves every later item
+// onto a slot that held another. The text of a slot turning into an image waits here for the
+// next slot turning into a text, so that it keeps its memory.
+std::vector<UIDrawText>& SpareTexts() {
+    thread_local std::vector<UIDrawText> spare;
+    return spare;
+}
+
+// While loading: texts ready for a list that later shows more of them than the first frame does
+// (a notice, a panel), so that none is made in play.
+void ReadySpareTexts(size_t count) {
+    std::vector<UIDrawText>& spare = SpareTexts();
+    spare.reserve(2 * count);
+    while (spare.size() < count)
+        spare.emplace_back().text.reserve(kTextRoom);
+}
+
 }  // namespace
 
 UIDrawItem ToDrawItem(const UiDrawItem& in) {
     UIDrawItem out;
+    if (in.kind == UiDrawKind::Text)
+        out.text.emplace();  // its own, not one of the list's spares
     ToDrawItem(in, out);
     return out;
 }
@@ -36,15 +59,27 @@ void ToDrawItem(const UiDrawItem& in, UIDrawItem& out) {
         out.sprite = in.sprite;
         out.uvRect = {in.uvRect.x, in.uvRect.y, in.uvRect.width, in.uvRect.height};
         out.drawImage = true;
-        out.text.reset();
+        if (out.text) {
+            SpareTexts().push_back(std::move(*out.text));
+            out.text.reset();
+        }
         return;
     }
     out.sprite.reset();
     out.uvRect = {0.0f, 0.0f, 1.0f, 1.0f};
     out.drawImage = false;
-    if (!out.text)
-        out.text.emplace();
+    if (!out.text) {
+        std::vector<UIDrawText>& spare = SpareTexts();
+        if (spare.empty()) {
+            out.text.emplace().text.reserve(kTextRoom);
+        } else {
+            out.text.emplace(std::move(spare.back()));
+            spare.pop_back();
+        }
+    }
     UIDrawText& text = *out.text;
+    if (text.text.capacity() < kTextRoom)
+        text.text.reserve(kTextRoom);
     text.text.clear();
     for (size_t i = 0; i < in.lines.size(); ++i) {
         if (i)
@@ -72,16 +107,21 @@ void InstallCanvasRendering(RenderSystem& renderer) {
     renderer.AddUIProvider([](UIDrawList& list) {
         if (!Engine::HasCurrent() || !Engine::Current().scenes().hasActiveScene())
             return;
-        thread_local std::vector<UiDrawItem> items;  // kept to reuse its storage
-        CollectCanvasDrawItems(Engine::Current().activeScene(), items);
-        for (const UiDrawItem& item : items)
+        VisitCanvasDrawItems(Engine::Current().activeScene(), [&list](const UiDrawItem& item) {
             ToDrawItem(item, list.AddReused());
+        });
     });
     renderer.AddUIWarmProvider([](UIDrawList& list) {
         if (!Engine::HasCurrent() || !Engine::Current().scenes().hasActiveScene())
             return;
-        for (const UiDrawItem& item : CollectCanvasWarmItems(Engine::Current().activeScene()))
+        size_t texts = 0;
+        for (const UiDrawItem& item : CollectCanvasWarmItems(Engine::Current().activeScene())) {
             list.Add(ToDrawItem(item));
+            texts += item.kind == UiDrawKind::Text ? 1 : 0;
+        }
+        // Every text the canvases may show (one item for each size it may show at), and as
+        // many again for shadows' copies.
+        ReadySpareTexts(2 * texts);
     });
 }
 

@@ -108,24 +108,32 @@ std::vector<UiDrawItem> CollectCanvasDrawItems(Scene& scene) {
 }
 
 void CollectCanvasDrawItems(Scene& scene, std::vector<UiDrawItem>& items) {
-    Canvas::UpdateCanvases(scene);
-    // Kept from frame to frame: the walk and each element's items take no new memory, and
-    // this frame's items are written over the last one's, so their strings keep theirs.
-    thread_local std::vector<DrawnGraphic> graphics;
-    thread_local std::vector<UiDrawItem> own, kept(1);
+    // This frame's items are written over the last one's, so their strings keep their memory.
     size_t used = 0;
-    const auto next = [&]() -> UiDrawItem& {
+    VisitCanvasDrawItems(scene, [&](const UiDrawItem& item) {
         if (used == items.size())
-            items.emplace_back();
-        return items[used++];
-    };
+            items.push_back(item);
+        else
+            items[used] = item;
+        ++used;
+    });
+    items.resize(used);
+}
+
+void VisitCanvasDrawItems(Scene& scene, void (*visit)(const UiDrawItem& item, void* context),
+                          void* context) {
+    Canvas::UpdateCanvases(scene);
+    // Kept from frame to frame: the walk and each image's items take no new memory. A text
+    // hands over the item it keeps; a shadow's copy is that item moved and tinted for the call
+    // and put back, so no string is copied.
+    thread_local std::vector<DrawnGraphic> graphics;
+    thread_local std::vector<UiDrawItem> own;
     GraphicsInDrawOrder(scene, graphics);
     for (const DrawnGraphic& drawn : graphics) {
-        // A text's item is written over the one kept from the last text, strings and all.
-        std::span<const UiDrawItem> mine;
-        if (const auto* text = dynamic_cast<const Text*>(drawn.graphic)) {
-            if (text->FillDrawItem(kept[0]))
-                mine = std::span<const UiDrawItem>(kept.data(), 1);
+        std::span<UiDrawItem> mine;
+        if (auto* text = dynamic_cast<Text*>(drawn.graphic)) {
+            if (UiDrawItem* item = text->KeptDrawItem())
+                mine = std::span<UiDrawItem>(item, 1);
         } else {
             own.clear();
             drawn.graphic->CollectDrawItems(own);
@@ -139,33 +147,42 @@ void CollectCanvasDrawItems(Scene& scene, std::vector<UiDrawItem>& items) {
             const Transform& t = drawn.graphic->transform();
             for (Vector2 offset : shadow->Offsets()) {
                 const Vector2 move(t.TransformVector(Vector3(offset, 0.0f)));
-                for (const UiDrawItem& item : mine) {
+                for (UiDrawItem& item : mine) {
                     Color color = shadow->effectColor();
                     if (shadow->useGraphicAlpha())
                         color.a *= item.color.a;
                     if (!(color.a > 0.0f))
                         continue;
-                    UiDrawItem& copy = next();
-                    copy = item;
-                    copy.rect.x += move.x;
-                    copy.rect.y += move.y;
-                    copy.pivot += move;
-                    for (Vector2& corner : copy.corners)
+                    const Rect rect = item.rect;
+                    const Vector2 pivot = item.pivot;
+                    const std::array<Vector2, 4> corners = item.corners;
+                    const Color tint = item.color;
+                    const int sorting = item.sortingOrder;
+                    item.rect.x += move.x;
+                    item.rect.y += move.y;
+                    item.pivot += move;
+                    for (Vector2& corner : item.corners)
                         corner += move;
-                    copy.color = color;
-                    copy.sortingOrder = order;
+                    item.color = color;
+                    item.sortingOrder = order;
+                    visit(item, context);
+                    item.rect = rect;
+                    item.pivot = pivot;
+                    item.corners = corners;
+                    item.color = tint;
+                    item.sortingOrder = sorting;
                 }
             }
         }
-        for (const UiDrawItem& item : mine) {
+        for (UiDrawItem& item : mine) {
             if (!(item.color.a > 0.0f))
                 continue;
-            UiDrawItem& slot = next();
-            slot = item;
-            slot.sortingOrder = order;
+            const int sorting = item.sortingOrder;
+            item.sortingOrder = order;
+            visit(item, context);
+            item.sortingOrder = sorting;
         }
     }
-    items.resize(used);
 }
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/color.h"
@@ -57,8 +58,20 @@ struct UiDrawItem {
 // by sort order, then each canvas's elements depth first (later siblings on top), a shadow just
 // before its element. Fully transparent items are left out.
 std::vector<UiDrawItem> CollectCanvasDrawItems(Scene& scene);
-// The same into `items`, whose storage is reused (the window draws through this every frame).
+// The same into `items`, whose storage is reused.
 void CollectCanvasDrawItems(Scene& scene, std::vector<UiDrawItem>& items);
+// The same items handed to `visit` one by one, in the same order, with no list in between: the
+// window draws through this every frame. An item lives only for its call: it is the element's
+// own (a text's kept item), so that nothing is copied and no string changes hands.
+void VisitCanvasDrawItems(Scene& scene, void (*visit)(const UiDrawItem& item, void* context),
+                          void* context);
+template <class F>
+void VisitCanvasDrawItems(Scene& scene, F&& visit) {
+    using Visit = std::remove_reference_t<F>;
+    VisitCanvasDrawItems(
+        scene, [](const UiDrawItem& item, void* f) { (*static_cast<Visit*>(f))(item); },
+        static_cast<void*>(&visit));
+}
 
 // A component that later swaps sprites into the images it drives (a tag's badge for longer
 // counts) lists them here, so that the warm-up prepares them with the images' own.

@@ -13,6 +13,38 @@ namespace {
 
 constexpr float kFitSlack = 1e-3f;  // rounding room, so that an exact fit counts
 
+// Texts are made while loading; each keeps room for a few interface lines of this many bytes
+// from the start, so that a notice or a name shown in play lays out without new memory.
+constexpr size_t kLineRoom = 64;
+constexpr size_t kSpareLines = 3;
+
+// `to` made equal to `from` line by line over the strings it holds; lines it no longer needs
+// wait in `spare`, and new ones come from there first.
+void CopyLinesKeeping(std::vector<std::string>& to, const std::vector<std::string>& from,
+                      std::vector<std::string>& spare) {
+    while (to.size() > from.size()) {
+        spare.push_back(std::move(to.back()));
+        to.pop_back();
+    }
+    while (to.size() < from.size()) {
+        if (spare.empty()) {
+            to.emplace_back();
+        } else {
+            to.push_back(std::move(spare.back()));
+            spare.pop_back();
+        }
+    }
+    for (size_t i = 0; i < from.size(); ++i)
+        to[i].assign(from[i]);
+}
+
+std::vector<std::string> RoomyLines() {
+    std::vector<std::string> lines(kSpareLines);
+    for (std::string& line : lines)
+        line.reserve(kLineRoom);
+    return lines;
+}
+
 // Calls `f` with each paragraph (the text between line breaks), in order.
 template <class F>
 void ForEachParagraph(std::string_view text, F&& f) {
@@ -30,6 +62,17 @@ void ForEachParagraph(std::string_view text, F&& f) {
 
 }  // namespace
 
+Text::Text() {
+    _text.reserve(kLineRoom);
+    _cached.text.reserve(kLineRoom);
+    _kept.text.reserve(kLineRoom);
+    _cached.layout.lines.reserve(kSpareLines);
+    _cached.scratch.lines.reserve(kSpareLines);
+    _kept.lines.reserve(kSpareLines);
+    _cached.spare = RoomyLines();
+    _keptSpare = RoomyLines();
+}
+
 std::vector<std::string> Text::BreakLines(std::string_view text, int fontSize,
                                           std::string_view font, float boxWidth, bool wrap) {
     std::vector<std::string> lines;
@@ -38,14 +81,20 @@ std::vector<std::string> Text::BreakLines(std::string_view text, int fontSize,
 }
 
 void Text::BreakLines(std::string_view text, int fontSize, std::string_view font, float boxWidth,
-                      bool wrap, std::vector<std::string>& lines) {
+                      bool wrap, std::vector<std::string>& lines, std::vector<std::string>* spare) {
     // Each line is written over the string already in its slot, and a word is tried by
     // appending it and taken back if it overflows: a text relaid over its last lines takes no
     // fresh memory unless it grows.
     size_t count = 0;
     const auto next = [&]() -> std::string& {
-        if (count == lines.size())
-            lines.emplace_back();
+        if (count == lines.size()) {
+            if (spare && !spare->empty()) {
+                lines.push_back(std::move(spare->back()));
+                spare->pop_back();
+            } else {
+                lines.emplace_back();
+            }
+        }
         std::string& line = lines[count++];
         line.clear();
         return line;
@@ -81,6 +130,11 @@ void Text::BreakLines(std::string_view text, int fontSize, std::string_view font
             }
         }
     });
+    if (spare)
+        while (lines.size() > count) {
+            spare->push_back(std::move(lines.back()));
+            lines.pop_back();
+        }
     lines.resize(count);
 }
 
@@ -102,7 +156,8 @@ Text::Layout Text::ComputeLayout(float scale) const {
     return layout;
 }
 
-void Text::ComputeLayoutInto(float scale, Layout& layout, Layout& scratch) const {
+void Text::ComputeLayoutInto(float scale, Layout& layout, Layout& scratch,
+                             std::vector<std::string>* spare) const {
     const Rect r = rectTransform().rect();
     const Vector2 box(std::fabs(r.width * scale), std::fabs(r.height * scale));
     const bool wrap = _horizontalOverflow == HorizontalWrapMode::Wrap;
@@ -112,7 +167,7 @@ void Text::ComputeLayoutInto(float scale, Layout& layout, Layout& scratch) const
     auto layOut = [&](int size, Layout& l) {
         l.fontSize = size;
         l.lineHeight = TextMeasure::LineHeight(size, _font) * _lineSpacing;
-        BreakLines(_text, size, _font, box.x, wrap, l.lines);
+        BreakLines(_text, size, _font, box.x, wrap, l.lines, spare);
     };
 
     if (_bestFit) {
@@ -135,8 +190,11 @@ void Text::ComputeLayoutInto(float scale, Layout& layout, Layout& scratch) const
     if (_verticalOverflow == VerticalWrapMode::Truncate && layout.lineHeight > 0.0f) {
         const auto fit = static_cast<size_t>(std::floor((box.y + kFitSlack) / layout.lineHeight));
         const size_t keep = std::max<size_t>(1, fit);
-        if (layout.lines.size() > keep)
-            layout.lines.resize(keep);
+        while (layout.lines.size() > keep) {
+            if (spare)
+                spare->push_back(std::move(layout.lines.back()));
+            layout.lines.pop_back();
+        }
     }
 }
 
@@ -186,7 +244,7 @@ const Text::Layout& Text::LayoutFor(float scale) const {
         c.lineSpacing == _lineSpacing && c.measure == TextMeasure::generation() &&
         c.text == _text && c.font == _font)
         return c.layout;
-    ComputeLayoutInto(scale, c.layout, c.scratch);
+    ComputeLayoutInto(scale, c.layout, c.scratch, &c.spare);
     c.valid = true;
     c.text = _text;
     c.font = _font;
@@ -209,9 +267,25 @@ void Text::CollectDrawItems(std::vector<UiDrawItem>& out) const {
         out.push_back(std::move(item));
 }
 
+UiDrawItem* Text::KeptDrawItem() {
+    const Layout* layout = FillAllButLines(_kept);
+    if (!layout)
+        return nullptr;
+    CopyLinesKeeping(_kept.lines, layout->lines, _keptSpare);
+    return &_kept;
+}
+
 bool Text::FillDrawItem(UiDrawItem& item) const {
-    if (_text.empty())
+    const Layout* layout = FillAllButLines(item);
+    if (!layout)
         return false;
+    item.lines = layout->lines;
+    return true;
+}
+
+const Text::Layout* Text::FillAllButLines(UiDrawItem& item) const {
+    if (_text.empty())
+        return nullptr;
     item.kind = UiDrawKind::Text;
     item.sprite.reset();
     item.uvRect = Rect(0.0f, 0.0f, 1.0f, 1.0f);
@@ -223,12 +297,11 @@ bool Text::FillDrawItem(UiDrawItem& item) const {
                             : 1.0f;
     const Layout& layout = LayoutFor(scale);
     item.text = _text;
-    item.lines = layout.lines;
     item.fontSize = layout.fontSize;
     item.lineHeight = layout.lineHeight;
     item.font = _font;
     item.alignment = _alignment;
-    return true;
+    return &layout;
 }
 
 }  // namespace engine

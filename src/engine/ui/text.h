@@ -8,12 +8,15 @@
 #include <vector>
 
 #include "engine/render/text_anchor.h"
+#include "engine/ui/canvas_draw.h"
 #include "engine/ui/graphic.h"
 
 namespace engine {
 
 class Text : public Graphic {
 public:
+    Text();
+
     enum class HorizontalWrapMode { Wrap, Overflow };
     enum class VerticalWrapMode { Truncate, Overflow };
 
@@ -59,9 +62,11 @@ public:
     // than the box stays whole), `truncate` drops the lines below the box (the first one stays).
     static std::vector<std::string> BreakLines(std::string_view text, int fontSize,
                                                std::string_view font, float boxWidth, bool wrap);
-    // The same, written over `lines`, whose strings keep their memory.
+    // The same, written over `lines`, whose strings keep their memory; with `spare`, lines no
+    // longer needed wait there (and new ones come from there first) instead of being let go.
     static void BreakLines(std::string_view text, int fontSize, std::string_view font,
-                           float boxWidth, bool wrap, std::vector<std::string>& lines);
+                           float boxWidth, bool wrap, std::vector<std::string>& lines,
+                           std::vector<std::string>* spare = nullptr);
     // Whether `lines` fit a box at a line height.
     static bool Fits(const std::vector<std::string>& lines, int fontSize, std::string_view font,
                      float lineHeight, Vector2 box, bool checkWidth);
@@ -70,6 +75,10 @@ public:
     // The one item CollectDrawItems adds, written over `item` (every field), so that an item
     // kept from the last frame keeps its strings' memory; false (item untouched) when empty.
     bool FillDrawItem(UiDrawItem& item) const;
+    // FillDrawItem written over an item this text keeps for drawing every frame, so that the
+    // same text finds its strings as it left them whatever else is drawn; null when empty. The
+    // caller may change it until the next call.
+    UiDrawItem* KeptDrawItem();
 
     // Multiples of the size it is drawn at now that this text may also show at later (a counter
     // that bumps, a tag that grows with its score): loading prepares the glyphs of every size in
@@ -106,14 +115,20 @@ private:
         float lineSpacing = 0.0f;
         uint32_t measure = 0;
         Layout layout;
-        Layout scratch;  // best fit's trial sizes
+        Layout scratch;                  // best fit's trial sizes
+        std::vector<std::string> spare;  // lines the layouts let go, with their memory
     };
     mutable CachedLayout _cached;
     // ComputeLayout written over `layout`, with `scratch` for best fit's trials.
-    void ComputeLayoutInto(float scale, Layout& layout, Layout& scratch) const;
+    void ComputeLayoutInto(float scale, Layout& layout, Layout& scratch,
+                           std::vector<std::string>* spare = nullptr) const;
     const Layout& LayoutFor(float scale) const;
     float _smallestScale = 1.0f;
     float _largestScale = 1.0f;
+    UiDrawItem _kept;                     // see KeptDrawItem
+    std::vector<std::string> _keptSpare;  // lines the kept item let go, with their memory
+    // FillDrawItem but for the lines: the layout they come from (null: nothing to draw).
+    const Layout* FillAllButLines(UiDrawItem& item) const;
 };
 
 }  // namespace engine

@@ -111,6 +111,34 @@ TEST(CanvasItems, FilledImagesKeepTheirShownPart) {
     EXPECT_TRUE(out.drawImage);
 }
 
+// The window's list goes by place: a slot that turns into an image and back into a text (a
+// notice shown before it and gone) finds a text with its memory, and draws what a fresh one does.
+TEST(CanvasItems, ASlotTurningToAnImageAndBackKeepsTextMemory) {
+    UiDrawItem text;
+    text.kind = UiDrawKind::Text;
+    text.rect = Rect(0, 0, 300, 40);
+    text.lines = {"a line long enough to live on the heap", "and a second one"};
+    text.fontSize = 20;
+    UiDrawItem image;
+    image.rect = Rect(0, 0, 50, 10);
+    UIDrawItem slot;
+    ToDrawItem(text, slot);
+    ASSERT_TRUE(slot.text);
+    const char* memory = slot.text->text.data();
+    ToDrawItem(image, slot);
+    EXPECT_FALSE(slot.text);
+    EXPECT_TRUE(slot.drawImage);
+    ToDrawItem(text, slot);
+    ASSERT_TRUE(slot.text);
+    EXPECT_EQ(slot.text->text.data(), memory);
+    const UIDrawItem fresh = ToDrawItem(text);
+    EXPECT_EQ(slot.text->text, fresh.text->text);
+    EXPECT_EQ(slot.text->fontSize, fresh.text->fontSize);
+    EXPECT_EQ(slot.text->lineSpacing, fresh.text->lineSpacing);
+    EXPECT_EQ(slot.rect, fresh.rect);
+    EXPECT_FALSE(slot.drawImage);
+}
+
 TEST_F(CanvasRenderingTest, TheInterfaceMeasuresWithTheRenderersFont) {
     InstallFontMetrics();
     EXPECT_FLOAT_EQ(TextMeasure::Width("Ranking", 24),

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -209,6 +210,74 @@ TEST_F(CanvasDrawTest, LinesBrokenOverKeptLinesMatchAFreshBreak) {
                      lines);
     EXPECT_EQ(lines[1], "then WRAPPED");
     EXPECT_EQ(lines[0].data(), first);
+}
+
+// With a spare list, lines let go wait there and come back with their memory, and the lines are
+// still what a fresh break gives.
+TEST_F(CanvasDrawTest, LinesLetGoWaitInTheSpareWithTheirMemory) {
+    TextMeasure::SetWidthFunction([](std::string_view line, int size, std::string_view) {
+        return static_cast<float>(TextMeasure::CodePointCount(line)) * static_cast<float>(size);
+    });
+    const std::string longer = "a line long enough to live on the heap and then some more";
+    const std::string three = longer + "\n" + longer + "\n" + longer;
+    std::vector<std::string> lines, spare;
+    Text::BreakLines(three, 1, "", 400, true, lines, &spare);
+    ASSERT_EQ(lines.size(), 3u);
+    std::vector<const char*> memory;
+    for (const std::string& line : lines)
+        memory.push_back(line.data());
+    for (const char* text : {"short", "", "a\nb", "aa bbb cc dd", three.c_str()}) {
+        Text::BreakLines(text, 1, "", 6, true, lines, &spare);
+        EXPECT_EQ(lines, Text::BreakLines(text, 1, "", 6, true)) << text;
+    }
+    Text::BreakLines(three, 1, "", 400, true, lines, &spare);
+    ASSERT_EQ(lines.size(), 3u);
+    std::vector<const char*> again;
+    for (const std::string& line : lines)
+        again.push_back(line.data());
+    std::sort(memory.begin(), memory.end());
+    std::sort(again.begin(), again.end());
+    EXPECT_EQ(again, memory);
+}
+
+// The window visits each element's own item; a shadow's copy is that item moved for the visit and
+// put back, so visiting again, or collecting, gives exactly the same items.
+TEST_F(CanvasDrawTest, VisitedItemsAreTheCollectedOnesAndShadowsLeaveTheirElementAsItWas) {
+    GameObject& canvas = MakeCanvas("canvas", 3);
+    GameObject& label = MakeText(canvas, "outlined words here", {200, 40});
+    label.AddComponent<Outline>().SetEffectDistance({2, 3});
+    GameObject& panel = MakeImage(canvas, "panel", {10, 10}, {100, 50});
+    panel.AddComponent<Shadow>().SetEffectDistance({4, -6});
+    const auto same = [](const UiDrawItem& a, const UiDrawItem& b) {
+        return a.kind == b.kind && a.rect == b.rect && a.pivot == b.pivot &&
+               a.corners == b.corners && a.color == b.color && a.text == b.text &&
+               a.lines == b.lines && a.fontSize == b.fontSize && a.sortingOrder == b.sortingOrder;
+    };
+    const std::vector<UiDrawItem> collected = Items();
+    ASSERT_EQ(collected.size(), 4u + 1u + 1u + 1u);  // outline copies, text, shadow, panel
+    for (int round = 0; round < 2; ++round) {
+        std::vector<UiDrawItem> visited;
+        VisitCanvasDrawItems(scene(), [&](const UiDrawItem& item) { visited.push_back(item); });
+        ASSERT_EQ(visited.size(), collected.size());
+        for (size_t i = 0; i < visited.size(); ++i)
+            EXPECT_TRUE(same(visited[i], collected[i])) << "item " << i << ", round " << round;
+    }
+    // The text where it stands alone, each outline copy moved from there by its own offset.
+    UiDrawItem alone;
+    ASSERT_TRUE(label.GetComponent<Text>()->FillDrawItem(alone));
+    EXPECT_EQ(collected[4].rect, alone.rect);
+    EXPECT_EQ(collected[4].corners, alone.corners);
+    EXPECT_EQ(collected[4].color, alone.color);
+    EXPECT_EQ(collected[4].sortingOrder, 3);
+    const Vector2 offsets[4] = {{2, 3}, {2, -3}, {-2, 3}, {-2, -3}};
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_FLOAT_EQ(collected[static_cast<size_t>(k)].rect.x, alone.rect.x + offsets[k].x);
+        EXPECT_FLOAT_EQ(collected[static_cast<size_t>(k)].rect.y, alone.rect.y + offsets[k].y);
+        EXPECT_EQ(collected[static_cast<size_t>(k)].lines, alone.lines);
+    }
+    const std::vector<UiDrawItem> again = Items();
+    for (size_t i = 0; i < again.size(); ++i)
+        EXPECT_TRUE(same(again[i], collected[i])) << "item " << i;
 }
 
 TEST_F(CanvasDrawTest, BestFitPicksTheLargestSizeThatFits) {
