@@ -1,5 +1,6 @@
 #include "match/spawn_manager.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "contestants/bot_controller.h"
@@ -28,6 +29,24 @@ using contestants::Character;
 void SpawnManager::Awake() {
     _instance = this;
     _maskLayer = engine::LayerMask::GetMask({"Character", "Collectable", "Hair"});
+    // Pick-ups made ahead, while the match loads: a big death's drop then wakes parked ones
+    // instead of building hundreds in its frame. Stocking draws nothing and is seen by nothing.
+    references.CollectableTemplate.Stock(CollectableStock());
+}
+
+size_t SpawnManager::CollectableStock() {
+    return kStockedPerContestant *
+           static_cast<size_t>(std::max(0, GameManager::Constants().PlayerCount));
+}
+
+void SpawnManager::Restock() {
+    // A few a frame: a frame pays for a few copies' building, not a drop's worth.
+    const size_t want = CollectableStock();
+    const size_t parked = references.CollectableTemplate.parkedCount();
+    if (parked >= want)
+        _restock = false;
+    else
+        references.CollectableTemplate.Stock(std::min(want, parked + kRestockedPerFrame));
 }
 
 void SpawnManager::OnDestroy() {
@@ -157,6 +176,8 @@ void SpawnManager::SpawnCollectable(bool init) {
 }
 
 void SpawnManager::Update() {
+    if (_restock)
+        Restock();
     GameManager* gm = GameManager::Instance();
     if (!gm || gm->State() != GameManager::STATES::GAME)
         return;
@@ -195,6 +216,8 @@ void SpawnManager::SpawnCollectables(const std::vector<contestants::Hair*>& list
         engine::Tween::Scale(go.transform(), engine::Vector3(1.0f), 0.35f)
             .SetEase(engine::Ease::OutBack);
     }
+    // The drop took from the stock; the next frames make it up again.
+    _restock = true;
 }
 
 engine::Vector3 SpawnManager::GetClearPosition() const {

@@ -65,6 +65,11 @@ public:
     // other body and its coiled head start), then as tight as the arena allows.
     static constexpr float kRoomySpotRadius = 40.0f;
     static constexpr float kSpotRadius = 10.0f;
+    // Pick-ups stocked before play for each contestant: the longest hair of a 64-contestant
+    // match drops about 1,150 at once.
+    static constexpr size_t kStockedPerContestant = 24;
+    // How many a frame the stock is made up by after drops took from it.
+    static constexpr size_t kRestockedPerFrame = 16;
 
 private:
     static inline SpawnManager* _instance = nullptr;
@@ -73,6 +78,10 @@ private:
     uint32_t _maskLayer = 0;
     float _nextCollectableSpawnTime = 0.0f;
     int _collectableCount = 0;
+    bool _restock = false;  // drops took from the stock of pick-ups
+
+    static size_t CollectableStock();
+    void Restock();
 
     engine::Coroutine InitialScatter();
     bool SpotIsFree(const engine::Vector3& p, float radius) const;

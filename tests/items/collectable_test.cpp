@@ -111,10 +111,13 @@ struct DropTrace {
 
 class RecycledCollectableTest : public CollectableTest {
 protected:
+    // Where the second batch comes from: the first batch's pick-ups, parked when taken; a new
+    // copy of the template, which has nothing parked, so that they are built anew; or a new copy
+    // stocked ahead, so that they wake from its stock.
+    enum class Source { Recycled, Built, Stocked };
     // Drops a batch, has every pick-up of it taken, then drops a second batch along the same
-    // hair and follows it to rest. `fresh`: the second batch comes from a new copy of the
-    // template, which has nothing parked, so it is built anew.
-    DropTrace SecondDrop(bool fresh, std::vector<engine::GameObject*>* first = nullptr,
+    // hair and follows it to rest.
+    DropTrace SecondDrop(Source source, std::vector<engine::GameObject*>* first = nullptr,
                          std::vector<engine::GameObject*>* second = nullptr) {
         _lost.clear();
         BuildStill();
@@ -123,14 +126,21 @@ protected:
         for (engine::GameObject* go : taken)
             go->GetComponent<Collectable>()->Destroy();
         StepFrames(1);
-        if (fresh)
-            spawner().references.CollectableTemplate = scenes::CollectableTemplate();
+        engine::Prefab& prefab = spawner().references.CollectableTemplate;
+        if (source != Source::Recycled)
+            prefab = scenes::CollectableTemplate();
+        // Stocked before the collider below is made: the stock's colliders still come after it.
+        if (source == Source::Stocked) {
+            EXPECT_EQ(prefab.Stock(taken.size()), taken.size());
+        }
         // A collider made meanwhile: the drop's come after it, as new ones would.
         scene().CreateGameObject("Meanwhile").AddComponent<engine::SphereCollider>();
         std::vector<uint64_t> older;
         for (auto* c : scene().FindObjectsOfType<engine::Collider>())
             older.push_back(c->physicsId());
+        const size_t parked = prefab.parkedCount();
         const std::vector<engine::GameObject*> dropped = Drop();
+        EXPECT_EQ(prefab.parkedCount(), source == Source::Built ? 0 : parked - dropped.size());
         DropTrace t;
         for (engine::GameObject* go : dropped) {
             const uint64_t id = go->GetComponent<engine::Collider>()->physicsId();
@@ -160,25 +170,30 @@ protected:
 // A recycled pick-up is a new one in every way the match can see: the same place, turn, growth,
 // slide and rest, the collider ordered after every older one, the same draws from the random
 // stream.
-TEST_F(RecycledCollectableTest, ARecycledDropBehavesAsANewOneFromCreationToRest) {
+// The same holds of a pick-up stocked ahead: stocking draws nothing and takes no id, and the
+// stock being made up again after a drop changes nothing either.
+TEST_F(RecycledCollectableTest, ARecycledOrStockedDropBehavesAsANewOneFromCreationToRest) {
     std::vector<engine::GameObject*> first, second;
-    const DropTrace recycled = SecondDrop(false, &first, &second);
+    const DropTrace fresh = SecondDrop(Source::Built, &first, &second);
     ASSERT_EQ(second.size(), 12u);
     for (engine::GameObject* go : second)
-        EXPECT_NE(std::find(first.begin(), first.end(), go), first.end()) << "a new pick-up";
-    const DropTrace fresh = SecondDrop(true, &first, &second);
-    for (engine::GameObject* go : second)
         EXPECT_EQ(std::find(first.begin(), first.end(), go), first.end()) << "a recycled one";
-
-    EXPECT_EQ(recycled.positions, fresh.positions);
-    EXPECT_EQ(recycled.rotations, fresh.rotations);
-    EXPECT_EQ(recycled.scales, fresh.scales);
-    EXPECT_EQ(recycled.sliding, fresh.sliding);
-    EXPECT_EQ(recycled.idSteps, fresh.idSteps);
-    EXPECT_TRUE(recycled.idsAfterOthers);
     EXPECT_TRUE(fresh.idsAfterOthers);
-    EXPECT_EQ(recycled.bodies, fresh.bodies);
-    EXPECT_EQ(recycled.nextRandom, fresh.nextRandom);
+    for (const Source source : {Source::Recycled, Source::Stocked}) {
+        SCOPED_TRACE(source == Source::Recycled ? "recycled" : "stocked");
+        const DropTrace t = SecondDrop(source, &first, &second);
+        for (engine::GameObject* go : second)
+            EXPECT_EQ(std::find(first.begin(), first.end(), go) != first.end(),
+                      source == Source::Recycled);
+        EXPECT_EQ(t.positions, fresh.positions);
+        EXPECT_EQ(t.rotations, fresh.rotations);
+        EXPECT_EQ(t.scales, fresh.scales);
+        EXPECT_EQ(t.sliding, fresh.sliding);
+        EXPECT_EQ(t.idSteps, fresh.idSteps);
+        EXPECT_TRUE(t.idsAfterOthers);
+        EXPECT_EQ(t.bodies, fresh.bodies);
+        EXPECT_EQ(t.nextRandom, fresh.nextRandom);
+    }
 }
 
 // Between its taking and its next drop a parked pick-up is out of the rules' sight: nothing finds
@@ -190,6 +205,10 @@ TEST_F(RecycledCollectableTest, AParkedPickUpIsInvisibleToTheRules) {
     ASSERT_FALSE(taken.empty());
     const size_t bodiesBefore = Bodies() - taken.size();
     StepFrames(1);
+    // The stock the drop took from is made up again in that frame.
+    const size_t stocked = spawner().references.CollectableTemplate.parkedCount();
+    EXPECT_EQ(stocked, match::SpawnManager::kStockedPerContestant *
+                           static_cast<size_t>(match::GameManager::Constants().PlayerCount));
     const engine::Vector3 where = taken[0]->transform().position();
     std::vector<engine::Renderer*> looks;
     for (engine::GameObject* go : taken) {
@@ -197,7 +216,7 @@ TEST_F(RecycledCollectableTest, AParkedPickUpIsInvisibleToTheRules) {
         go->GetComponent<Collectable>()->Destroy();
     }
     StepFrames(1);
-    EXPECT_EQ(spawner().references.CollectableTemplate.parkedCount(), taken.size());
+    EXPECT_EQ(spawner().references.CollectableTemplate.parkedCount(), stocked + taken.size());
     EXPECT_EQ(Count("Collectable"), 0);
     EXPECT_TRUE(scene().FindObjectsOfType<Collectable>(true).empty());
     EXPECT_EQ(Bodies(), bodiesBefore);

@@ -26,11 +26,14 @@ GameObject& Prefab::Instantiate(const Vector3& position, const Quaternion& rotat
                                 Transform* parent) const {
     Scene& scene = Engine::Current().activeScene();
     if (_rearm) {
-        if (GameObject* root = scene.TakeParked(_rearm.get(), parent)) {
+        bool asleep = false;
+        if (GameObject* root = scene.TakeParked(_rearm.get(), parent, &asleep)) {
             // Placed before anything is enabled, as a build places its root before closing.
             root->transform().SetPositionAndRotation(position, rotation);
+            // A stocked copy wakes here, Awake and all, as a new one does: nothing to undo.
             root->SetActive(true);
-            (*_rearm)(*root);
+            if (!asleep)
+                (*_rearm)(*root);
             return *root;
         }
     }
@@ -40,6 +43,16 @@ GameObject& Prefab::Instantiate(const Vector3& position, const Quaternion& rotat
     root.transform().SetPositionAndRotation(position, rotation);
     scene.EndBuild();
     return root;
+}
+
+size_t Prefab::Stock(size_t count) const {
+    if (!_rearm || !_build)
+        return 0;
+    Scene& scene = Engine::Current().activeScene();
+    size_t built = 0;
+    for (size_t parked = scene.parkedCount(_rearm.get()); parked < count; ++parked, ++built)
+        scene.StockCopy(_rearm.get(), _name, _build);
+    return built;
 }
 
 size_t Prefab::parkedCount() const {

@@ -2,6 +2,7 @@
 // fresh root; pools copy a template the same way. Building never starts the objects it makes.
 // A template given a re-arm function recycles its copies: Destroy parks a copy whole (see
 // Scene::MarkRecyclable) and Instantiate at a placement puts a parked one back before it builds.
+// Such a template can also be stocked ahead with copies that have never woken (Stock).
 #pragma once
 
 #include <functional>
@@ -38,6 +39,11 @@ public:
                             Transform* parent = nullptr) const;
     // Copies of this template waiting parked in the active scene.
     size_t parkedCount() const;
+    // Builds copies until `count` wait parked in the active scene, asleep (see Scene::StockCopy):
+    // made ahead, during loading, so that a burst of hundreds of copies builds none. Instantiate
+    // wakes a stocked copy as a new one; the re-arm function is for copies that lived. Only for
+    // a template with a re-arm function. Returns how many it built.
+    size_t Stock(size_t count) const;
 
 private:
     std::string _name;

@@ -442,20 +442,42 @@ void Scene::FinishSheds(const std::vector<std::unique_ptr<GameObject>>& objects,
 void Scene::ParkObjectNow(GameObject& go) {
     if (!go.IsAlive())
         return;
-    Pool* pool = nullptr;
-    for (Pool& p : _pools)
-        if (p.key == go._recycleKey)
-            pool = &p;
-    if (!pool)
-        pool = &_pools.emplace_back(Pool{go._recycleKey, {}, {}});
+    Pool& pool = PoolFor(go._recycleKey);
     // OnDisable through the whole tree, and its routines stop.
     go.SetActive(false);
     go.transform().SetParent(nullptr, true);
-    const size_t first = pool->objects.size();
-    ParkTree(go, *pool);
-    pool->sizes.push_back(static_cast<uint32_t>(pool->objects.size() - first));
+    const size_t first = pool.objects.size();
+    ParkTree(go, pool);
+    pool.sizes.push_back(static_cast<uint32_t>(pool.objects.size() - first));
     go.ClearDestroyRequested();
     _hasDead = true;
+}
+
+Scene::Pool& Scene::PoolFor(const void* key) {
+    for (Pool& p : _pools)
+        if (p.key == key)
+            return p;
+    return _pools.emplace_back(Pool{key, {}, {}});
+}
+
+void Scene::StockCopy(const void* key, std::string_view name,
+                      const std::function<void(GameObject& root)>& build) {
+    s_buildingStock = true;
+    GameObject& root = CreateGameObject(name);
+    root.SetActive(false);
+    build(root);
+    s_buildingStock = false;
+    root._recycleKey = key;
+    Pool& pool = PoolFor(key);
+    const size_t first = pool.objects.size();
+    ParkTree(root, pool);
+    pool.sizes.push_back(static_cast<uint32_t>(pool.objects.size() - first));
+    // The copy's objects were the last made: their places go too, so the object list is as if
+    // the copy had never been built.
+    while (!_objects.empty() && !_objects.back()) {
+        _objects.pop_back();
+        --_deadObjects;
+    }
 }
 
 void Scene::ParkTree(GameObject& go, Pool& pool) {
@@ -479,7 +501,7 @@ void Scene::ParkTree(GameObject& go, Pool& pool) {
         ParkTree(child->gameObject(), pool);
 }
 
-GameObject* Scene::TakeParked(const void* key, Transform* parent) {
+GameObject* Scene::TakeParked(const void* key, Transform* parent, bool* asleep) {
     // Inside an open build a new copy's OnEnable waits for the build to close; a parked one's
     // would not, so a build makes new ones.
     if (_buildDepth > 0)
@@ -496,6 +518,9 @@ GameObject* Scene::TakeParked(const void* key, Transform* parent) {
         }
         pool.objects.resize(first);
         root.transform().SetParent(parent, false);
+        if (asleep)
+            *asleep = std::none_of(root._components.begin(), root._components.end(),
+                                   [](const std::unique_ptr<Component>& c) { return c->_awoken; });
         return &root;
     }
     return nullptr;

@@ -87,8 +87,19 @@ public:
     // The copy of `key` parked last, back at the end of the object list (its descendants after
     // it, depth first) under `parent` and still inactive: activating it enables its components,
     // which Start again as new ones do. Null when none waits.
-    GameObject* TakeParked(const void* key, Transform* parent);
+    // `asleep`, when given, says whether the copy was stocked (see StockCopy) and never woken:
+    // activating it then wakes its components for the first time, Awake included.
+    GameObject* TakeParked(const void* key, Transform* parent, bool* asleep = nullptr);
     size_t parkedCount(const void* key) const;
+    // Builds a copy of a recycling template ahead of need (during loading) and parks it asleep.
+    // Its root is inactive from the start, so no component of it wakes: no Awake, no OnEnable,
+    // nothing registered anywhere, and its colliders take their ids only when they first register
+    // (see buildingStock). So stocking draws no random number and moves no list, id or slot the
+    // game sees; a stocked copy taken and activated wakes as a new copy does when its build closes.
+    void StockCopy(const void* key, std::string_view name,
+                   const std::function<void(GameObject& root)>& build);
+    // While a stock copy is built. Whatever hands out ids at construction hands none out then.
+    static bool buildingStock() { return s_buildingStock; }
 
     // Template building: while a build is open, Awake and OnEnable of added components wait
     // until the outermost build closes, so a template's fields are set before Awake reads them.
@@ -145,6 +156,9 @@ private:
         std::vector<uint32_t> sizes;
     };
     std::vector<Pool> _pools;
+    static inline bool s_buildingStock = false;  // main thread only, like the scene
+
+    Pool& PoolFor(const void* key);
 
     // Only started, enabled components of active objects are in the per-frame lists.
     void AddToHookLists(Component& c);

@@ -47,7 +47,10 @@ physics::WorldShape PlaceShape(const LocalShape& s, const Vector3& position,
     return {};
 }
 
-Collider::Collider(physics::ShapeKind kind) : _id(g_nextColliderId++) {
+// A collider built for a template's stock takes its id when it first registers, which is where
+// a new copy made at that moment would take it: stocking ahead moves no id.
+Collider::Collider(physics::ShapeKind kind)
+    : _id(Scene::buildingStock() ? kNoId : g_nextColliderId++) {
     _local.kind = kind;
 }
 
@@ -74,6 +77,8 @@ void Collider::OnEnable() {
         }
         return;
     }
+    if (_id == kNoId)
+        _id = g_nextColliderId++;
     world->Register(*this);
 }
 

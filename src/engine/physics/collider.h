@@ -45,7 +45,8 @@ public:
     physics::Aabb bounds() const { return worldShape().Bounds(); }
     const LocalShape& localShape() const { return _local; }
 
-    // Unique, increasing in creation order; orders trigger events and query results.
+    // Unique, increasing in creation order; orders trigger events and query results. A stocked
+    // copy's collider counts as created when it first registers.
     uint64_t physicsId() const { return _id; }
     // True while the physics world knows it (enabled, active, and a world exists).
     bool registered() const { return _slot != physics::kNoSlot; }
@@ -72,6 +73,8 @@ private:
     friend class PhysicsWorld;
     PhysicsWorld* _world = nullptr;
     physics::Slot _slot = physics::kNoSlot;
+    // Not yet taken (a stocked copy's collider, until it first registers).
+    static constexpr uint64_t kNoId = 0;
     uint64_t _id;
     bool _isTrigger = false;
 };

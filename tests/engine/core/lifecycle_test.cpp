@@ -365,6 +365,66 @@ TEST_F(LifecycleTest, ARecycledCopyIsParkedUnseenAndComesBackAsANewOne) {
     EXPECT_EQ(destroyed(" c.OnDestroy"), 1);
 }
 
+// A stocked copy is built ahead and parked without ever waking: nothing of it runs, nothing finds
+// it. Taken, it wakes as a new copy does, Awake included, with no re-arm (it has no life to undo).
+TEST_F(LifecycleTest, AStockedCopyWaitsAsleepAndWakesAsANewOne) {
+    int rearms = 0;
+    Prefab prefab(
+        "thing",
+        [](GameObject& root) {
+            root.AddComponent<Recorder>("r");
+            root.scene().CreateGameObject("part", &root.transform()).AddComponent<Recorder>("c");
+        },
+        [&rearms](GameObject&) { ++rearms; });
+    EXPECT_EQ(Prefab("plain", [](GameObject&) {}).Stock(3), 0u);
+    const size_t objects = scene().objectCount();
+    g_log.clear();
+    EXPECT_EQ(prefab.Stock(2), 2u);
+    EXPECT_EQ(prefab.Stock(2), 0u);
+    EXPECT_EQ(prefab.parkedCount(), 2u);
+    EXPECT_TRUE(g_log.empty());
+    EXPECT_EQ(scene().objectCount(), objects);
+    EXPECT_TRUE(scene().FindObjectsOfType<Recorder>(true).empty());
+    EXPECT_EQ(scene().Find("part"), nullptr);
+    StepFrames(1);
+    EXPECT_TRUE(g_log.empty());
+
+    Recorder& other = Make("o");
+    GameObject& holder = scene().CreateGameObject("holder");
+    g_log.clear();
+    GameObject& a = Instantiate(prefab, Vector3(4, 5, 6), Identity(), &holder.transform());
+    EXPECT_EQ(rearms, 0);
+    EXPECT_EQ(prefab.parkedCount(), 1u);
+    EXPECT_EQ(a.transform().position(), Vector3(4, 5, 6));
+    EXPECT_EQ(a.transform().parent(), &holder.transform());
+    EXPECT_TRUE(a.activeInHierarchy());
+    EXPECT_EQ(g_log, (std::vector<std::string>{"f1 r.Awake", "f1 r.OnEnable", "f1 c.Awake",
+                                               "f1 c.OnEnable"}));
+    const std::vector<Recorder*> all = scene().FindObjectsOfType<Recorder>();
+    ASSERT_EQ(all.size(), 3u);
+    EXPECT_EQ(all[0], &other);
+    EXPECT_EQ(all[1], a.GetComponent<Recorder>());
+    EXPECT_EQ(scene().objectCount(), objects + 4);
+    g_log.clear();
+    StepFrames(1);
+    EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "f2 o.Start"), 1);
+    EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "f2 r.Start"), 1);
+    EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "f2 c.Start"), 1);
+
+    // Once it has lived, it is re-armed like any recycled copy.
+    scene().Destroy(a);
+    StepFrames(1);
+    EXPECT_EQ(&Instantiate(prefab, Vector3(0.0f), Identity()), &a);
+    EXPECT_EQ(rearms, 1);
+
+    // The scene's end frees the copy still asleep without an OnDestroy (it never had Awake).
+    g_log.clear();
+    MakeEngine();
+    EXPECT_EQ(std::count_if(g_log.begin(), g_log.end(),
+                            [](const std::string& l) { return l.ends_with(" r.OnDestroy"); }),
+              1);
+}
+
 TEST_F(LifecycleTest, LookupsSeeActiveObjectsAndTheirComponents) {
     Recorder& p = Make("p");
     Recorder& c = Make("c", &p.transform());
