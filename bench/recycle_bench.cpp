@@ -1,6 +1,7 @@
 // A big death's drop of pick-ups, headless: 1,150 pick-ups dropped along lost hair at once (the
 // longest hair of a 64-contestant match), made from parked pick-ups that were taken earlier
-// (recycled) or built from the template (built, the baseline, measured in the same iteration).
+// (recycled), built from the template (built, the baseline, measured in the same iteration), or
+// woken from a stock made ahead (stocked: copies built before the drop that never lived).
 // Reported for each: the drop's time and heap allocations per pick-up, and the next frame (the
 // new pick-ups start, take their bodies and slide). Heap allocations are counted by the
 // benchmarks' counting allocator; with TA_ALLOC_SITES set, the call chains of a recycled drop's
@@ -127,8 +128,8 @@ void BM_RecycledDrop(benchmark::State& state) {
         arena->DropAndTake();
         g_tracing = false;
     }
-    double built = 0.0, recycled = 0.0, builtNext = 0.0, recycledNext = 0.0;
-    double builtAllocs = 0.0, recycledAllocs = 0.0;
+    double built = 0.0, recycled = 0.0, stocked = 0.0, builtNext = 0.0, recycledNext = 0.0;
+    double stockedNext = 0.0, builtAllocs = 0.0, recycledAllocs = 0.0, stockedAllocs = 0.0;
     size_t count = 0;
     int n = 0;
     for (auto _ : state) {
@@ -137,9 +138,17 @@ void BM_RecycledDrop(benchmark::State& state) {
         const engine::Prefab kept = spawner.references.CollectableTemplate;
         spawner.references.CollectableTemplate = scenes::CollectableTemplate();
         const Arena::Drop b = arena->DropAndTake();
+        // A new copy stocked ahead (outside the time): its drop wakes parked copies that never
+        // lived.
+        spawner.references.CollectableTemplate = scenes::CollectableTemplate();
+        spawner.references.CollectableTemplate.Stock(kDropped);
+        const Arena::Drop s = arena->DropAndTake();
         spawner.references.CollectableTemplate = kept;
         recycled += r.ms;
         built += b.ms;
+        stocked += s.ms;
+        stockedNext += s.nextMs;
+        stockedAllocs += static_cast<double>(s.allocations);
         recycledNext += r.nextMs;
         builtNext += b.nextMs;
         recycledAllocs += static_cast<double>(r.allocations);
@@ -151,7 +160,11 @@ void BM_RecycledDrop(benchmark::State& state) {
     state.counters["pickups"] = static_cast<double>(count);
     state.counters["recycled_us_each"] = recycled * per;
     state.counters["built_us_each"] = built * per;
+    state.counters["stocked_us_each"] = stocked * per;
     state.counters["recycled_over_built"] = recycled / built;
+    state.counters["stocked_over_built"] = stocked / built;
+    state.counters["stocked_next_frame_ms"] = stockedNext / n;
+    state.counters["stocked_allocs_each"] = stockedAllocs * per / 1000.0;
     state.counters["recycled_next_frame_ms"] = recycledNext / n;
     state.counters["built_next_frame_ms"] = builtNext / n;
     state.counters["recycled_allocs_each"] = recycledAllocs * per / 1000.0;
