@@ -294,7 +294,8 @@ engine::Prefab HairTemplate() {
 
 engine::Prefab CollectableTemplate() {
     // Made once: a death drops hundreds of pick-ups, which share the mesh and start from the
-    // same material (each makes its own copy when it takes its look's texture).
+    // same material. Each copy makes its own material with it, for its look's texture: a copy
+    // stocked ahead has it made before play, not in the frame of its drop.
     auto gemMesh = PrimitiveMeshes::Box({0.6f, 0.6f, 0.6f});
     auto gemMaterial = MakeMaterial(Color::white(), true, "Gem");
     return engine::Prefab(
@@ -308,6 +309,7 @@ engine::Prefab CollectableTemplate() {
             col.SetCenter({0, 0.5f, 0});
             // The gem alone spins, so the pick-up itself (and a body on it) stays still.
             auto& gem = AddMeshChild(root, "Gem", gemMesh, gemMaterial, {0, 0.55f, 0}, {45, 0, 45});
+            gem.material();
             root.AddComponent<engine::BlobShadow>().radius = 0.6f;
             auto& c = root.AddComponent<items::Collectable>();
             c.references.Renderer = &gem;
