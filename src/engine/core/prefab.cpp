@@ -10,7 +10,7 @@ GameObject& Prefab::BuildCopy(Scene& scene, Transform* parent) const {
     if (_build)
         _build(root);
     if (_rearm)
-        scene.MarkRecyclable(root, _rearm.get());
+        scene.MarkRecyclable(root, _rearm);
     return root;
 }
 
@@ -51,7 +51,7 @@ size_t Prefab::Stock(size_t count) const {
     Scene& scene = Engine::Current().activeScene();
     size_t built = 0;
     for (size_t parked = scene.parkedCount(_rearm.get()); parked < count; ++parked, ++built)
-        scene.StockCopy(_rearm.get(), _name, _build);
+        scene.StockCopy(_rearm, _name, _build);
     return built;
 }
 

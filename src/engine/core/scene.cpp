@@ -442,7 +442,7 @@ void Scene::FinishSheds(const std::vector<std::unique_ptr<GameObject>>& objects,
 void Scene::ParkObjectNow(GameObject& go) {
     if (!go.IsAlive())
         return;
-    Pool& pool = PoolFor(go._recycleKey);
+    Pool& pool = *FindPool(go._recycleKey);
     // OnDisable through the whole tree, and its routines stop.
     go.SetActive(false);
     go.transform().SetParent(nullptr, true);
@@ -453,21 +453,32 @@ void Scene::ParkObjectNow(GameObject& go) {
     _hasDead = true;
 }
 
-Scene::Pool& Scene::PoolFor(const void* key) {
+Scene::Pool* Scene::FindPool(const void* key) {
     for (Pool& p : _pools)
-        if (p.key == key)
-            return p;
+        if (p.key.get() == key)
+            return &p;
+    return nullptr;
+}
+
+Scene::Pool& Scene::PoolFor(const std::shared_ptr<const void>& key) {
+    if (Pool* p = FindPool(key.get()))
+        return *p;
     return _pools.emplace_back(Pool{key, {}, {}});
 }
 
-void Scene::StockCopy(const void* key, std::string_view name,
+void Scene::MarkRecyclable(GameObject& go, const std::shared_ptr<const void>& key) {
+    PoolFor(key);
+    go._recycleKey = key.get();
+}
+
+void Scene::StockCopy(const std::shared_ptr<const void>& key, std::string_view name,
                       const std::function<void(GameObject& root)>& build) {
     s_buildingStock = true;
     GameObject& root = CreateGameObject(name);
     root.SetActive(false);
     build(root);
     s_buildingStock = false;
-    root._recycleKey = key;
+    root._recycleKey = key.get();
     Pool& pool = PoolFor(key);
     const size_t first = pool.objects.size();
     ParkTree(root, pool);
@@ -507,7 +518,7 @@ GameObject* Scene::TakeParked(const void* key, Transform* parent, bool* asleep) 
     if (_buildDepth > 0)
         return nullptr;
     for (Pool& pool : _pools) {
-        if (pool.key != key || pool.sizes.empty())
+        if (pool.key.get() != key || pool.sizes.empty())
             continue;
         const size_t first = pool.objects.size() - pool.sizes.back();
         pool.sizes.pop_back();
@@ -528,7 +539,7 @@ GameObject* Scene::TakeParked(const void* key, Transform* parent, bool* asleep) 
 
 size_t Scene::parkedCount(const void* key) const {
     for (const Pool& pool : _pools)
-        if (pool.key == key)
+        if (pool.key.get() == key)
             return pool.sizes.size();
     return 0;
 }

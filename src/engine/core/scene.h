@@ -83,7 +83,9 @@ public:
     // of its components and its descendants', its routines and invocations stopped, references to
     // them emptied, out of its parent and of the object list, so nothing finds, draws or touches
     // it), but nothing is torn down: no OnDestroy, and it waits whole in the scene's pool.
-    void MarkRecyclable(GameObject& go, const void* key) { go._recycleKey = key; }
+    // The scene holds the key for as long as it lives, so that no other template's key can take
+    // its address and with it this template's parked copies.
+    void MarkRecyclable(GameObject& go, const std::shared_ptr<const void>& key);
     // The copy of `key` parked last, back at the end of the object list (its descendants after
     // it, depth first) under `parent` and still inactive: activating it enables its components,
     // which Start again as new ones do. Null when none waits.
@@ -96,7 +98,7 @@ public:
     // nothing registered anywhere, and its colliders take their ids only when they first register
     // (see buildingStock). So stocking draws no random number and moves no list, id or slot the
     // game sees; a stocked copy taken and activated wakes as a new copy does when its build closes.
-    void StockCopy(const void* key, std::string_view name,
+    void StockCopy(const std::shared_ptr<const void>& key, std::string_view name,
                    const std::function<void(GameObject& root)>& build);
     // While a stock copy is built. Whatever hands out ids at construction hands none out then.
     static bool buildingStock() { return s_buildingStock; }
@@ -151,14 +153,15 @@ private:
     // Parked copies of one recycling template: each copy's objects (the root first), one copy
     // after another, and how many objects each copy has.
     struct Pool {
-        const void* key;
+        std::shared_ptr<const void> key;
         std::vector<std::unique_ptr<GameObject>> objects;
         std::vector<uint32_t> sizes;
     };
     std::vector<Pool> _pools;
     static inline bool s_buildingStock = false;  // main thread only, like the scene
 
-    Pool& PoolFor(const void* key);
+    Pool& PoolFor(const std::shared_ptr<const void>& key);
+    Pool* FindPool(const void* key);
 
     // Only started, enabled components of active objects are in the per-frame lists.
     void AddToHookLists(Component& c);
