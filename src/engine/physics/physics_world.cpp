@@ -121,6 +121,9 @@ void PhysicsWorld::GrowAhead() {
     _slotsAtFrameEnd = size;
     if (added > kQuietFrame)
         return;
+    // Room to release every slot in one shed, so that a big death's shed never grows the list.
+    if (_released.capacity() < _table.capacity())
+        _released.reserve(_table.capacity());
     if (_growTo == 0) {
         const size_t wanted = size + size / 2 + kSlack;
         if (_table.capacity() >= wanted && _grid.capacity() >= wanted)
