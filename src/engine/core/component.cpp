@@ -80,7 +80,7 @@ void Component::StopAllCoroutines() {
     _gameObject->scene().engine().scheduler().StopAll(*this);
 }
 
-void Component::ScheduleInvoke(std::string_view name, std::function<void()> call, float delay,
+void Component::ScheduleInvoke(std::string_view name, SmallFunction<void(), 32> call, float delay,
                                float rate) {
     Scheduler& s = _gameObject->scene().engine().scheduler();
     s.Invoke(*this, name, std::move(call), delay, rate);

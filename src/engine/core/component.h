@@ -9,6 +9,7 @@
 #include <type_traits>
 
 #include "engine/core/object.h"
+#include "engine/core/small_function.h"
 
 namespace engine {
 
@@ -139,7 +140,8 @@ private:
     uint32_t _inLateList : 1 = 0;
     static constexpr uint32_t kNotListed = (1u << 24) - 1;
 
-    void ScheduleInvoke(std::string_view name, std::function<void()> call, float delay, float rate);
+    void ScheduleInvoke(std::string_view name, SmallFunction<void(), 32> call, float delay,
+                        float rate);
     // Delivers OnEnable/OnDisable to match enabled && activeInHierarchy.
     void RefreshEnabledState();
 };

@@ -48,6 +48,11 @@ void Coroutine::promise_type::operator delete(void* p, std::size_t size) {
     PoolOf<Coroutine, 64>().Release(p, size);
 }
 
+Scheduler::Scheduler() {
+    _invocations.reserve(kReservedInvocations);
+    _due.reserve(kReservedInvocations);
+}
+
 Scheduler::~Scheduler() {
     Clear();
 }
@@ -188,17 +193,21 @@ void Scheduler::RunFrame() {
             it->cancelled = true;
             continue;
         }
-        // Out of the list first: the call may add invocations and move the list. A one-off's
-        // call is moved out (it runs no more), a repeating one's copied.
-        std::function<void()> call;
-        if (it->rate > 0.0f) {
-            call = it->call;
+        // Out of the list first: the call may add invocations and move the list. A repeating
+        // one's call goes back to its entry afterwards, unless the call cancelled it.
+        InvokeCall call = std::move(it->call);
+        const bool repeats = it->rate > 0.0f;
+        if (repeats)
             it->due += it->rate;
-        } else {
-            call = std::move(it->call);
+        else
             it->cancelled = true;
-        }
         call();
+        if (repeats) {
+            it = std::find_if(_invocations.begin(), _invocations.end(),
+                              [id](const Invocation& x) { return x.id == id; });
+            if (it != _invocations.end() && !it->cancelled)
+                it->call = std::move(call);
+        }
     }
     std::erase_if(_invocations, [](const Invocation& inv) { return inv.cancelled; });
 }
@@ -210,8 +219,8 @@ void Scheduler::RunEndOfFrame() {
     });
 }
 
-void Scheduler::Invoke(Component& owner, std::string_view name, std::function<void()> call,
-                       float delay, float rate) {
+void Scheduler::Invoke(Component& owner, std::string_view name, InvokeCall call, float delay,
+                       float rate) {
     if (!(delay >= 0.0f))
         delay = 0.0f;
     _invocations.push_back({_nextId++, Ref<Component>(&owner), std::string(name), std::move(call),

@@ -10,15 +10,20 @@
 #include <vector>
 
 #include "engine/core/object.h"
+#include "engine/core/small_function.h"
 #include "engine/time/coroutine.h"
 
 namespace engine {
 
 class Component;
 
+// A timed invocation's call: a member call on its component (the object and the member pointer)
+// fits in place, so scheduling one takes no fresh memory.
+using InvokeCall = SmallFunction<void(), 32>;
+
 class Scheduler {
 public:
-    Scheduler() = default;
+    Scheduler();
     ~Scheduler();
     Scheduler(const Scheduler&) = delete;
     Scheduler& operator=(const Scheduler&) = delete;
@@ -33,8 +38,7 @@ public:
 
     // Timed invocations.
     // Calls `call` after `delay` seconds of game time, then every `rate` seconds if rate > 0.
-    void Invoke(Component& owner, std::string_view name, std::function<void()> call, float delay,
-                float rate);
+    void Invoke(Component& owner, std::string_view name, InvokeCall call, float delay, float rate);
     void CancelInvoke(const Component& owner, std::string_view name);  // empty name: all
     bool IsInvoking(const Component& owner, std::string_view name) const;
 
@@ -57,7 +61,7 @@ private:
         uint64_t id;
         Ref<Component> owner;
         std::string name;
-        std::function<void()> call;
+        InvokeCall call;
         double due;
         float rate;  // <= 0: once
         bool cancelled = false;
@@ -66,6 +70,8 @@ private:
     std::vector<Invocation> _invocations;
     // RunFrame's due invocations (due time, id), kept for its memory.
     std::vector<std::pair<double, uint64_t>> _due;
+    // Room for this many invocations at once before either list grows.
+    static constexpr size_t kReservedInvocations = 256;
     uint64_t _nextId = 1;
 
     // Resumes routine `index` once; false when it has finished or was stopped.

@@ -195,5 +195,35 @@ TEST_F(RoutinesTest, RepeatingInvocationKeepsItsRate) {
               (std::vector<std::string>{"f1 invoked", "f3 invoked", "f6 invoked"}));
 }
 
+// A repeating call runs from outside the list and goes back to its entry: calls that move the
+// list (many new invocations) or cancel their own entry must not lose or revive it.
+TEST_F(RoutinesTest, RepeatingInvocationSurvivesCallsThatMoveOrCancelIt) {
+    Scheduler& s = scene().engine().scheduler();
+    int grown = 0;
+    s.Invoke(
+        *w, "grow",
+        [&] {
+            Record("grow " + std::to_string(++grown));
+            for (int i = 0; i < 300; ++i)
+                s.Invoke(
+                    *w, "later", [] {}, 10.0f, 0.0f);
+        },
+        0.0f, 0.05f);
+    int cancelled = 0;
+    s.Invoke(
+        *w, "once",
+        [&] {
+            ++cancelled;
+            w->CancelInvoke("once");
+        },
+        0.0f, 0.05f);
+    StepFrames(5);  // t = 0.167: due at 0, 0.05, 0.1 and 0.15
+    EXPECT_EQ(Without("late"),
+              (std::vector<std::string>{"f1 grow 1", "f2 grow 2", "f3 grow 3", "f5 grow 4"}));
+    EXPECT_EQ(cancelled, 1);
+    EXPECT_FALSE(w->IsInvoking("once"));
+    EXPECT_TRUE(w->IsInvoking("grow"));
+}
+
 }  // namespace
 }  // namespace engine
