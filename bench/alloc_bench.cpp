@@ -9,7 +9,9 @@
 // hair segment, or else the innermost function of the game or engine on the chain), with how
 // many allocations it made a frame and in how many frames. The counters say how many frames made
 // none at all, and how many made none besides pick-ups and hair segments (which are made from
-// their templates). With TA_ALLOC_SITES=N set, the N commonest whole chains are printed as well.
+// their templates). With TA_ALLOC_SITES=N set, the N commonest whole chains are printed as well,
+// and with TA_ALLOC_LINES set too, each function on them with its file and line (where the build
+// has them).
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
 #include <execinfo.h>
@@ -61,7 +63,7 @@ void Note() {
     g_tracing = false;  // the unwinder may allocate the first time
     // The chain starts at operator new's caller: past this hook, the allocator's own note and
     // operator new.
-    constexpr int kSkipped = 3;
+    constexpr int kSkipped = 2;
     void* frames[kDepth + kSkipped] = {};
     const int n = backtrace(frames, kDepth + kSkipped);
     Record r;
@@ -106,7 +108,7 @@ Counts CountFrames(engine::Engine& eng, int frames) {
 // has line tables), by addr2line, one run a module.
 using Names = std::map<void*, std::vector<std::string>>;
 
-Names NameAddresses(const std::vector<Record>& records) {
+Names NameAddresses(const std::vector<Record>& records, bool lines) {
     std::map<std::string, std::map<unsigned long, void*>> byModule;
     for (const Record& r : records) {
         for (void* addr : r.chain) {
@@ -146,6 +148,8 @@ Names NameAddresses(const std::vector<Record>& records) {
             } else if (current) {
                 if (function)
                     names[current].push_back(text);
+                else if (lines)
+                    names[current].back() += "  @ " + text.substr(text.rfind('/') + 1);
                 function = !function;  // a function line, then its file line
             }
         }
@@ -225,8 +229,8 @@ struct Breakdown {
     std::map<std::string, long> perFamily;
 };
 
-Breakdown Report(const std::vector<Record>& records, int frames, int top) {
-    const Names names = NameAddresses(records);
+Breakdown Report(const std::vector<Record>& records, int frames, int top, bool lines) {
+    const Names names = NameAddresses(records, lines);
     struct Tally {
         long allocations = 0;
         std::set<int> frames;
@@ -331,7 +335,8 @@ void BM_SteadyFrameAllocations(benchmark::State& state) {
     contestants::PlayerController::autopilot = false;
     static const char* const kCases[] = {"headless", "with the render list", "with the canvases"};
     std::fprintf(stderr, "\nSteady allocations %s:\n", kCases[state.range(0)]);
-    const Breakdown b = Report(records, kSteadyFrames, sites ? std::atoi(sites) : 0);
+    const Breakdown b = Report(records, kSteadyFrames, sites ? std::atoi(sites) : 0,
+                               std::getenv("TA_ALLOC_LINES") != nullptr);
     state.counters["allocs_per_frame"] = steady.perFrame;
     state.counters["least_in_a_frame"] = static_cast<double>(steady.least);
     state.counters["frames_without"] = steady.zeroFrames;
