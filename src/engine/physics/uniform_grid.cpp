@@ -67,11 +67,11 @@ void UniformGrid::LayerCells::Rebuild() {
     size_t capacity = 64;
     while ((live + 1) * 4 > capacity)
         capacity *= 2;
-    std::vector<Cell> old(capacity, Cell{kEmptyKey, kNone});
-    old.swap(cells);
+    spare.assign(capacity, Cell{kEmptyKey, kNone});
+    spare.swap(cells);
     used = 0;
     const size_t mask = capacity - 1;
-    for (const Cell& cell : old) {
+    for (const Cell& cell : spare) {
         if (cell.key == kEmptyKey || cell.head == kNone)
             continue;
         size_t i = HashKey(cell.key) & mask;
@@ -121,6 +121,18 @@ size_t UniformGrid::capacity() const {
 bool UniformGrid::ReserveOne(size_t n) {
     return ReserveFirstShort(n, _layer, _where, _cell, _next, _prev, _memberPos, _oversizePos,
                              _bounds);
+}
+
+bool UniformGrid::GrowListsAhead() {
+    constexpr size_t kSlack = 256;
+    for (int l = 0; l < kLayers; ++l) {
+        std::vector<uint32_t>& members = _layers[static_cast<size_t>(l)].members;
+        if (!(_layersInUse & (1u << l)) || members.capacity() >= members.size() * 3 / 2 + kSlack)
+            continue;
+        members.reserve(members.size() * 2 + kSlack);
+        return true;
+    }
+    return false;
 }
 
 void UniformGrid::Insert(uint32_t item, int layer, const Aabb& bounds) {

@@ -119,6 +119,9 @@ public:
     size_t capacity() const;
     // Grows the first per-item array that holds fewer than `n` items to `n`; whether one did.
     bool ReserveOne(size_t n);
+    // Grows the first layer's list of members that has little room left, ahead of need; whether
+    // one did.
+    bool GrowListsAhead();
     int LayerOf(uint32_t item) const { return _layer[item]; }
     const Aabb& BoundsOf(uint32_t item) const { return _bounds[item]; }
     // Number of items on `layer` (placed or not).
@@ -216,6 +219,9 @@ private:
             uint32_t head;
         };
         std::vector<Cell> cells;
+        // The table before the last rebuild, kept for its memory: emptied cells pile up as
+        // items cross cell borders, so a table of the same size is rebuilt again and again.
+        std::vector<Cell> spare;
         uint32_t used = 0;
         uint32_t placed = 0;
         std::vector<uint32_t> members;
