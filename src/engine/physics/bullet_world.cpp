@@ -93,6 +93,9 @@ int32_t BulletWorld::Create(const BodyDesc& desc, const Vector3& position,
     } else {
         handle = static_cast<int32_t>(_impl->records.size());
         _impl->records.emplace_back();
+        // The free list never holds more than the records: it grows with them, not when a body
+        // goes.
+        _impl->free.reserve(_impl->records.capacity());
     }
     Impl::Record& r = _impl->records[static_cast<size_t>(handle)];
     r.kind = desc.kind;

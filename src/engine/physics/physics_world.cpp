@@ -124,14 +124,36 @@ void PhysicsWorld::GrowAhead() {
     // Room to release every slot in one shed, so that a big death's shed never grows the list.
     if (_released.capacity() < _table.capacity())
         _released.reserve(_table.capacity());
+    // With them the lists no longer than the slots: the colliders gone since the last step (all
+    // of a big death's hair at once) and the static solids.
     if (_growTo == 0) {
         const size_t wanted = size + size / 2 + kSlack;
-        if (_table.capacity() >= wanted && _grid.capacity() >= wanted)
+        if (_table.capacity() >= wanted && _grid.capacity() >= wanted &&
+            physics::LeastCapacity(_endedIds, _solidStatics) >= wanted) {
+            GrowBodiesAhead();
             return;
+        }
         _growTo = 2 * size + kSlack;
     }
-    if (!_table.ReserveOne(_growTo) && !_grid.ReserveOne(_growTo))
+    if (!_table.ReserveOne(_growTo) && !_grid.ReserveOne(_growTo) &&
+        !physics::ReserveFirstShort(_growTo, _endedIds, _solidStatics))
         _growTo = 0;
+}
+
+void PhysicsWorld::GrowBodiesAhead() {
+    // The bodies' arrays likewise, with the lists no longer than them (the stepped and the free
+    // ones), so that a body going or coming in play never grows one.
+    constexpr size_t kSlack = 256;
+    const size_t size = _bodies.size();
+    if (_bodiesGrowTo == 0) {
+        if (physics::LeastCapacity(_bodies, _stepped, _freeBodies) >= size + size / 2 + kSlack) {
+            _grid.GrowListsAhead();
+            return;
+        }
+        _bodiesGrowTo = 2 * size + kSlack;
+    }
+    if (!physics::ReserveFirstShort(_bodiesGrowTo, _bodies, _stepped, _freeBodies))
+        _bodiesGrowTo = 0;
 }
 
 void PhysicsWorld::SyncTransforms() {

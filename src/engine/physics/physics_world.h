@@ -257,6 +257,9 @@ private:
     void SyncColliders();
     // At the end of a frame: grows the slot arrays while the room left is small.
     void GrowAhead();
+    // Then the bodies' arrays, in frames where the slot arrays have room.
+    void GrowBodiesAhead();
+    size_t _bodiesGrowTo = 0;  // while the bodies' arrays grow ahead: the size they grow to
     // Places the touched colliders whose transforms changed since they were placed, so that a
     // query between syncs sees them where they are.
     void RefreshTouched();
