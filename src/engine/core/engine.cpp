@@ -102,6 +102,7 @@ void Engine::Frame(float realDeltaSeconds) {
     if (!paused)
         _scheduler.RunEndOfFrame();
     _scenes.activeScene().ApplyDestroys();
+    _scenes.activeScene().GrowListsAhead();
     const Scene* before = &_scenes.activeScene();
     _scenes.ApplyPendingLoad();
     // A fresh scene starts in play, whatever the one it replaced was doing.

@@ -319,6 +319,24 @@ void Scene::ApplyDestroys() {
     CompactLists();
 }
 
+void Scene::GrowListsAhead() {
+    constexpr size_t kSlack = 256;
+    const auto ahead = [](auto& list) {
+        const size_t n = list.size();
+        if (list.capacity() < n + n / 2 + kSlack)
+            list.reserve(2 * n + kSlack);
+    };
+    ahead(_objects);
+    // A compaction moves every dead object here: never more than the objects.
+    if (_graveyard.capacity() < _objects.capacity())
+        _graveyard.reserve(_objects.capacity());
+    for (auto* list :
+         {&_fixedUpdaters, &_updaters, &_lateUpdaters, &_startQueue, &_startBatch, &_pendingAwake})
+        ahead(*list);
+    ahead(_lostComponents);
+    ahead(_destroyQueue);
+}
+
 void Scene::DestroyComponentNow(Component& c, bool alone) {
     if (!c.IsAlive())
         return;

@@ -114,6 +114,9 @@ public:
     void RunUpdate();
     void RunLateUpdate();
     void ApplyDestroys();
+    // At the end of a frame: grows the lists that have little room left, ahead of the frame that
+    // would fill them (a big death's drop, a crowd of pick-ups taken at once).
+    void GrowListsAhead();
     void BroadcastApplicationPause(bool paused);
     void BroadcastApplicationQuit();
 
