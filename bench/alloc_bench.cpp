@@ -214,8 +214,9 @@ Source SourceOf(const std::vector<std::string>& chain) {
     else
         s.family = "other";
     for (const std::string& fn : chain) {
-        if (OwnCode(fn)) {
-            s.function = ShortName(fn);
+        // By the function's own name: a library template returning one of ours is not ours.
+        if (const std::string name = ShortName(fn); OwnCode(name)) {
+            s.function = name;
             break;
         }
     }
