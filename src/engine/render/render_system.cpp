@@ -299,10 +299,8 @@ void RenderSystem::BuildFrame(RenderFrame& frame) {
     // The most a camera could draw: two passes a renderer, a draw a particle system and one
     // for the shadows; a quad a particle the systems keep room for and a quad a shadow. The
     // lists keep room for that (and half as much again), so that a frame seeing more than any
-    // before takes no new memory: the bound only grows as objects are made.
-    size_t mostQuads = BlobShadow::allShadows().size();
-    for (const ParticleSystem* ps : ParticleSystem::allSystems())
-        mostQuads += ps->particles().capacity();
+    // before takes no new memory: the bound only grows as objects are made. The particles' room
+    // is summed on the way through the systems and kept for the next frame.
     const size_t mostCommands = 2 * renderers.size() + ParticleSystem::allSystems().size() + 1;
     const auto keepRoom = [](auto& list, size_t most) {
         if (list.capacity() < most)
@@ -321,8 +319,6 @@ void RenderSystem::BuildFrame(RenderFrame& frame) {
         view.position = cam.transform().position();
         view.commands.clear();
         keepRoom(view.commands, mostCommands);
-        keepRoom(view.particleVertices, 4 * mostQuads);
-        keepRoom(view.particleIndices, 6 * mostQuads);
         const Frustum frustum(view.viewProjection);
         const Vector3 eye = cam.transform().position();
         const Vector3 forward = cam.transform().forward();
@@ -364,7 +360,9 @@ void RenderSystem::BuildFrame(RenderFrame& frame) {
         view.particleVertices.clear();
         view.particleIndices.clear();
         const Vector3 right = cam.transform().right(), up = cam.transform().up();
+        size_t mostQuads = BlobShadow::allShadows().size();
         for (const ParticleSystem* ps : ParticleSystem::allSystems()) {
+            mostQuads += ps->particles().capacity();
             if (ps->particles().empty() || !InMask(cam, ps->gameObject()))
                 continue;
             Vector3 centre;
@@ -385,6 +383,8 @@ void RenderSystem::BuildFrame(RenderFrame& frame) {
         }
         if (shadows)
             AppendBlobShadows(cam, frustum, eye, forward, view);
+        keepRoom(view.particleVertices, 4 * mostQuads);
+        keepRoom(view.particleIndices, 6 * mostQuads);
         // Equal commands keep their order through the last key, so the sort needs no buffer
         // (a stable sort takes one every frame). A depth that is not a number (a renderer placed
         // at NaN) would break the ordering the sort relies on.
