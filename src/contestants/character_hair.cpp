@@ -299,6 +299,28 @@ void CharacterHair::PlaceSegments() {
     }
 }
 
+void CharacterHair::GrowAhead() {
+    // A pick-up adds a few rows; the arrays keep room for several, and grow to twice their
+    // length when it runs short, all together.
+    // Not in a frame that grew the hair: it has its memory already, and the growing waits for a
+    // quieter one.
+    constexpr size_t kLeast = 128, kRoom = 32;
+    const size_t n = _rows.size();
+    const bool grew = n != _rowsAtLastPass;
+    _rowsAtLastPass = n;
+    if (grew || _rows.capacity() >= n + kRoom)
+        return;
+    const size_t rows = std::max(kLeast, 2 * n);
+    _rows.reserve(rows);
+    _slots.reserve(rows * kStrandCount);
+    for (auto& strand : _hairList)
+        strand.reserve(rows);
+    for (auto& strand : _segments)
+        strand.reserve(rows);
+    for (engine::TubeRenderer* tube : _tubes)
+        tube->Reserve(_rows.capacity() + 2);  // as PrepareTubes keeps them
+}
+
 void CharacterHair::WriteSegmentObjects(size_t k) {
     if (k >= _segments.size())
         return;
@@ -390,12 +412,15 @@ void CharacterHair::OnDie() {
         match::SpawnManager::Instance()->SpawnCollectables(_hairList[0], _owner->GetSkinTexture());
     // Out of the physics and out of reach at once; the rest of their teardown is spread over
     // the next frames with their freeing: nothing watches a segment's end.
-    std::vector<engine::GameObject*> shed;
+    // The list is kept from death to death for its memory.
+    static std::vector<engine::GameObject*> shed;
+    shed.clear();
     shed.reserve(_rows.size() * kStrandCount);
     for (const auto& strand : _segments)
         for (engine::Transform* t : strand)
             shed.push_back(&t->gameObject());
     gameObject().scene().Shed(shed);
+    shed.clear();
     ClearStrands();
     // A dead character never grows hair again: its tubes give their memory back.
     for (engine::TubeRenderer* tube : _tubes)

@@ -77,6 +77,9 @@ public:
     // chain (see SegmentPosition).
     void FollowChain();
     void PlaceSegments();
+    // Grows the strands' arrays while little room is left, in a pass of its own after the
+    // placing, so that the frame of a pick-up, or of a run of them, finds the room there.
+    void GrowAhead();
     // The follow pass's chain arithmetic and the tube refresh of several characters together:
     // two characters' chains are pulled side by side, eight strands at a time, which keeps the
     // vector unit busy while each chain waits on its previous link, and every tube point is
@@ -123,6 +126,7 @@ private:
     // flat memory instead of chasing thousands of objects. The segment objects are written from
     // it, never read back.
     std::vector<HairRow> _rows;
+    size_t _rowsAtLastPass = 0;                              // the rows GrowAhead last saw
     std::vector<std::vector<engine::Transform*>> _segments;  // per strand, as _hairList
     // The physics slot of every segment's sphere, row by row as _rows (kNoSlot where a strand
     // has no segment or its sphere is not the physics world's own).

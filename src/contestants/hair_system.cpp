@@ -32,6 +32,8 @@ void HairSystem::Pass(const engine::Scene& scene, float dt) {
     CharacterHair::FollowAndRefreshTubes(_due);
     for (CharacterHair* h : _due)
         h->PlaceSegments();
+    for (CharacterHair* h : _due)
+        h->GrowAhead();
 }
 
 void HairSystem::Enrol(CharacterHair& hair) {

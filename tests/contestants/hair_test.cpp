@@ -157,6 +157,31 @@ TEST_F(HairTest, AddHairGrowsEveryStrandStraightOutOfItsTip) {
     }
 }
 
+// The strands' lists grow between frames, ahead of need: a pick-up taken in a frame finds room
+// for its segments, in the strands and in the tubes, however long the hair has grown.
+TEST_F(HairTest, APickUpsSegmentsFindRoomLeftByTheFramesBefore) {
+    constants.EnnemySpawnScoreMax = 1;
+    Build();
+    StepFrames(2);  // play before the first pick-up
+    for (int pickUp = 0; pickUp < 120; ++pickUp) {
+        StepFrames(1);
+        std::vector<const void*> before;
+        for (const auto& s : hair(0).hairList())
+            before.push_back(s.data());
+        for (const engine::TubeRenderer* t : hair(0).tubes())
+            before.push_back(t->points().data());
+        hair(0).AddHair();
+        StepFrames(1);
+        std::vector<const void*> after;
+        for (const auto& s : hair(0).hairList())
+            after.push_back(s.data());
+        for (const engine::TubeRenderer* t : hair(0).tubes())
+            after.push_back(t->points().data());
+        ASSERT_EQ(after, before) << "a list grew in the frame of pick-up " << pickUp << ", at "
+                                 << strand(0).size() << " segments";
+    }
+}
+
 TEST_F(HairTest, TubesRunFromTheTailTipToTheStartPointOnTheHead) {
     Build();
     StepFrames(1);
