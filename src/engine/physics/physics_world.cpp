@@ -124,19 +124,19 @@ void PhysicsWorld::GrowAhead() {
     // Room to release every slot in one shed, so that a big death's shed never grows the list.
     if (_released.capacity() < _table.capacity())
         _released.reserve(_table.capacity());
-    // With them the lists no longer than the slots: the colliders gone since the last step (all
-    // of a big death's hair at once) and the static solids.
+    // The slot arrays grow with the lists no longer than the slots: the colliders gone since the
+    // last step (all of a big death's hair at once), the static solids and the queries' answers.
     if (_growTo == 0) {
         const size_t wanted = size + size / 2 + kSlack;
         if (_table.capacity() >= wanted && _grid.capacity() >= wanted &&
-            physics::LeastCapacity(_endedIds, _solidStatics) >= wanted) {
+            physics::LeastCapacity(_endedIds, _solidStatics, _scratch) >= wanted) {
             GrowBodiesAhead();
             return;
         }
         _growTo = 2 * size + kSlack;
     }
     if (!_table.ReserveOne(_growTo) && !_grid.ReserveOne(_growTo) &&
-        !physics::ReserveFirstShort(_growTo, _endedIds, _solidStatics))
+        !physics::ReserveFirstShort(_growTo, _endedIds, _solidStatics, _scratch))
         _growTo = 0;
 }
 
