@@ -24,7 +24,7 @@ void BotController::Awake() {
     _character = GetComponent<Character>();
     _collectableLayerMask = engine::LayerMask::GetMask({"Collectable"});
     // Room for a crowded look-ahead and search from the start, so that play does not grow them.
-    constexpr size_t kRoom = 64;
+    constexpr size_t kRoom = 256;
     _hits.reserve(kRoom);
     _found.reserve(kRoom);
     _candidates.reserve(kRoom);

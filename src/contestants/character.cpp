@@ -35,6 +35,8 @@ void Character::Awake() {
     _rotator = references.Rotator;
     _state = STATES::GROUND;
     SetBladesActive(false);
+    // A step's contacts: a crowd of pick-ups, a rival's hair (room kept from the start).
+    _contactsThisStep.reserve(64);
 }
 
 void Character::SetBladesActive(bool active) {
