@@ -27,6 +27,10 @@ TextMesh::TextMesh() : _mesh(std::make_shared<Mesh>("Text")) {
     constexpr size_t kRoomGlyphs = 24;
     _text.reserve(kRoomGlyphs);
     _mesh->Reserve(4 * kRoomGlyphs, 6 * kRoomGlyphs);
+    // The draw block is written over every frame before drawing; holding its two entries now
+    // gives its lists their room, so a popup first drawn in play takes none.
+    _drawBlock.SetColor("_Color", Color::white());
+    _drawBlock.SetTexture("_MainTex", nullptr);
 }
 
 void TextMesh::SetText(std::string_view text) {
