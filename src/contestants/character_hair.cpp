@@ -367,6 +367,9 @@ void CharacterHair::Cut(Hair& hair, Character* by) {
     const int keep = std::max(GameManager::Constants().ScissorsCutIndexMax, i);
     // The cut strand's objects where the chain has them: the pick-ups drop where they lie.
     WriteSegmentObjects(0);
+    // The cut segments keep touching rivals until the frame's end, then are shed as a dead
+    // character's are: nothing watches a segment's end.
+    engine::Scene& scene = gameObject().scene();
     std::vector<Hair*> cut;
     for (size_t j = 0; j < _hairList.size(); ++j) {
         auto& strand = _hairList[j];
@@ -375,7 +378,7 @@ void CharacterHair::Cut(Hair& hair, Character* by) {
             if (j == 0) {
                 cut.push_back(h);
             } else {
-                engine::Destroy(&h->gameObject());
+                scene.ShedAtFrameEnd(h->gameObject());
             }
         }
         if (static_cast<int>(strand.size()) > keep) {
@@ -397,7 +400,7 @@ void CharacterHair::Cut(Hair& hair, Character* by) {
         match::MatchEvents::Emit(match::CutReceived{*_owner, by, removed, (removed + k - 1) / k});
     }
     for (Hair* h : cut)
-        engine::Destroy(&h->gameObject());
+        scene.ShedAtFrameEnd(h->gameObject());
     if (_owner)
         _owner->CutScore(static_cast<int>(cut.size()));
     RefreshTubes();

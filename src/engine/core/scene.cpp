@@ -234,6 +234,13 @@ void Scene::Destroy(GameObject& go, float delay) {
     _destroyQueue.push_back({Ref<Object>(&go), Time::timeAsDouble() + std::max(delay, 0.0f), true});
 }
 
+void Scene::ShedAtFrameEnd(GameObject& go) {
+    if (!go.IsAlive())
+        return;
+    go.MarkDestroyRequested();
+    _destroyQueue.push_back({Ref<Object>(&go), Time::timeAsDouble(), true, true});
+}
+
 void Scene::Destroy(Component& c, float delay) {
     if (!c.IsAlive())
         return;
@@ -275,6 +282,8 @@ void Scene::ApplyDestroys() {
             d.target.Reset();
             _destroyQueue[i].target.Reset();
             ParkObjectNow(*static_cast<GameObject*>(target));
+        } else if (d.isGameObject && d.shed) {
+            Shed(*static_cast<GameObject*>(target));
         } else if (d.isGameObject) {
             DestroyObjectNow(*static_cast<GameObject*>(target));
         } else {

@@ -76,6 +76,10 @@ public:
     // Sheds each in turn, as Shed(go) would, reading a few objects ahead: a batch of thousands
     // is bound by memory, and each object's own lines are then asked for before they are needed.
     void Shed(std::span<GameObject* const> objects);
+    // Destroy's timing (the object keeps working until the frame's end, in its place in the
+    // queue), with Shed's teardown then: for the same kind of object, when nothing may lose it
+    // before the frame is over (a cut strand's segments).
+    void ShedAtFrameEnd(GameObject& go);
 
     // Recycling, for templates whose copies come and go by the hundred (see Prefab). A copy
     // marked with its template's key is parked by Destroy instead of freed: at the end of the
@@ -141,6 +145,7 @@ private:
         Ref<Object> target;
         double dueTime;
         bool isGameObject;
+        bool shed = false;
     };
     std::vector<PendingDestroy> _destroyQueue;
     int _buildDepth = 0;

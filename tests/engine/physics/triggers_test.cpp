@@ -266,7 +266,6 @@ TEST_F(TriggersTest, ABigShedIsSeenByNothingWhileItsSlotsWaitToBeCleared) {
     EXPECT_FALSE(immediate.contacts.empty());
 }
 
-// Destroys its object at the end of the frame and then moves it onto the body.
 // A big death registers its pick-ups all in one frame: the frames before must have left room, so
 // that frame never grows (and copies) the slot arrays.
 TEST_F(TriggersTest, TheSlotArraysGrowAtAFramesEndAheadOfABigDrop) {
@@ -295,32 +294,50 @@ TEST_F(TriggersTest, TheSlotArraysGrowAtAFramesEndAheadOfABigDrop) {
     EXPECT_GE(world().colliderCapacity(), 9000u * 3 / 2) << "not grown in the quiet frames after";
 }
 
+// Destroys (or sheds) its object at the end of the frame and then moves it onto the body.
 class LeaveAndTouch final : public Component {
 public:
     Vector3 target{0.0f};
+    bool shed = false;
     bool done = false;
     void FixedUpdate() override {
         if (done)
             return;
         done = true;
-        engine::Destroy(&gameObject());
+        if (shed) {
+            gameObject().scene().ShedAtFrameEnd(gameObject());
+        } else {
+            engine::Destroy(&gameObject());
+        }
         transform().SetPosition(target);
     }
 };
 
 TEST_F(TriggersTest, AnObjectWhoseDestructionIsPendingStillTakesPartThatFrame) {
-    GameObject& body = Object("body", {0, 0, 0}, kCharacterLayer);
-    Body(body);
-    Listen(body);
-    GameObject& seg = Object("seg", {9, 0.25f, 0}, kHairLayer);
-    Sphere(seg, 0.25f, true);
-    seg.AddComponent<LeaveAndTouch>().target = {0.5f, 0.25f, 0};
-    const Ref<GameObject> ref(seg);
-    Step();
-    EXPECT_EQ(contacts, (Contacts{"body<-seg"}));
-    EXPECT_FALSE(ref) << "gone at the end of that frame";
-    Step();
-    EXPECT_EQ(contacts.size(), 1u);
+    for (const bool shed : {false, true}) {
+        SCOPED_TRACE(shed ? "shed at the frame's end" : "destroyed");
+        SetUp();
+        contacts.clear();
+        GameObject& body = Object("body", {0, 0, 0}, kCharacterLayer);
+        Body(body);
+        Listen(body);
+        GameObject& seg = Object("seg", {9, 0.25f, 0}, kHairLayer);
+        Sphere(seg, 0.25f, true);
+        auto& leave = seg.AddComponent<LeaveAndTouch>();
+        leave.target = {0.5f, 0.25f, 0};
+        leave.shed = shed;
+        const Ref<GameObject> ref(seg);
+        Step();
+        EXPECT_EQ(contacts, (Contacts{"body<-seg"}));
+        EXPECT_FALSE(ref) << "gone at the end of that frame";
+        EXPECT_EQ(world().colliderCount(), 1u);
+        EXPECT_TRUE(Physics::OverlapSphere({0.5f, 0.25f, 0}, 1.0f, 1u << kHairLayer).empty());
+        // A newcomer in its place meets the body as a new contact.
+        GameObject& next = Object("next", {0.5f, 0.25f, 0}, kHairLayer);
+        Sphere(next, 0.25f, true);
+        Step();
+        EXPECT_EQ(contacts, (Contacts{"body<-seg", "body<-next"}));
+    }
 }
 
 // On contact, disables the collider of `victim`.
