@@ -10,7 +10,9 @@
 namespace engine {
 
 Scene::Scene(Engine& engine, std::string name, int buildIndex)
-    : _engine(&engine), _name(std::move(name)), _buildIndex(buildIndex) {}
+    : _engine(&engine), _name(std::move(name)), _buildIndex(buildIndex) {
+    _shedParents.reserve(kShedParents);
+}
 
 Scene::~Scene() {
     // Shed objects still owe their OnDisable and OnDestroy.
@@ -402,7 +404,17 @@ void Scene::Shed(GameObject& go) {
     go._activeInHierarchy = false;
     // Out of its parent's list now, so that nothing reaches it from there and no parent is freed
     // before it. Its place is no one's concern any more: the world-keeping SetParent does is not.
-    go.transform().DetachFromParent();
+    Transform& t = go.transform();
+    bool compact = true;
+    if (_batchShed && t._parent) {
+        if (std::find(_shedParents.begin(), _shedParents.end(), t._parent) != _shedParents.end()) {
+            compact = false;
+        } else if (_shedParents.size() < kShedParents) {
+            _shedParents.push_back(t._parent);
+            compact = false;
+        }
+    }
+    t.DetachFromParent(compact);
     go.MarkDestroyed();
     go._shedPending = true;
     ++_deadObjects;
@@ -426,6 +438,7 @@ void Scene::Shed(std::span<GameObject* const> objects) {
     // outside them (the physics rows).
     constexpr size_t kObjects = 16, kLists = 12, kComponents = 8, kRows = 4;
     const size_t n = objects.size();
+    _batchShed = true;
     for (size_t i = 0; i < n; ++i) {
         if (i + kObjects < n)
             ReadAhead(objects[i + kObjects], sizeof(GameObject));
@@ -442,6 +455,11 @@ void Scene::Shed(std::span<GameObject* const> objects) {
                 c->ReadAheadShed();
         Shed(*objects[i]);
     }
+    _batchShed = false;
+    for (Transform* parent : _shedParents)
+        if (parent->_holes * 2 > parent->_children.size())
+            parent->CompactChildren();
+    _shedParents.clear();
 }
 
 void Scene::FinishShed(GameObject& go) {

@@ -181,6 +181,14 @@ private:
     void ForEachAwakeActiveComponent(Call call);
     void CompactLists();
     void DestroyObjectNow(GameObject& go);
+    // While a batch shed runs: the parents its objects left, whose holes it closes once at its
+    // end. Closing them as they pile up would rewrite every remaining child's place again and
+    // again, when a dead character's hair leaves its container whole.
+    // A batch's objects share a few parents at most; those of any more close their holes as
+    // they go.
+    static constexpr size_t kShedParents = 16;
+    bool _batchShed = false;
+    std::vector<Transform*> _shedParents;
     // The second half of a Shed: OnDisable and OnDestroy of the object's components.
     void FinishShed(GameObject& go);
     // Finishes the shed objects of `objects` from `from` on (to be freed next, or the scene

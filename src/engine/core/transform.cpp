@@ -269,7 +269,7 @@ Transform* Transform::Find(std::string_view path) const {
     return nullptr;
 }
 
-void Transform::DetachFromParent() {
+void Transform::DetachFromParent(bool compact) {
     if (!_parent)
         return;
     Transform& parent = *_parent;
@@ -285,7 +285,7 @@ void Transform::DetachFromParent() {
     } else if (i < sib.size()) {
         sib[i] = nullptr;
         ++parent._holes;
-        if (parent._holes * 2 > sib.size())
+        if (compact && parent._holes * 2 > sib.size())
             parent.CompactChildren();
     }
     parent.ChildrenChanged();

@@ -197,7 +197,9 @@ private:
     void RefreshRotation() const;
     void ComposeMatrix() const;
     void MarkDirty(bool rescaled = false);
-    void DetachFromParent();
+    // `compact` false leaves the parent's holes, however many, to a caller that closes them once
+    // after a batch of detaches (a shed).
+    void DetachFromParent(bool compact = true);
     void ChildrenChanged() { _childCount = static_cast<uint32_t>(_children.size()) - _holes; }
     void CompactChildren() const;
     // Appends `child` to the list and notes its place there.

@@ -201,6 +201,44 @@ TEST_F(LifecycleTest, AShedObjectStillWaitingWhenItsSceneGoesIsTornDownOnce) {
     EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "f1 a.OnDestroy"), 1);
 }
 
+// A batch shed leaves its objects' parents' holes to its end: the children left keep their order
+// and places, whether the batch empties a parent, leaves it a few, or spans more parents than
+// it keeps track of.
+TEST_F(LifecycleTest, ABatchShedLeavesTheRemainingChildrenInOrder) {
+    std::vector<Transform*> parents;
+    std::vector<GameObject*> shed;
+    for (int p = 0; p < 20; ++p) {
+        GameObject& parent = scene().CreateGameObject("p" + std::to_string(p));
+        parents.push_back(&parent.transform());
+        for (int c = 0; c < 40; ++c) {
+            GameObject& child = scene().CreateGameObject(std::to_string(c), &parent.transform());
+            // Parent 0 loses every child, the others all but every tenth, in strides.
+            if (p == 0 || c % 10 != 0)
+                shed.push_back(&child);
+        }
+    }
+    std::stable_sort(shed.begin(), shed.end(), [](GameObject* a, GameObject* b) {
+        return std::stoi(a->name()) % 4 < std::stoi(b->name()) % 4;
+    });
+    scene().Shed(shed);
+    EXPECT_EQ(parents[0]->childCount(), 0u);
+    EXPECT_TRUE(parents[0]->children().empty());
+    for (size_t p = 1; p < parents.size(); ++p) {
+        Transform& parent = *parents[p];
+        ASSERT_EQ(parent.childCount(), 4u) << p;
+        for (size_t i = 0; i < 4; ++i) {
+            EXPECT_EQ(parent.GetChild(i)->gameObject().name(), std::to_string(10 * i)) << p;
+            EXPECT_EQ(parent.GetChild(i)->GetSiblingIndex(), static_cast<int>(i)) << p;
+        }
+        // A newcomer goes after them.
+        GameObject& late = scene().CreateGameObject("late", &parent);
+        EXPECT_EQ(late.transform().GetSiblingIndex(), 4);
+        EXPECT_EQ(parent.Find("late"), &late.transform());
+    }
+    StepFrames(3);
+    EXPECT_EQ(parents[5]->childCount(), 5u);
+}
+
 TEST_F(LifecycleTest, DelayedDestroyWaitsForGameTime) {
     Recorder& r = Make("a");
     Ref<Recorder> ref(r);
