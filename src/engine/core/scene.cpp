@@ -491,9 +491,7 @@ void Scene::ParkObjectNow(GameObject& go) {
     // OnDisable through the whole tree, and its routines stop.
     go.SetActive(false);
     go.transform().SetParent(nullptr, true);
-    const size_t first = pool.objects.size();
-    ParkTree(go, pool);
-    pool.sizes.push_back(static_cast<uint32_t>(pool.objects.size() - first));
+    ParkCopy(go, pool);
     go.ClearDestroyRequested();
     _hasDead = true;
 }
@@ -524,16 +522,19 @@ void Scene::StockCopy(const std::shared_ptr<const void>& key, std::string_view n
     build(root);
     s_buildingStock = false;
     root._recycleKey = key.get();
-    Pool& pool = PoolFor(key);
-    const size_t first = pool.objects.size();
-    ParkTree(root, pool);
-    pool.sizes.push_back(static_cast<uint32_t>(pool.objects.size() - first));
+    ParkCopy(root, PoolFor(key));
     // The copy's objects were the last made: their places go too, so the object list is as if
     // the copy had never been built.
     while (!_objects.empty() && !_objects.back()) {
         _objects.pop_back();
         --_deadObjects;
     }
+}
+
+void Scene::ParkCopy(GameObject& root, Pool& pool) {
+    const size_t first = pool.objects.size();
+    ParkTree(root, pool);
+    pool.sizes.push_back(static_cast<uint32_t>(pool.objects.size() - first));
 }
 
 void Scene::ParkTree(GameObject& go, Pool& pool) {
@@ -562,24 +563,22 @@ GameObject* Scene::TakeParked(const void* key, Transform* parent, bool* asleep) 
     // would not, so a build makes new ones.
     if (_buildDepth > 0)
         return nullptr;
-    for (Pool& pool : _pools) {
-        if (pool.key.get() != key || pool.sizes.empty())
-            continue;
-        const size_t first = pool.objects.size() - pool.sizes.back();
-        pool.sizes.pop_back();
-        GameObject& root = *pool.objects[first];
-        for (size_t i = first; i < pool.objects.size(); ++i) {
-            pool.objects[i]->_sceneIndex = static_cast<uint32_t>(_objects.size());
-            _objects.push_back(std::move(pool.objects[i]));
-        }
-        pool.objects.resize(first);
-        root.transform().SetParent(parent, false);
-        if (asleep)
-            *asleep = std::none_of(root._components.begin(), root._components.end(),
-                                   [](const std::unique_ptr<Component>& c) { return c->_awoken; });
-        return &root;
+    Pool* pool = FindPool(key);
+    if (!pool || pool->sizes.empty())
+        return nullptr;
+    const size_t first = pool->objects.size() - pool->sizes.back();
+    pool->sizes.pop_back();
+    GameObject& root = *pool->objects[first];
+    for (size_t i = first; i < pool->objects.size(); ++i) {
+        pool->objects[i]->_sceneIndex = static_cast<uint32_t>(_objects.size());
+        _objects.push_back(std::move(pool->objects[i]));
     }
-    return nullptr;
+    pool->objects.resize(first);
+    root.transform().SetParent(parent, false);
+    if (asleep)
+        *asleep = std::none_of(root._components.begin(), root._components.end(),
+                               [](const std::unique_ptr<Component>& c) { return c->_awoken; });
+    return &root;
 }
 
 size_t Scene::parkedCount(const void* key) const {

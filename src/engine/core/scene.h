@@ -195,6 +195,8 @@ private:
     // going).
     void FinishSheds(const std::vector<std::unique_ptr<GameObject>>& objects, size_t from);
     void ParkObjectNow(GameObject& go);
+    // Parks a whole copy (the root and its descendants) as one entry of `pool`.
+    void ParkCopy(GameObject& root, Pool& pool);
     void ParkTree(GameObject& go, Pool& pool);
     // `alone`: the component goes without its object, which keeps living.
     void DestroyComponentNow(Component& c, bool alone = true);

@@ -314,22 +314,22 @@ TEST_F(LifecycleTest, TemplatesAreFullyBuiltBeforeAwake) {
     EXPECT_EQ(scene().FindGameObjectsWithTag("Part").size(), 2u);
 }
 
+// A recycling test template: a recorded root "r" with a recorded child "c".
+void BuildRecordedThing(GameObject& root) {
+    root.AddComponent<Recorder>("r");
+    root.scene().CreateGameObject("part", &root.transform()).AddComponent<Recorder>("c");
+}
+
 // A recycling template's copy is parked by Destroy, out of everyone's sight but whole, and comes
 // back from Instantiate where a new copy would be: at the end of the object list and of its
 // parent's children, enabled at once, started in the next frame, with fresh references.
 TEST_F(LifecycleTest, ARecycledCopyIsParkedUnseenAndComesBackAsANewOne) {
     int rearms = 0;
-    Prefab prefab(
-        "thing",
-        [](GameObject& root) {
-            root.AddComponent<Recorder>("r");
-            root.scene().CreateGameObject("part", &root.transform()).AddComponent<Recorder>("c");
-        },
-        [&rearms](GameObject& root) {
-            ++rearms;
-            Record("r", "Rearm");
-            (void)root;
-        });
+    Prefab prefab("thing", BuildRecordedThing, [&rearms](GameObject& root) {
+        ++rearms;
+        Record("r", "Rearm");
+        (void)root;
+    });
     GameObject& holder = scene().CreateGameObject("holder");
     GameObject& a = Instantiate(prefab, Vector3(1, 2, 3), Identity(), &holder.transform());
     StepFrames(1);
@@ -407,13 +407,7 @@ TEST_F(LifecycleTest, ARecycledCopyIsParkedUnseenAndComesBackAsANewOne) {
 // it. Taken, it wakes as a new copy does, Awake included, with no re-arm (it has no life to undo).
 TEST_F(LifecycleTest, AStockedCopyWaitsAsleepAndWakesAsANewOne) {
     int rearms = 0;
-    Prefab prefab(
-        "thing",
-        [](GameObject& root) {
-            root.AddComponent<Recorder>("r");
-            root.scene().CreateGameObject("part", &root.transform()).AddComponent<Recorder>("c");
-        },
-        [&rearms](GameObject&) { ++rearms; });
+    Prefab prefab("thing", BuildRecordedThing, [&rearms](GameObject&) { ++rearms; });
     EXPECT_EQ(Prefab("plain", [](GameObject&) {}).Stock(3), 0u);
     const size_t objects = scene().objectCount();
     g_log.clear();
