@@ -4,8 +4,9 @@
 // against a 4-contestant match of the same seed played in the same run.
 //
 // With TA_FRAME_COSTS=FILE set, the 64-contestant match's frames are written to FILE as CSV (frame,
-// game time, milliseconds, pick-ups, pick-ups still sliding on a body); scripts/frame_plot draws
-// them.
+// game time, milliseconds, pick-ups, pick-ups still sliding on a body, contestants alive after the
+// frame, and the hair segments a dead contestant dropped in it and those cut from living ones), so
+// that each costly frame can be told apart; scripts/frame_plot draws them.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "contestants/character.h"
+#include "contestants/character_hair.h"
 #include "contestants/player_controller.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -83,6 +85,9 @@ struct FrameRecord {
     double ms;
     int pickUps;
     int sliding;
+    int alive;
+    int dropped;
+    int cut;
 };
 
 struct MatchRun {
@@ -98,6 +103,26 @@ int Alive() {
     return alive;
 }
 
+// How many hair segments each contestant has; what they lost since `counts` was taken goes to
+// `f`: a dead one's loss is its death's drop, a living one's a cut.
+void CountHairLost(std::vector<int>& counts, FrameRecord& f) {
+    const match::SpawnManager* spawner = match::SpawnManager::Instance();
+    if (!spawner)
+        return;
+    const auto& characters = spawner->Characters();
+    counts.resize(std::max(counts.size(), characters.size()), 0);
+    for (size_t i = 0; i < characters.size(); ++i) {
+        const contestants::CharacterHair* h = characters[i]->GetCharacterHair();
+        int n = 0;
+        if (h)
+            for (const auto& strand : h->hairList())
+                n += static_cast<int>(strand.size());
+        if (n < counts[i])
+            (characters[i]->Died() ? f.dropped : f.cut) += counts[i] - n;
+        counts[i] = n;
+    }
+}
+
 // Plays one whole match headless from the scene load; `census` also counts the pick-ups each
 // frame (outside the time measured: the wall time is the load's and the frames' alone).
 MatchRun PlayMatch(int players, uint32_t seed, bool census) {
@@ -108,6 +133,7 @@ MatchRun PlayMatch(int players, uint32_t seed, bool census) {
     contestants::PlayerController::autopilot = true;
     engine::Log::SetQuiet(true);
     MatchRun run;
+    std::vector<int> hair;
     auto eng = std::make_unique<engine::Engine>();
     engine::Random::InitState(seed);
     scenes::SetUpGame(*eng);
@@ -121,16 +147,19 @@ MatchRun PlayMatch(int players, uint32_t seed, bool census) {
         eng->Frame(kFrameTime);
         const double ms = std::chrono::duration<double, std::milli>(Clock::now() - before).count();
         run.wallSeconds += ms / 1000.0;
-        FrameRecord f{engine::Time::time(), ms, 0, 0};
-        if (census)
+        FrameRecord f{engine::Time::time(), ms, 0, 0, 0, 0, 0};
+        if (census) {
             for (engine::GameObject* go : eng->activeScene().FindGameObjectsWithTag("Collectable"))
                 if (const auto* c = go->GetComponent<items::Collectable>(); c && go->activeSelf()) {
                     ++f.pickUps;
                     f.sliding += c->sliding() ? 1 : 0;
                 }
+            CountHairLost(hair, f);
+        }
+        f.alive = match::SpawnManager::Instance() ? Alive() : 0;
         run.frames.push_back(f);
         if (engine::Time::time() > kLongestMatch ||
-            (match::SpawnManager::Instance() && Alive() <= 1))
+            (match::SpawnManager::Instance() && f.alive <= 1))
             break;
     }
     run.gameSeconds = engine::Time::time();
@@ -152,11 +181,11 @@ void WriteCsv(const MatchRun& run, const char* path) {
     std::FILE* f = std::fopen(path, "w");
     if (!f)
         return;
-    std::fprintf(f, "frame,time,ms,pickups,sliding\n");
+    std::fprintf(f, "frame,time,ms,pickups,sliding,alive,dropped,cut\n");
     for (size_t i = 0; i < run.frames.size(); ++i) {
         const FrameRecord& r = run.frames[i];
-        std::fprintf(f, "%zu,%.4f,%.4f,%d,%d\n", i + 1, static_cast<double>(r.time), r.ms,
-                     r.pickUps, r.sliding);
+        std::fprintf(f, "%zu,%.4f,%.4f,%d,%d,%d,%d,%d\n", i + 1, static_cast<double>(r.time), r.ms,
+                     r.pickUps, r.sliding, r.alive, r.dropped, r.cut);
     }
     std::fclose(f);
 }
@@ -180,10 +209,11 @@ void BM_MainScene64Match(benchmark::State& state) {
     };
     const std::vector<FrameRecord> frames = play(big);
     double worst = 0.0;
-    int over5 = 0;
+    int over5 = 0, over4 = 0;
     for (const FrameRecord& f : frames) {
         worst = std::max(worst, f.ms);
         over5 += f.ms > 5.0 ? 1 : 0;
+        over4 += f.ms > 4.0 ? 1 : 0;
     }
     const double median = MedianMs(frames);
     state.counters["game_s"] = big.gameSeconds;
@@ -194,6 +224,9 @@ void BM_MainScene64Match(benchmark::State& state) {
     state.counters["worst_ms"] = worst;
     state.counters["worst_over_median"] = median > 0.0 ? worst / median : 0.0;
     state.counters["frames_over_5ms"] = over5;
+    state.counters["frames_over_4ms"] = over4;
+    // The first frame of play, after the loading frame: first-time work shows here.
+    state.counters["frame_2_ms"] = frames.empty() ? 0.0 : frames.front().ms;
     state.counters["median_over_4"] = median / std::max(1e-9, MedianMs(play(small)));
 }
 BENCHMARK(BM_MainScene64Match)
