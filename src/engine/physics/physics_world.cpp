@@ -28,11 +28,12 @@ PhysicsWorld::~PhysicsWorld() {
             c->_slot = physics::kNoSlot;
             _table.transforms[s]->SetObserver(nullptr, 0);
         }
-    for (Body& b : _bodies)
+    _bodies.ForEach([](Body& b) {
         if (b.rb) {
             b.rb->_world = nullptr;
             b.rb->_slot = physics::kNoSlot;
         }
+    });
 }
 
 void PhysicsWorld::ReportOnce(uint32_t bit, const char* message) {

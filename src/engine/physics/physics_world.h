@@ -17,6 +17,7 @@
 #include "engine/core/transform.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/collider_table.h"
+#include "engine/physics/paged_array.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/shapes.h"
 #include "engine/physics/slot.h"
@@ -290,7 +291,8 @@ private:
         Vector3 prePosition{0.0f};
         Quaternion preRotation{1.0f, 0.0f, 0.0f, 0.0f};
     };
-    std::vector<Body> _bodies;
+    // In pages that never move: growing a long match's tens of thousands copies none of them.
+    physics::PagedArray<Body> _bodies;
     // Bodies the step must visit: those with a Bullet body, free ones or a pending rebuild.
     // Kinematic trigger-only bodies (hair segments) stay out of the loop.
     std::vector<Slot> _stepped;

@@ -105,7 +105,7 @@ void PhysicsWorld::UnregisterBody(Rigidbody& rb, bool objectAlive) {
 
 void PhysicsWorld::ReadAheadBody(Slot s) const {
     if (s < _bodies.size())
-        ReadAheadEntry(s, _bodies);
+        ReadAheadAt(&_bodies[s]);
 }
 
 void PhysicsWorld::BodyChanged(Rigidbody& rb) {

@@ -12,17 +12,20 @@ using Slot = uint32_t;
 // Not registered; also the end of a chain of colliders sharing a transform.
 inline constexpr Slot kNoSlot = 0xFFFFFFFFu;
 
+// Asks for the entry at `at`, about to be written, without waiting for it. An entry may straddle
+// two cache lines: both are asked for.
+template <class T>
+void ReadAheadAt(const T* at) {
+    __builtin_prefetch(at, 1);
+    if constexpr (sizeof(T) > 1)
+        __builtin_prefetch(reinterpret_cast<const char*>(at + 1) - 1, 1);
+}
+
 // Asks for entry `s` of each of `lists` (arrays indexed by slot), about to be written, without
-// waiting for it. An entry may straddle two cache lines: both are asked for.
+// waiting for it.
 template <class... Lists>
 void ReadAheadEntry(size_t s, const Lists&... lists) {
-    const auto one = [s](const auto& list) {
-        const auto* at = list.data() + s;
-        __builtin_prefetch(at, 1);
-        if constexpr (sizeof(*at) > 1)
-            __builtin_prefetch(reinterpret_cast<const char*>(at + 1) - 1, 1);
-    };
-    (one(lists), ...);
+    (ReadAheadAt(lists.data() + s), ...);
 }
 
 // The fewest slots any of `lists` (arrays indexed by slot) holds before it must grow.
