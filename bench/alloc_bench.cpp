@@ -1,20 +1,25 @@
-// Heap allocations of frames of play in the main scene (the shipped tuning, seeded), counted by the
-// benchmarks' counting allocator: headless, and with the
-// render list built every frame (the counting backend stands in for GL), and with the canvases'
-// draw list and text layout as the window draws them too. The baseline in the same
-// run is the first second of play, whose frames still make what later frames reuse.
+// Heap allocations of frames of play in the main scene (seeded), counted by the benchmarks'
+// counting allocator: 300 frames with the shipped tuning, headless, with the render list built
+// every frame (the counting backend stands in for GL), and with the canvases' draw list and text
+// layout as the window draws them too; and whole 64-contestant matches, headless.
 //
-// Each steady allocation's call chain is kept and named after the run (through addr2line), and a
-// table of sources goes to stderr: the work that asked for the memory (a death's pick-ups, a new
-// hair segment, or else the innermost function of the game or engine on the chain), with how
-// many allocations it made a frame and in how many frames. The counters say how many frames made
-// none at all, and how many made none besides pick-ups and hair segments (which are made from
-// their templates). With TA_ALLOC_SITES=N set, the N commonest whole chains are printed as well,
-// and with TA_ALLOC_LINES set too, each function on them with its file and line (where the build
-// has them).
+// Every frame is told by its kind, from what changed in it: the first second of play (whose
+// frames still make what later ones reuse), a death, a drop (a dead contestant's hair turned into
+// pick-ups), the few frames of a drop's aftermath, the match's end, and steady play, which is all
+// the rest. Each kind has its frames, the frames of it that allocated, and its allocations, as
+// counters (steady_frames, steady_frames_with, steady_allocs, ...); a steady frame should make
+// none.
+//
+// Each allocation's call chain is kept and named after the run (through addr2line), and a table of
+// sources goes to stderr, by frame kind: the work that asked for the memory (pick-ups, a new hair
+// segment, or else the innermost function of the game or engine on the chain), with how many
+// allocations it made a frame and in how many frames. With TA_ALLOC_SITES=N set, the N commonest
+// whole chains of steady frames are printed as well, and with TA_ALLOC_LINES set too, each
+// function on them with its file and line (where the build has them).
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
 #include <execinfo.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -22,13 +27,18 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <new>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "contestants/character.h"
+#include "contestants/character_hair.h"
 #include "contestants/player_controller.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -39,11 +49,16 @@
 #include "engine/platform/canvas_rendering.h"
 #include "engine/render/font.h"
 #include "engine/render/render_system.h"
+#include "engine/time/time.h"
+#include "match/game_manager.h"
+#include "match/spawn_manager.h"
 #include "scenes/game_setup.h"
 #include "scenes/main_scene.h"
 #include "support/counting_new.h"
 
 namespace {
+
+namespace fs = std::filesystem;
 
 bool g_counting = false;
 bool g_tracing = false;
@@ -79,29 +94,119 @@ const bool kHooked = (bench::SetAllocationHook(&Note), true);
 
 constexpr float kFrameTime = 1.0f / 30.0f;
 
-struct Counts {
-    double perFrame = 0.0;
-    long least = 0;
-    int zeroFrames = 0;
+// What a frame was, told from outside the game by what changed in it. A frame with several
+// events is counted under the first of these: the match's end, a drop, a death.
+enum Kind : int {
+    kWarmUp,     // the first second of play, whose frames still make what later ones reuse
+    kSteady,     // play with none of the events below
+    kDeath,      // a contestant was caught and starts its fall
+    kDrop,       // a dead contestant's hair turned into pick-ups and was shed
+    kAftermath,  // the frames right after a drop (kAftermathFrames of them)
+    kEnd,        // the player's match ended (the state left play); the rest play on behind the
+                 // results, and those frames are told as any others
+    kKinds
+};
+constexpr const char* kKindNames[kKinds] = {"first second", "steady",    "death",
+                                            "drop",         "aftermath", "match end"};
+// A drop's teardown and the stock's top-up run in the frames after it; the first few of them
+// are the drop's own aftermath, any later one has to be steady.
+constexpr int kAftermathFrames = 2;
+
+// Watches the contestants between frames to tell each frame's kind.
+class Watch {
+public:
+    void Before() {
+        _died.clear();
+        _haired.clear();
+        if (const match::SpawnManager* spawner = match::SpawnManager::Instance())
+            for (const contestants::Character* c : spawner->Characters()) {
+                _died.push_back(c->Died());
+                const contestants::CharacterHair* h = c->GetCharacterHair();
+                _haired.push_back(h && !h->hairList().empty());
+            }
+        const match::GameManager* gm = match::GameManager::Instance();
+        _playing = gm && gm->State() == match::GameManager::STATES::GAME;
+    }
+    Kind After(int frame, int warmUpFrames) {
+        const match::GameManager* gm = match::GameManager::Instance();
+        const bool playing = gm && gm->State() == match::GameManager::STATES::GAME;
+        bool death = false, drop = false;
+        if (const match::SpawnManager* spawner = match::SpawnManager::Instance()) {
+            const auto& all = spawner->Characters();
+            for (size_t i = 0; i < all.size() && i < _died.size(); ++i) {
+                const contestants::CharacterHair* h = all[i]->GetCharacterHair();
+                death |= all[i]->Died() && !_died[i];
+                drop |= _haired[i] && all[i]->Died() && (!h || h->hairList().empty());
+            }
+        }
+        ++_sinceDrop;
+        if (drop)
+            _sinceDrop = 0;
+        if (_playing && !playing)
+            return kEnd;
+        if (drop)
+            return kDrop;
+        if (death)
+            return kDeath;
+        if (_sinceDrop <= kAftermathFrames)
+            return kAftermath;
+        return frame < warmUpFrames ? kWarmUp : kSteady;
+    }
+
+private:
+    std::vector<bool> _died, _haired;
+    bool _playing = false;
+    int _sinceDrop = 1 << 20;
 };
 
-Counts CountFrames(engine::Engine& eng, int frames) {
-    Counts c;
-    c.least = -1;
-    long total = 0;
-    for (int i = 0; i < frames; ++i) {
+struct KindCount {
+    int frames = 0;
+    int framesWith = 0;  // frames that made any allocation
+    long allocations = 0;
+};
+
+// The frames played, each with its kind and allocation count.
+struct Run {
+    std::vector<Kind> kinds;
+    std::vector<long> allocations;
+    KindCount Of(Kind k) const {
+        KindCount c;
+        for (size_t i = 0; i < kinds.size(); ++i)
+            if (kinds[i] == k) {
+                ++c.frames;
+                c.framesWith += allocations[i] > 0 ? 1 : 0;
+                c.allocations += allocations[i];
+            }
+        return c;
+    }
+};
+
+int Alive() {
+    int alive = 0;
+    if (const match::SpawnManager* spawner = match::SpawnManager::Instance())
+        for (const contestants::Character* c : spawner->Characters())
+            alive += c->Died() ? 0 : 1;
+    return alive;
+}
+
+// Plays `frames` frames, or (frames < 0) to the match's end as the headless game plays it: one
+// contestant left, or four minutes.
+Run PlayFrames(engine::Engine& eng, int frames, int warmUpFrames) {
+    Run run;
+    Watch watch;
+    for (int i = 0; frames < 0 || i < frames; ++i) {
+        watch.Before();
         const long before = bench::Allocations();
         g_frame = i;
         g_counting = true;
         eng.Frame(kFrameTime);
         g_counting = false;
-        const long n = bench::Allocations() - before;
-        total += n;
-        c.least = c.least < 0 ? n : std::min(c.least, n);
-        c.zeroFrames += n == 0 ? 1 : 0;
+        run.allocations.push_back(bench::Allocations() - before);
+        run.kinds.push_back(watch.After(i, warmUpFrames));
+        if (frames < 0 && (engine::Time::time() > 240.0f || Alive() <= 1))
+            break;
     }
-    c.perFrame = static_cast<double>(total) / frames;
-    return c;
+    return run;
 }
 
 // The functions at each return address, innermost first (inlined ones too, where the module
@@ -230,13 +335,20 @@ struct Breakdown {
     std::map<std::string, long> perFamily;
 };
 
-Breakdown Report(const std::vector<Record>& records, int frames, int top, bool lines) {
+// The table of sources, each under the kind of frame it allocated in (steady frames first), and
+// with TA_ALLOC_SITES the commonest whole chains of steady frames.
+Breakdown Report(const std::vector<Record>& records, const Run& run, int top, bool lines) {
     const Names names = NameAddresses(records, lines);
     struct Tally {
         long allocations = 0;
         std::set<int> frames;
     };
-    std::map<std::pair<std::string, std::string>, Tally> bySource;
+    struct Key {
+        int kind;
+        std::string family, function;
+        auto operator<=>(const Key&) const = default;
+    };
+    std::map<Key, Tally> bySource;
     std::map<Chain, long> byChain;
     std::set<int> framesWithOthers;
     Breakdown b;
@@ -248,33 +360,51 @@ Breakdown Report(const std::vector<Record>& records, int frames, int top, bool l
                 chain.insert(chain.end(), it->second.begin(), it->second.end());
         }
         const Source s = SourceOf(chain);
-        Tally& t = bySource[{s.family, s.function}];
+        const Kind kind = run.kinds[static_cast<size_t>(r.frame)];
+        Tally& t = bySource[{kind == kSteady ? -1 : kind, s.family, s.function}];
         ++t.allocations;
         t.frames.insert(r.frame);
         ++b.perFamily[s.family];
         if (s.family == "other")
             framesWithOthers.insert(r.frame);
-        ++byChain[r.chain];
+        if (kind == kSteady)
+            ++byChain[r.chain];
     }
+    const auto frames = static_cast<int>(run.kinds.size());
     b.framesWithoutOthers = frames - static_cast<int>(framesWithOthers.size());
-    std::vector<std::pair<long, const std::pair<std::string, std::string>*>> sorted;
+    std::fprintf(stderr, "%-14s %7s %12s %12s\n", "frames", "count", "with any", "allocations");
+    for (int k = 0; k < kKinds; ++k) {
+        const KindCount c = run.Of(static_cast<Kind>(k));
+        if (c.frames > 0)
+            std::fprintf(stderr, "%-14s %7d %12d %12ld\n", kKindNames[k], c.frames, c.framesWith,
+                         c.allocations);
+    }
+    if (records.size() == records.capacity())
+        std::fprintf(stderr, "(the chains kept ran out: the table below is short)\n");
+    std::vector<std::pair<long, const Key*>> sorted;
     for (const auto& [key, tally] : bySource)
         sorted.push_back({tally.allocations, &key});
-    std::sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) {
-        return a.first != b.first ? a.first > b.first : *a.second < *b.second;
+    std::sort(sorted.begin(), sorted.end(), [](const auto& x, const auto& y) {
+        if (x.second->kind != y.second->kind)
+            return x.second->kind < y.second->kind;
+        return x.first != y.first ? x.first > y.first : *x.second < *y.second;
     });
-    std::fprintf(stderr, "%10s %8s  %-14s %s\n", "per frame", "frames", "family", "source");
+    std::fprintf(stderr, "\n%-14s %10s %8s  %-14s %s\n", "frame kind", "per frame", "frames",
+                 "family", "source");
     for (const auto& [n, key] : sorted)
-        std::fprintf(stderr, "%10.3f %8zu  %-14s %s\n", static_cast<double>(n) / frames,
-                     bySource[*key].frames.size(), key->first.c_str(), key->second.c_str());
+        std::fprintf(stderr, "%-14s %10.3f %8zu  %-14s %s\n",
+                     kKindNames[key->kind < 0 ? kSteady : key->kind],
+                     static_cast<double>(n) / frames, bySource[*key].frames.size(),
+                     key->family.c_str(), key->function.c_str());
     if (top > 0) {
         std::vector<std::pair<long, const Chain*>> order;
         for (const auto& [chain, n] : byChain)
             order.push_back({n, &chain});
         std::sort(order.begin(), order.end(),
-                  [](const auto& a, const auto& b) { return a.first > b.first; });
+                  [](const auto& x, const auto& y) { return x.first > y.first; });
         for (int i = 0; i < top && i < static_cast<int>(order.size()); ++i) {
-            std::fprintf(stderr, "%ld allocations:\n", order[static_cast<size_t>(i)].first);
+            std::fprintf(stderr, "%ld allocations in steady frames:\n",
+                         order[static_cast<size_t>(i)].first);
             for (void* addr : *order[static_cast<size_t>(i)].second) {
                 const auto it = names.find(addr);
                 if (it != names.end())
@@ -286,15 +416,29 @@ Breakdown Report(const std::vector<Record>& records, int frames, int top, bool l
     return b;
 }
 
-// The match in play: loaded, tapped, the camera swing over; `drawn` adds the render list and
-// `canvases` the interface's.
-std::unique_ptr<engine::Engine> StartMatch(bool drawn, bool canvases) {
+// Every kind's frames, the frames of it with any allocation, and its allocations, as counters.
+void SetKindCounters(benchmark::State& state, const Run& run) {
+    static const char* const kKeys[kKinds] = {"first_second", "steady",    "death",
+                                              "drop",         "aftermath", "match_end"};
+    for (int k = 0; k < kKinds; ++k) {
+        const KindCount c = run.Of(static_cast<Kind>(k));
+        if (c.frames == 0 && k != kSteady)
+            continue;
+        const std::string key = kKeys[k];
+        state.counters[key + "_frames"] = c.frames;
+        state.counters[key + "_frames_with"] = c.framesWith;
+        state.counters[key + "_allocs"] = static_cast<double>(c.allocations);
+    }
+}
+
+// The match loaded and tapped; `drawn` adds the render list and `canvases` the interface's.
+std::unique_ptr<engine::Engine> StartMatch(uint32_t seed, bool drawn, bool canvases) {
     engine::Log::SetQuiet(true);
     engine::SettingsStore::Instance().DeleteAll();
     engine::Input::Reset();
     contestants::PlayerController::autopilot = true;
     auto eng = std::make_unique<engine::Engine>();
-    engine::Random::InitState(7);
+    engine::Random::InitState(seed);
     scenes::SetUpGame(*eng);
     if (drawn) {
         auto& render = eng->AddSystem<engine::RenderSystem>();
@@ -307,50 +451,77 @@ std::unique_ptr<engine::Engine> StartMatch(bool drawn, bool canvases) {
     }
     eng->scenes().LoadSceneNow("main");
     eng->GetSystem<engine::InputSystem>()->script().Click(2, {270, 480});
-    for (int i = 0; i < 30; ++i)
-        eng->Frame(kFrameTime);
     return eng;
 }
 
-// Arg 0: headless; 1: with the render list; 2: with the canvases drawn too.
-void BM_SteadyFrameAllocations(benchmark::State& state) {
-    const bool drawn = state.range(0) != 0;
-    const bool canvases = state.range(0) == 2;
+void Trace(std::vector<Record>& records) {
+    records.clear();
+    records.reserve(1 << 17);
+    g_records = &records;
+    g_tracing = true;
+}
+
+void StopTracing() {
+    g_tracing = false;
+    g_records = nullptr;
+}
+
+void PrintRun(benchmark::State& state, const char* title, const std::vector<Record>& records,
+              const Run& run) {
     const char* sites = std::getenv("TA_ALLOC_SITES");
-    constexpr int kSteadyFrames = 300;
-    Counts first, steady;
-    std::vector<Record> records;
-    for (auto _ : state) {
-        auto eng = StartMatch(drawn, canvases);
-        first = CountFrames(*eng, 30);
-        CountFrames(*eng, 270);
-        records.clear();
-        records.reserve(1 << 16);
-        g_records = &records;
-        g_tracing = true;
-        steady = CountFrames(*eng, kSteadyFrames);
-        g_tracing = false;
-        g_records = nullptr;
-        eng.reset();
-    }
-    contestants::PlayerController::autopilot = false;
-    static const char* const kCases[] = {"headless", "with the render list", "with the canvases"};
-    std::fprintf(stderr, "\nSteady allocations %s:\n", kCases[state.range(0)]);
-    const Breakdown b = Report(records, kSteadyFrames, sites ? std::atoi(sites) : 0,
+    std::fprintf(stderr, "\nAllocations %s:\n", title);
+    const Breakdown b = Report(records, run, sites ? std::atoi(sites) : 0,
                                std::getenv("TA_ALLOC_LINES") != nullptr);
-    state.counters["allocs_per_frame"] = steady.perFrame;
-    state.counters["least_in_a_frame"] = static_cast<double>(steady.least);
-    state.counters["frames_without"] = steady.zeroFrames;
+    const auto frames = static_cast<double>(run.kinds.size());
+    long total = 0, least = -1;
+    int without = 0;
+    for (long n : run.allocations) {
+        total += n;
+        least = least < 0 ? n : std::min(least, n);
+        without += n == 0 ? 1 : 0;
+    }
+    state.counters["allocs_per_frame"] = static_cast<double>(total) / frames;
+    state.counters["least_in_a_frame"] = static_cast<double>(least);
+    state.counters["frames_without"] = without;
     state.counters["frames_without_others"] = b.framesWithoutOthers;
-    state.counters["first_second_per_frame"] = first.perFrame;
     for (const char* family : {"pick-ups", "hair segments", "other"}) {
         const auto it = b.perFamily.find(family);
         const long n = it == b.perFamily.end() ? 0 : it->second;
         std::string key = std::string(family) + "_per_frame";
         std::replace(key.begin(), key.end(), ' ', '_');
         std::replace(key.begin(), key.end(), '-', '_');
-        state.counters[key] = static_cast<double>(n) / kSteadyFrames;
+        state.counters[key] = static_cast<double>(n) / frames;
     }
+    SetKindCounters(state, run);
+}
+
+// 300 frames after ten seconds of play, seed 7, the shipped tuning. The baseline in the same run
+// is the first second of play. Arg 0: headless; 1: with the render list; 2: with the canvases
+// drawn too.
+void BM_SteadyFrameAllocations(benchmark::State& state) {
+    const bool drawn = state.range(0) != 0;
+    const bool canvases = state.range(0) == 2;
+    constexpr int kFirstSecond = 30, kWindow = 300;
+    Run first, run;
+    std::vector<Record> records;
+    for (auto _ : state) {
+        auto eng = StartMatch(7, drawn, canvases);
+        for (int i = 0; i < kFirstSecond; ++i)  // the tap's camera swing
+            eng->Frame(kFrameTime);
+        first = PlayFrames(*eng, kFirstSecond, kFirstSecond);
+        PlayFrames(*eng, 270, 0);
+        Trace(records);
+        run = PlayFrames(*eng, kWindow, 0);
+        StopTracing();
+        eng.reset();
+    }
+    contestants::PlayerController::autopilot = false;
+    static const char* const kCases[] = {"headless", "with the render list", "with the canvases"};
+    PrintRun(state, kCases[state.range(0)], records, run);
+    long firstTotal = 0;
+    for (long n : first.allocations)
+        firstTotal += n;
+    state.counters["first_second_per_frame"] = static_cast<double>(firstTotal) / kFirstSecond;
 }
 BENCHMARK(BM_SteadyFrameAllocations)
     ->Arg(0)
@@ -358,6 +529,61 @@ BENCHMARK(BM_SteadyFrameAllocations)
     ->Arg(2)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
+
+// A copy of the game's assets whose tuning asks for `players` contestants, with as many looks
+// (the game's repeated); it goes with the object. The folder takes the process id: another
+// checkout's run may be writing its own at the same time.
+struct AssetsCopy {
+    fs::path dir;
+    explicit AssetsCopy(int players) {
+        const fs::path source = scenes::AssetsDirectory();
+        dir = fs::temp_directory_path() /
+              ("ta-alloc-assets-" + std::to_string(getpid()) + "-" + std::to_string(players));
+        fs::create_directories(dir);
+        for (const auto& entry : fs::directory_iterator(source))
+            if (entry.is_regular_file())
+                fs::copy_file(entry.path(), dir / entry.path().filename(),
+                              fs::copy_options::overwrite_existing);
+        auto tuning = nlohmann::json::parse(std::ifstream(source / "tuning.json"));
+        tuning["Spawn"]["PlayerCount"] = players;
+        std::ofstream(dir / "tuning.json") << tuning.dump(2);
+        auto skins = nlohmann::json::parse(std::ifstream(source / "skins.json"));
+        auto looks = nlohmann::json::array();
+        for (size_t i = 0; i < std::max<size_t>(players, skins["looks"].size()); ++i)
+            looks.push_back(skins["looks"][i % skins["looks"].size()]);
+        skins["looks"] = looks;
+        std::ofstream(dir / "skins.json") << skins.dump(2);
+    }
+    ~AssetsCopy() {
+        std::error_code ignored;
+        fs::remove_all(dir, ignored);
+    }
+    AssetsCopy(const AssetsCopy&) = delete;
+    AssetsCopy& operator=(const AssetsCopy&) = delete;
+};
+
+// A whole 64-contestant match of seed state.range(0), headless, from the tap to its end, every
+// frame counted and told by its kind: big deaths' drops, the stock's top-up after them and the
+// lists at their highest all happen here.
+void BM_MatchAllocations(benchmark::State& state) {
+    Run run;
+    std::vector<Record> records;
+    const std::string shipped = scenes::AssetsDirectory();
+    for (auto _ : state) {
+        const AssetsCopy assets(64);
+        scenes::SetAssetsDirectory(assets.dir.string());
+        auto eng = StartMatch(static_cast<uint32_t>(state.range(0)), false, false);
+        Trace(records);
+        run = PlayFrames(*eng, -1, 30);
+        StopTracing();
+        eng.reset();
+        scenes::SetAssetsDirectory(shipped);
+    }
+    contestants::PlayerController::autopilot = false;
+    const std::string title = "of a 64-contestant match, seed " + std::to_string(state.range(0));
+    PrintRun(state, title.c_str(), records, run);
+}
+BENCHMARK(BM_MatchAllocations)->Arg(2)->Arg(11)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
