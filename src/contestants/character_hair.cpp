@@ -370,7 +370,11 @@ void CharacterHair::Cut(Hair& hair, Character* by) {
     // The cut segments keep touching rivals until the frame's end, then are shed as a dead
     // character's are: nothing watches a segment's end.
     engine::Scene& scene = gameObject().scene();
-    std::vector<Hair*> cut;
+    // The list's memory is kept from cut to cut (main thread only, like the scene); taken out
+    // while in use, so a cut within this one would only make its own.
+    static std::vector<Hair*> kept;
+    std::vector<Hair*> cut = std::move(kept);
+    cut.clear();
     for (size_t j = 0; j < _hairList.size(); ++j) {
         auto& strand = _hairList[j];
         for (int idx = static_cast<int>(strand.size()) - 1; idx >= keep; --idx) {
@@ -404,6 +408,8 @@ void CharacterHair::Cut(Hair& hair, Character* by) {
     if (_owner)
         _owner->CutScore(static_cast<int>(cut.size()));
     RefreshTubes();
+    cut.clear();
+    kept = std::move(cut);
 }
 
 void CharacterHair::OnDie() {
@@ -411,8 +417,10 @@ void CharacterHair::OnDie() {
     // hair on a dead character afterwards.
     StopAllCoroutines();
     WriteSegmentObjects(0);
-    if (!_hairList.empty() && match::SpawnManager::Instance() && _owner)
+    if (!_hairList.empty() && match::SpawnManager::Instance() && _owner) {
         match::SpawnManager::Instance()->SpawnCollectables(_hairList[0], _owner->GetSkinTexture());
+        match::SpawnManager::Instance()->ReserveRestock();
+    }
     // Out of the physics and out of reach at once; the rest of their teardown is spread over
     // the next frames with their freeing: nothing watches a segment's end.
     // The list is kept from death to death for its memory.

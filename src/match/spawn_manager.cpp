@@ -32,6 +32,14 @@ void SpawnManager::Awake() {
     // Pick-ups made ahead, while the match loads: a big death's drop then wakes parked ones
     // instead of building hundreds in its frame. Stocking draws nothing and is seen by nothing.
     references.CollectableTemplate.Stock(CollectableStock());
+    ReserveRestock();
+}
+
+void SpawnManager::ReserveRestock() {
+    // Room for the top-up of a whole stock beyond what is parked: a top-up then takes no fresh
+    // memory, and neither do the top-ups after a cut's few pick-ups, which take from this room.
+    const size_t stock = CollectableStock();
+    references.CollectableTemplate.ReserveStock(2 * stock);
 }
 
 size_t SpawnManager::CollectableStock() {

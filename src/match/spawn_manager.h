@@ -57,6 +57,9 @@ public:
     // Pick-ups dropped where the segments of `list` lay: one per ceil(1 / HairGap) segments.
     void SpawnCollectables(const std::vector<contestants::Hair*>& list,
                            const std::shared_ptr<engine::Texture>& texture);
+    // Sets aside the memory the stock's top-up will take after a death's drop (in the death's
+    // frame, which may take fresh memory; the top-up's frames then take none).
+    void ReserveRestock();
     contestants::Character* GetPlayer(int playerID) const;
     void SpawnPlayers();
     void SpawnCollectable(bool init);

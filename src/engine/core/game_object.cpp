@@ -64,7 +64,7 @@ void GameObject::RefreshActivation() {
     // Copy: a hook may reparent children. The copies share one kept stack: each call lists its
     // children on top and takes them off again, and deeper calls only add above its part.
     static std::vector<Transform*> copies;  // main thread only, like the scene
-    const std::vector<Transform*>& children = _transform->children();
+    const Transform::ChildList& children = _transform->children();
     const size_t base = copies.size();
     copies.insert(copies.end(), children.begin(), children.end());
     const size_t end = copies.size();

@@ -55,6 +55,11 @@ size_t Prefab::Stock(size_t count) const {
     return built;
 }
 
+void Prefab::ReserveStock(size_t count) const {
+    if (_rearm)
+        Engine::Current().activeScene().ReserveStock(_rearm.get(), count);
+}
+
 size_t Prefab::parkedCount() const {
     return _rearm ? Engine::Current().activeScene().parkedCount(_rearm.get()) : 0;
 }

@@ -44,6 +44,9 @@ public:
     // wakes a stocked copy as a new one; the re-arm function is for copies that lived. Only for
     // a template with a re-arm function. Returns how many it built.
     size_t Stock(size_t count) const;
+    // Sets aside the memory that stocking up to `count` would take (see Scene::ReserveStock), for
+    // a top-up spread over the frames after a burst took from the stock.
+    void ReserveStock(size_t count) const;
 
 private:
     std::string _name;

@@ -371,7 +371,7 @@ void Scene::DestroyObjectNow(GameObject& go) {
     if (!go.IsAlive())
         return;
     // Children go first so that a parent's OnDestroy sees them already gone.
-    const std::vector<Transform*> children = go.transform().children();
+    const Transform::ChildList children = go.transform().children();
     for (Transform* child : children)
         DestroyObjectNow(child->gameObject());
 
@@ -390,7 +390,7 @@ void Scene::Shed(GameObject& go) {
         return;
     // Children first, as DestroyObjectNow takes them. A copy: each leaves the list.
     if (go.transform().childCount() > 0) {
-        const std::vector<Transform*> children = go.transform().children();
+        const Transform::ChildList children = go.transform().children();
         for (Transform* child : children)
             Shed(child->gameObject());
     }
@@ -506,7 +506,7 @@ Scene::Pool* Scene::FindPool(const void* key) {
 Scene::Pool& Scene::PoolFor(const std::shared_ptr<const void>& key) {
     if (Pool* p = FindPool(key.get()))
         return *p;
-    return _pools.emplace_back(Pool{key, {}, {}});
+    return _pools.emplace_back(Pool{key, {}, {}, {}, 0});
 }
 
 void Scene::MarkRecyclable(GameObject& go, const std::shared_ptr<const void>& key) {
@@ -516,13 +516,20 @@ void Scene::MarkRecyclable(GameObject& go, const std::shared_ptr<const void>& ke
 
 void Scene::StockCopy(const std::shared_ptr<const void>& key, std::string_view name,
                       const std::function<void(GameObject& root)>& build) {
+    Pool& pool = PoolFor(key);
+    const bool measure = pool.use.builds() < kStockBuildsMeasured;
+    if (measure)
+        pool.use.Begin();
     s_buildingStock = true;
     GameObject& root = CreateGameObject(name);
     root.SetActive(false);
     build(root);
     s_buildingStock = false;
     root._recycleKey = key.get();
-    ParkCopy(root, PoolFor(key));
+    ParkCopy(root, pool);
+    if (measure)
+        pool.use.End();
+    pool.copyObjects = std::max(pool.copyObjects, pool.sizes.back());
     // The copy's objects were the last made: their places go too, so the object list is as if
     // the copy had never been built.
     while (!_objects.empty() && !_objects.back()) {
@@ -579,6 +586,16 @@ GameObject* Scene::TakeParked(const void* key, Transform* parent, bool* asleep) 
         *asleep = std::none_of(root._components.begin(), root._components.end(),
                                [](const std::unique_ptr<Component>& c) { return c->_awoken; });
     return &root;
+}
+
+void Scene::ReserveStock(const void* key, size_t count) {
+    Pool* pool = FindPool(key);
+    if (!pool || pool->sizes.size() >= count)
+        return;
+    const size_t more = count - pool->sizes.size();
+    pool->sizes.reserve(count);
+    pool->objects.reserve(pool->objects.size() + more * pool->copyObjects);
+    pool->use.Reserve(more);
 }
 
 size_t Scene::parkedCount(const void* key) const {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/game_object.h"
+#include "engine/core/slab_pool.h"
 
 namespace engine {
 
@@ -104,6 +105,10 @@ public:
     // game sees; a stocked copy taken and activated wakes as a new copy does when its build closes.
     void StockCopy(const std::shared_ptr<const void>& key, std::string_view name,
                    const std::function<void(GameObject& root)>& build);
+    // Sets aside what building copies of `key` until `count` wait parked will take: the pools'
+    // blocks their builds took (as measured on the stock built so far) and room in the parking
+    // lists. Then a top-up built over the next frames takes no fresh memory.
+    void ReserveStock(const void* key, size_t count);
     // While a stock copy is built. Whatever hands out ids at construction hands none out then.
     static bool buildingStock() { return s_buildingStock; }
 
@@ -164,7 +169,11 @@ private:
         std::shared_ptr<const void> key;
         std::vector<std::unique_ptr<GameObject>> objects;
         std::vector<uint32_t> sizes;
+        // What the first stock builds took from the slab pools, and the most objects in a copy.
+        SlabUse use;
+        uint32_t copyObjects = 0;
     };
+    static constexpr int kStockBuildsMeasured = 8;
     std::vector<Pool> _pools;
     static inline bool s_buildingStock = false;  // main thread only, like the scene
 

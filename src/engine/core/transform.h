@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/math.h"
+#include "engine/core/slab_pool.h"
 
 namespace engine {
 
@@ -55,7 +56,10 @@ public:
     Transform& root();
     size_t childCount() const { return _childCount; }
     Transform* GetChild(size_t index) const { return children().at(index); }
-    const std::vector<Transform*>& children() const {
+    // From a pool: pick-ups and their parts are built by the hundred in play, each with a short
+    // list, and room for them can then be set aside ahead.
+    using ChildList = std::vector<Transform*, SlabAllocator<Transform*, Transform>>;
+    const ChildList& children() const {
         if (_holes != 0)
             CompactChildren();
         return _children;
@@ -186,7 +190,7 @@ private:
     // leaves a hole (null), closed up when the children are next read in order or when holes are
     // half the list. So a parent losing thousands of children at once (a dead character's hair)
     // pays for one pass, not one shift of the list per child.
-    mutable std::vector<Transform*> _children;
+    mutable ChildList _children;
     mutable uint32_t _holes = 0;
     // Where this transform is in its parent's list (holes keep every entry in place).
     uint32_t _siblingSlot = 0;

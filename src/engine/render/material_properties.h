@@ -10,12 +10,19 @@
 #include <vector>
 
 #include "engine/core/color.h"
+#include "engine/core/slab_pool.h"
 #include "engine/render/texture.h"
 
 namespace engine {
 
 class MaterialProperties {
 public:
+    // A property list's memory comes from a pool: materials and blocks are made by the hundred in
+    // play (a pick-up's own material), and room for them can then be set aside ahead.
+    template <class V>
+    using List = std::vector<std::pair<std::string, V>,
+                             SlabAllocator<std::pair<std::string, V>, MaterialProperties>>;
+
     void SetColor(std::string_view name, const Color& c) { Put(_colors, name, c); }
     void SetTexture(std::string_view name, std::shared_ptr<Texture> t) {
         Put(_textures, name, std::move(t));
@@ -35,21 +42,19 @@ public:
         _floats.clear();
     }
 
-    const std::vector<std::pair<std::string, Color>>& colors() const { return _colors; }
-    const std::vector<std::pair<std::string, std::shared_ptr<Texture>>>& textures() const {
-        return _textures;
-    }
-    const std::vector<std::pair<std::string, float>>& floats() const { return _floats; }
+    const List<Color>& colors() const { return _colors; }
+    const List<std::shared_ptr<Texture>>& textures() const { return _textures; }
+    const List<float>& floats() const { return _floats; }
 
     bool operator==(const MaterialProperties&) const = default;
 
 private:
-    std::vector<std::pair<std::string, Color>> _colors;
-    std::vector<std::pair<std::string, std::shared_ptr<Texture>>> _textures;
-    std::vector<std::pair<std::string, float>> _floats;
+    List<Color> _colors;
+    List<std::shared_ptr<Texture>> _textures;
+    List<float> _floats;
 
     template <class V>
-    static void Put(std::vector<std::pair<std::string, V>>& list, std::string_view name, V v) {
+    static void Put(List<V>& list, std::string_view name, V v) {
         for (auto& [k, old] : list)
             if (k == name) {
                 old = std::move(v);
@@ -58,8 +63,7 @@ private:
         list.emplace_back(std::string(name), std::move(v));
     }
     template <class V>
-    static const V* Find(const std::vector<std::pair<std::string, V>>& list,
-                         std::string_view name) {
+    static const V* Find(const List<V>& list, std::string_view name) {
         for (const auto& [k, v] : list)
             if (k == name)
                 return &v;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/slab_pool.h"
 #include "engine/core/transform.h"
 
 namespace engine {
@@ -52,7 +53,8 @@ void Renderer::SetSharedMaterial(std::shared_ptr<Material> material) {
 Material& Renderer::material() {
     if (!_ownsInstance) {
         const Material& source = _material ? *_material : *Material::Default();
-        auto instance = std::make_shared<Material>(source);
+        // From a pool, as its property lists are: pick-ups make one each, by the hundred.
+        auto instance = std::allocate_shared<Material>(SlabAllocator<Material, Material>{}, source);
         instance->SetName(source.name() + " (Instance)");
         _material = std::move(instance);
         _ownsInstance = true;

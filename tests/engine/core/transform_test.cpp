@@ -12,6 +12,10 @@
 namespace engine {
 namespace {
 
+std::vector<Transform*> Kids(const Transform& t) {
+    return {t.children().begin(), t.children().end()};
+}
+
 constexpr testing_support::VectorNear ExpectNear{1e-4f};
 
 class TransformTest : public testing_support::SceneFixture {
@@ -107,7 +111,7 @@ TEST_F(TransformTest, ChildrenLeavingFromAnywhereKeepTheOthersInOrder) {
         }
     }
     EXPECT_EQ(p.childCount(), kept.size());
-    EXPECT_EQ(p.children(), kept);
+    EXPECT_EQ(Kids(p), kept);
     for (size_t i = 0; i < kept.size(); ++i) {
         EXPECT_EQ(p.GetChild(i), kept[i]);
         EXPECT_EQ(kept[i]->GetSiblingIndex(), static_cast<int>(i));
@@ -119,7 +123,7 @@ TEST_F(TransformTest, ChildrenLeavingFromAnywhereKeepTheOthersInOrder) {
     EXPECT_TRUE(p.children().empty());
     Transform& late = Node("late", &p);
     EXPECT_EQ(late.GetSiblingIndex(), 0);
-    EXPECT_EQ(p.children(), std::vector<Transform*>{&late});
+    EXPECT_EQ(Kids(p), std::vector<Transform*>{&late});
 }
 
 // A child that moves among holes left by others lands where it was asked.
@@ -131,10 +135,10 @@ TEST_F(TransformTest, SiblingOrderCanBeChangedAfterOthersLeft) {
     Transform& d = Node("d", &p);
     b.SetParent(nullptr);
     d.SetAsFirstSibling();
-    EXPECT_EQ(p.children(), (std::vector<Transform*>{&d, &a, &c}));
+    EXPECT_EQ(Kids(p), (std::vector<Transform*>{&d, &a, &c}));
     a.SetParent(nullptr);
     c.SetSiblingIndex(0);
-    EXPECT_EQ(p.children(), (std::vector<Transform*>{&c, &d}));
+    EXPECT_EQ(Kids(p), (std::vector<Transform*>{&c, &d}));
     EXPECT_EQ(d.GetSiblingIndex(), 1);
 }
 
