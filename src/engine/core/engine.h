@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/cached_cast.h"
 #include "engine/core/engine_system.h"
 #include "engine/core/scene_manager.h"
 #include "engine/time/scheduler.h"
@@ -67,7 +68,7 @@ public:
     template <class T>
     T* GetSystem() const {
         for (const auto& s : _systems)
-            if (auto* t = dynamic_cast<T*>(s.get()))
+            if (auto* t = CachedCast<T>(s.get()))
                 return t;
         return nullptr;
     }

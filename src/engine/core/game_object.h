@@ -8,6 +8,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/core/cached_cast.h"
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "engine/core/slab_pool.h"
@@ -74,7 +75,7 @@ public:
     template <class T>
     T* GetComponent() const {
         for (const auto& c : _components)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroyedNow())
+            if (auto* t = CachedCast<T>(c.get()); t && !c->IsDestroyedNow())
                 return t;
         return nullptr;
     }
@@ -82,7 +83,7 @@ public:
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (const auto& c : _components)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroyedNow())
+            if (auto* t = CachedCast<T>(c.get()); t && !c->IsDestroyedNow())
                 out.push_back(t);
         return out;
     }
@@ -153,7 +154,7 @@ private:
         if (!includeInactive && !_activeInHierarchy)
             return;
         for (const auto& c : _components)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroyedNow())
+            if (auto* t = CachedCast<T>(c.get()); t && !c->IsDestroyedNow())
                 out.push_back(t);
         for (Transform* child : _transform->children())
             child->gameObject().CollectInChildren<T>(out, includeInactive);

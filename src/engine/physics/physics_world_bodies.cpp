@@ -218,7 +218,7 @@ void PhysicsWorld::RebuildBody(Body& b) {
     b.scale = sc;
     BodyDesc desc;
     for (const auto& comp : go.components()) {
-        auto* c = dynamic_cast<Collider*>(comp.get());
+        auto* c = CachedCast<Collider>(comp.get());
         if (!c || c->_world != this || c->_slot == kNoSlot || c->_isTrigger)
             continue;
         desc.parts.push_back(MakePart(c->_local, sc));

@@ -2,6 +2,7 @@
 
 #include <cassert>
 
+#include "engine/core/cached_cast.h"
 #include "engine/core/object.h"
 #include "engine/tween/tween_core.h"
 #include "engine/tween/tween_manager.h"
@@ -18,7 +19,7 @@ TweenCore* TweenHandle::Resolve() const {
 }
 
 TweenHandle TweenHandle::SetEase(Ease ease, float overshoot) const {
-    if (auto* t = dynamic_cast<PropertyTween*>(Resolve())) {
+    if (auto* t = CachedCast<PropertyTween>(Resolve())) {
         t->ease = ease;
         t->overshoot = overshoot;
     }
