@@ -205,9 +205,24 @@ void SpawnManager::SpawnCollectables(const std::vector<contestants::Hair*>& list
                                      const std::shared_ptr<engine::Texture>& texture) {
     const Constants& c = GameManager::Constants();
     const int k = static_cast<int>(std::ceil(1.0f / c.HairGap));
-    for (size_t i = 0; i < list.size(); ++i) {
+    // The lost hair is cold by now: each drop's segment is asked for a few drops ahead, in
+    // stages (the segment, its object, its transform), so that the misses overlap.
+    constexpr size_t kSegments = 12, kObjects = 8, kTransforms = 4;
+    const size_t step = static_cast<size_t>(std::max(1, k));
+    const size_t n = list.size();
+    for (size_t i = 0; i < n; ++i) {
         if (static_cast<int>(i) % k != 0)
             continue;
+        if (i + kSegments * step < n)
+            __builtin_prefetch(list[i + kSegments * step]);
+        if (i + kObjects * step < n)
+            __builtin_prefetch(&list[i + kObjects * step]->gameObject());
+        if (i + kTransforms * step < n) {
+            const auto* t =
+                reinterpret_cast<const char*>(&list[i + kTransforms * step]->transform());
+            for (size_t at = 0; at < sizeof(engine::Transform); at += 64)
+                __builtin_prefetch(t + at);
+        }
         const engine::Vector3 sp = list[i]->transform().position();
         engine::GameObject& go = references.CollectableTemplate.Instantiate(
             {sp.x, 0.0f, sp.z}, engine::Identity(), references.CollectableContainer);
