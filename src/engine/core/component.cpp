@@ -53,6 +53,8 @@ void Component::RefreshEnabledState() {
         if (_started) {
             if (_enabledState)
                 scene.AddToHookLists(*this);
+        } else if (!waitsToStart()) {
+            _started = true;
         } else if (!_startQueued) {
             _startQueued = true;
             scene._startQueue.push_back(this);

@@ -24,12 +24,13 @@ struct CoroutineHandle {
     explicit operator bool() const { return id != 0; }
 };
 
-// Which of the per-frame hooks a component type overrides, so the scene only calls those.
+// Which of the hooks a component type overrides, so the scene only calls those.
 enum HookBits : unsigned {
     kHookFixedUpdate = 1u << 0,
     kHookUpdate = 1u << 1,
     kHookLateUpdate = 1u << 2,
     kHookTriggerEnter = 1u << 3,
+    kHookStart = 1u << 4,
 };
 
 class Component : public Object {
@@ -130,7 +131,7 @@ private:
     // Place in the scene's Update list (kNotListed when absent); the fixed and late lists are
     // short and searched instead.
     uint32_t _updateIndex : 24 = kNotListed;
-    uint32_t _hookMask : 4 = 0;
+    uint32_t _hookMask : 5 = 0;
     uint32_t _enabled : 1 = 1;
     uint32_t _awoken : 1 = 0;
     uint32_t _started : 1 = 0;
@@ -144,6 +145,11 @@ private:
                         float rate);
     // Delivers OnEnable/OnDisable to match enabled && activeInHierarchy.
     void RefreshEnabledState();
+    // False for a type with no Start and no per-frame hook (a hair segment's parts): starting it
+    // would do nothing, so it counts as started at once instead of waiting in the start queue.
+    bool waitsToStart() const {
+        return _hookMask & (kHookStart | kHookFixedUpdate | kHookUpdate | kHookLateUpdate);
+    }
 };
 
 // The size the per-frame walks are laid out for (see the fields above).
@@ -165,6 +171,8 @@ constexpr unsigned HookMaskOf() {
         mask |= kHookLateUpdate;
     if constexpr (!std::is_same_v<decltype(&T::OnTriggerEnter), void (Component::*)(Collider&)>)
         mask |= kHookTriggerEnter;
+    if constexpr (!std::is_same_v<decltype(&T::Start), void (Component::*)()>)
+        mask |= kHookStart;
     return mask;
 }
 

@@ -656,6 +656,8 @@ void Scene::Adopt(std::unique_ptr<GameObject> go) {
         // A started component keeps running; one not yet started starts here.
         if (c->_enabledState && c->_started)
             AddToHookLists(*c);
+        if (c->_enabledState && !c->_started && !c->waitsToStart())
+            c->_started = true;
         if (c->_enabledState && !c->_started && !c->_startQueued) {
             c->_startQueued = true;
             _startQueue.push_back(c.get());

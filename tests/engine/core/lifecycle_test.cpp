@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/engine.h"
@@ -101,6 +102,57 @@ TEST_F(LifecycleTest, ObjectsMadeInStartStartInTheSameFrameAndOthersInTheNext) {
     EXPECT_EQ(g_log, (std::vector<std::string>{"f1 child.Awake", "f1 child.OnEnable"}));
     StepFrames(1);
     EXPECT_EQ(g_log[2], "f2 child.Start");
+}
+
+// Components with one hook each; the inherited Start counts as the type's own.
+class StartOnly : public Component {
+public:
+    std::string tag = "start-only";
+    void Start() override { Record(tag, "Start"); }
+};
+class InheritsStart final : public StartOnly {
+public:
+    InheritsStart() { tag = "inherited"; }
+};
+class UpdateOnly final : public Component {
+public:
+    void Update() override { Record("update-only", "Update"); }
+};
+class FixedOnly final : public Component {
+public:
+    void FixedUpdate() override { Record("fixed-only", "Fixed"); }
+};
+class LateOnly final : public Component {
+public:
+    void LateUpdate() override { Record("late-only", "Late"); }
+};
+class NoHooks final : public Component {};
+class MakesOneOfEach final : public Component {
+public:
+    void Update() override {
+        if (std::exchange(done, true))
+            return;
+        GameObject& go = gameObject().scene().CreateGameObject("each");
+        go.AddComponent<NoHooks>();
+        go.AddComponent<StartOnly>();
+        go.AddComponent<InheritsStart>();
+        go.AddComponent<UpdateOnly>();
+        go.AddComponent<FixedOnly>();
+        go.AddComponent<LateOnly>();
+    }
+    bool done = false;
+};
+
+// A type with nothing to start counts as started at once; every other one still starts in the
+// next frame and only then gets its per-frame hook.
+TEST_F(LifecycleTest, AComponentWithAnyHookWaitsForItsStartAndThenGetsIt) {
+    scene().CreateGameObject("maker").AddComponent<MakesOneOfEach>();
+    StepFrames(1);
+    EXPECT_TRUE(g_log.empty());
+    StepFrames(1);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"f2 start-only.Start", "f2 inherited.Start",
+                                               "f2 fixed-only.Fixed", "f2 fixed-only.Fixed",
+                                               "f2 update-only.Update", "f2 late-only.Late"}));
 }
 
 TEST_F(LifecycleTest, DestroyTakesEffectAtTheEndOfTheFrame) {
