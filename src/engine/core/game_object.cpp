@@ -77,6 +77,8 @@ void GameObject::AttachComponent(std::unique_ptr<Component> c, unsigned hookMask
     Component& ref = *c;
     ref._gameObject = this;
     ref._hookMask = hookMask;
+    if (hookMask & kHookTriggerEnter)
+        _hearsTriggers = true;
     _components.push_back(std::move(c));
     if (_activeInHierarchy)
         _scene->WakeComponent(ref);

@@ -121,6 +121,9 @@ public:
     }
 
     const ComponentList& components() const { return _components; }
+    // False while no component with an OnTriggerEnter of its own was ever added: contacts need
+    // not walk its components (a hair segment's, thousands of times at a match's start).
+    bool hearsTriggers() const { return _hearsTriggers; }
 
 private:
     friend class Scene;
@@ -140,6 +143,7 @@ private:
     bool _activeInHierarchy = false;
     bool _survivesLoad = false;
     bool _shedPending = false;  // shed: OnDisable and OnDestroy of its components still to come
+    bool _hearsTriggers = false;
     // Set on a copy of a recycling template (see Prefab): Destroy parks it in the scene's pool of
     // that key instead of freeing it.
     const void* _recycleKey = nullptr;

@@ -82,10 +82,12 @@ void PhysicsWorld::Deliver() {
     for (const Pair& p : _begins) {
         if (!Live(p.sa, p.a) || !Live(p.sb, p.b))
             continue;
-        DeliverTo(_table.colliders[p.sa]->gameObject(), p.sb, p.b, p.sa, p.a);
+        if (GameObject& a = *_table.objects[p.sa]; a.hearsTriggers())
+            DeliverTo(a, p.sb, p.b, p.sa, p.a);
         if (!Live(p.sa, p.a) || !Live(p.sb, p.b))
             continue;
-        DeliverTo(_table.colliders[p.sb]->gameObject(), p.sa, p.a, p.sb, p.b);
+        if (GameObject& b = *_table.objects[p.sb]; b.hearsTriggers())
+            DeliverTo(b, p.sa, p.a, p.sb, p.b);
     }
     _delivering = false;
 }

@@ -400,6 +400,16 @@ TEST_F(TriggersTest, EveryComponentWithAHandlerOfItsOwnOrInheritedHearsInOrder) 
     Sphere(pick, 0.25f, true);
     Step();
     EXPECT_EQ(contacts, (Contacts{"a", "b"}));
+    // A handler added to an object that had none, after its collider met others, hears too.
+    b.destroy = nullptr;
+    pick.transform().SetPosition({5, 0.5f, 0});
+    Step();
+    auto& d = pick.AddComponent<LabelledLog>();
+    d.label = "d";
+    d.log = &contacts;
+    pick.transform().SetPosition({0.6f, 0.5f, 0});
+    Step();
+    EXPECT_EQ(contacts, (Contacts{"a", "b", "a", "b", "d"}));
 }
 
 TEST_F(TriggersTest, CollidersOfOneBodyNeverMeetEachOtherButSolidsMeetTriggers) {
