@@ -105,6 +105,7 @@ void PhysicsWorld::EndOfFrame() {
         ForgetEnded();
     if (_touched.size() > 1024 + _table.count() / 4)
         SyncColliders();
+    SettleRegistered();
     // A big death's thousands of shed segments, a few thousand a frame.
     FinishReleased(kReleasedPerFrame);
     GrowAhead();

@@ -281,7 +281,8 @@ private:
         bool free = false;
         // Kinematic with no solid part when it registered, and nothing changed since: its first
         // step has no Bullet body to make and need not look at its object (a match's 18,000 hair
-        // segments, all in one step otherwise).
+        // segments, all in one step otherwise). At the end of the frame it registered in it
+        // takes its transform's stamp and leaves the step list (SettleRegistered).
         bool settled = false;
         bool asleep = false;  // a free body asleep, as Bullet would have put it to sleep
         float idle = 0.0f;    // seconds a free body has been slow with nothing waking it
@@ -303,6 +304,11 @@ private:
     std::unique_ptr<physics::BulletWorld> _bullet;
 
     void RegisterBody(Rigidbody& rb);
+    // At the end of a frame: the settled bodies registered in it take their transforms' stamps
+    // and leave the step list, as their first step would have done. The loading frame's thousands
+    // of hair segments then cost the first frame of play nothing.
+    void SettleRegistered();
+    size_t _settling = 0;  // settled bodies registered since the last SettleRegistered
     // `objectAlive` is false from a component's destructor, or when the object leaves with all
     // its colliders (a shed): then no collider is left whose attachment to refresh.
     void UnregisterBody(Rigidbody& rb, bool objectAlive = true);

@@ -84,6 +84,24 @@ void PhysicsWorld::RegisterBody(Rigidbody& rb) {
             return &c->gameObject() == &go && c->_world == this && c->_slot != kNoSlot &&
                    !c->_isTrigger;
         });
+    _settling += b.settled ? 1 : 0;
+}
+
+void PhysicsWorld::SettleRegistered() {
+    if (_settling == 0)
+        return;
+    _settling = 0;
+    // What the next step would do for them, and the step after would drop them.
+    std::erase_if(_stepped, [this](Slot index) {
+        Body& b = _bodies[index];
+        if (!b.rb || !b.settled)
+            return false;
+        b.settled = false;
+        b.dirty = false;
+        b.stamp = b.transform->changeStamp();
+        b.stepped = false;
+        return true;
+    });
 }
 
 void PhysicsWorld::UnregisterBody(Rigidbody& rb, bool objectAlive) {

@@ -245,7 +245,8 @@ TEST_F(RigidbodyTest, KinematicBodiesMoveOnlyWithTheirTransformAndPushDynamicOne
 }
 
 // A kinematic body of triggers alone (a hair segment) is left out of Bullet from its registration
-// on; whatever gives it a solid part or a dynamic body before its first step must still count.
+// on, and out of the step list from the end of that frame; whatever gives it a solid part or a
+// dynamic body before its first step, or after that frame's end, must still count.
 TEST_F(RigidbodyTest, AKinematicBodyOfTriggersIsBuiltAsItStandsAtItsFirstStep) {
     const struct {
         const char* name;
@@ -260,45 +261,49 @@ TEST_F(RigidbodyTest, AKinematicBodyOfTriggersIsBuiltAsItStandsAtItsFirstStep) {
         {"solid collider added", false, 2, true, false},
         {"its trigger made solid", false, 3, true, false},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        // Built inactive and then enabled whole, as a template is, so that the body registers
-        // already kinematic.
-        GameObject& wall = Object("wall", {0, 0, 0}, kHairLayer);
-        wall.SetActive(false);
-        SphereCollider& trigger = Sphere(wall, 1.0f, !c.solidAtStart);
-        Rigidbody& rb = wall.AddComponent<Rigidbody>();
-        rb.SetIsKinematic(true);
-        rb.SetUseGravity(false);
-        wall.SetActive(true);
-        if (c.change == 1) {
-            rb.SetIsKinematic(false);
-            rb.SetUseGravity(true);
-        } else if (c.change == 2) {
-            Sphere(wall, 1.0f, false);
-        } else if (c.change == 3) {
-            trigger.SetIsTrigger(false);
-        }
-        Rigidbody& ball = Ball("ball", {3.0f, 0, 0});
-        ball.SetUseGravity(false);
-        Listen(ball.gameObject());
-        contacts.clear();
-        Step();
-        if (c.falls) {
-            StepSeconds(0.3f);
-            EXPECT_LT(wall.transform().position().y, -0.1f);
-        } else {
-            for (int i = 0; i < 20; ++i) {
-                wall.transform().SetPosition(wall.transform().position() + Vector3(0.1f, 0, 0));
-                Step();
+    for (const auto& c : cases)
+        for (const bool frameEndFirst : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) +
+                         (frameEndFirst ? ", after a frame with no step" : ""));
+            // Built inactive and then enabled whole, as a template is, so that the body registers
+            // already kinematic.
+            GameObject& wall = Object("wall", {0, 0, 0}, kHairLayer);
+            wall.SetActive(false);
+            SphereCollider& trigger = Sphere(wall, 1.0f, !c.solidAtStart);
+            Rigidbody& rb = wall.AddComponent<Rigidbody>();
+            rb.SetIsKinematic(true);
+            rb.SetUseGravity(false);
+            wall.SetActive(true);
+            if (frameEndFirst)
+                eng().Frame(0.0f);  // its frame's end takes it out of the step list
+            if (c.change == 1) {
+                rb.SetIsKinematic(false);
+                rb.SetUseGravity(true);
+            } else if (c.change == 2) {
+                Sphere(wall, 1.0f, false);
+            } else if (c.change == 3) {
+                trigger.SetIsTrigger(false);
             }
-            EXPECT_EQ(ball.position().x > 3.5f, c.pushes) << ball.position().x;
-            // A solid body meeting a solid ball is a collision, not a trigger contact.
-            EXPECT_EQ(!contacts.empty(), !c.pushes);
+            Rigidbody& ball = Ball("ball", {3.0f, 0, 0});
+            ball.SetUseGravity(false);
+            Listen(ball.gameObject());
+            contacts.clear();
+            Step();
+            if (c.falls) {
+                StepSeconds(0.3f);
+                EXPECT_LT(wall.transform().position().y, -0.1f);
+            } else {
+                for (int i = 0; i < 20; ++i) {
+                    wall.transform().SetPosition(wall.transform().position() + Vector3(0.1f, 0, 0));
+                    Step();
+                }
+                EXPECT_EQ(ball.position().x > 3.5f, c.pushes) << ball.position().x;
+                // A solid body meeting a solid ball is a collision, not a trigger contact.
+                EXPECT_EQ(!contacts.empty(), !c.pushes);
+            }
+            scene().DestroyImmediate(ball.gameObject());
+            scene().DestroyImmediate(wall);
         }
-        scene().DestroyImmediate(ball.gameObject());
-        scene().DestroyImmediate(wall);
-    }
 }
 
 TEST_F(RigidbodyTest, ATeleportKeepsTheVelocity) {
