@@ -1,24 +1,19 @@
 #include "engine/render/blob_shadow.h"
 
-#include <algorithm>
+#include "engine/render/enabled_list.h"
 
 namespace engine {
 
-namespace {
-
-std::vector<BlobShadow*>& Registry() {
-    static std::vector<BlobShadow*> shadows;
-    return shadows;
+auto& BlobShadow::Registry() {
+    static EnabledList<BlobShadow, &BlobShadow::_listIndex> listed;
+    return listed;
 }
-
-}  // namespace
 
 // Listed at most once, as its flag says (see Renderer::Unlist).
 void BlobShadow::Unlist() {
     if (!_listed)
         return;
-    auto& all = Registry();
-    all.erase(std::find(all.begin(), all.end(), this));
+    Registry().Remove(*this);
     _listed = false;
 }
 
@@ -29,7 +24,7 @@ BlobShadow::~BlobShadow() {
 void BlobShadow::OnEnable() {
     if (_listed)
         return;
-    Registry().push_back(this);
+    Registry().Add(*this);
     _listed = true;
 }
 
@@ -38,7 +33,7 @@ void BlobShadow::OnDisable() {
 }
 
 const std::vector<BlobShadow*>& BlobShadow::allShadows() {
-    return Registry();
+    return Registry().items();
 }
 
 }  // namespace engine

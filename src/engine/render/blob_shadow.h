@@ -3,6 +3,7 @@
 // batched draw, so hundreds of them cost about what a single mesh does. Never touches GL.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -28,8 +29,10 @@ public:
     void OnDisable() override;
 
 private:
-    bool _listed = false;  // in allShadows()
+    bool _listed = false;     // in allShadows()
+    uint32_t _listIndex = 0;  // where, while listed
 
+    static auto& Registry();
     void Unlist();
 };
 

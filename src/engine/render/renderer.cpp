@@ -1,28 +1,25 @@
 #include "engine/render/renderer.h"
 
-#include <algorithm>
+#include <utility>
 
 #include "engine/core/slab_pool.h"
 #include "engine/core/transform.h"
+#include "engine/render/enabled_list.h"
 
 namespace engine {
 
-namespace {
-
-std::vector<Renderer*>& Registry() {
-    static std::vector<Renderer*> renderers;
-    return renderers;
+auto& Renderer::Registry() {
+    static EnabledList<Renderer, &Renderer::_listIndex> listed;
+    return listed;
 }
 
-}  // namespace
-
 // Listed at most once, as its flag says: thousands of pick-ups come and go in a frame, and
-// searching the list to learn whether one is there made that quadratic.
+// searching the list to learn whether one is there made that quadratic. Leaving searches nothing
+// either (EnabledList).
 void Renderer::Unlist() {
     if (!_listed)
         return;
-    auto& all = Registry();
-    all.erase(std::find(all.begin(), all.end(), this));
+    Registry().Remove(*this);
     _listed = false;
 }
 
@@ -33,7 +30,7 @@ Renderer::~Renderer() {
 void Renderer::OnEnable() {
     if (_listed)
         return;
-    Registry().push_back(this);
+    Registry().Add(*this);
     _listed = true;
 }
 
@@ -42,7 +39,7 @@ void Renderer::OnDisable() {
 }
 
 const std::vector<Renderer*>& Renderer::allRenderers() {
-    return Registry();
+    return Registry().items();
 }
 
 void Renderer::SetSharedMaterial(std::shared_ptr<Material> material) {

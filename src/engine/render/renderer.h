@@ -77,8 +77,10 @@ protected:
 private:
     std::shared_ptr<Material> _material;
     bool _ownsInstance = false;
-    bool _listed = false;  // in allRenderers()
+    bool _listed = false;     // in allRenderers()
+    uint32_t _listIndex = 0;  // where, while listed
 
+    static auto& Registry();
     void Unlist();
     MaterialPropertyBlock _block;
 };

@@ -74,6 +74,61 @@ TEST_F(RenderSystemTest, RenderersAndShadowsAreListedOnceInOrderOfEnabling) {
               (std::vector<BlobShadow*>{shadow(0), shadow(2), shadow(3)}));
 }
 
+// Leavers leave holes that are closed later (on reading, at half the list, before it grows), so
+// the order must survive long runs of leaving and coming back between reads, against a plain
+// list that erases each leaver at once.
+TEST_F(RenderSystemTest, ListsKeepTheirOrderThroughBatchesOfLeavingBetweenReads) {
+    constexpr int kCount = 90;
+    std::vector<GameObject*> objects;
+    for (int i = 0; i < kCount; ++i) {
+        GameObject& go = Cube("cube", {0, 0, 0}, nullptr);
+        go.AddComponent<BlobShadow>();
+        objects.push_back(&go);
+    }
+    std::vector<Renderer*> want;
+    std::vector<BlobShadow*> wantShadows;
+    for (GameObject* go : objects) {
+        want.push_back(go->GetComponent<Renderer>());
+        wantShadows.push_back(go->GetComponent<BlobShadow>());
+    }
+    uint32_t state = 12345;
+    const auto next = [&state](int n) {
+        state = state * 1664525u + 1013904223u;
+        return static_cast<int>((state >> 8) % static_cast<uint32_t>(n));
+    };
+    // Batches from a few to most of the list, read after each; the largest cross every way of
+    // closing the holes.
+    for (const int batch : {3, 40, 80, 7, 150, 1, 60}) {
+        for (int k = 0; k < batch; ++k) {
+            GameObject& go = *objects[static_cast<size_t>(next(kCount))];
+            Renderer* r = go.GetComponent<Renderer>();
+            BlobShadow* s = go.GetComponent<BlobShadow>();
+            go.SetActive(!go.activeSelf());
+            if (go.activeSelf()) {
+                want.push_back(r);
+                wantShadows.push_back(s);
+            } else {
+                want.erase(std::find(want.begin(), want.end(), r));
+                wantShadows.erase(std::find(wantShadows.begin(), wantShadows.end(), s));
+            }
+        }
+        ASSERT_EQ(Renderer::allRenderers(), want) << "after a batch of " << batch;
+        ASSERT_EQ(BlobShadow::allShadows(), wantShadows) << "after a batch of " << batch;
+    }
+    // Coming and going with nobody reading never grows the list past the room it had: holes are
+    // closed first, so a steady frame allocates nothing here.
+    for (GameObject* go : objects)
+        go->SetActive(true);
+    const size_t room = Renderer::allRenderers().capacity();
+    for (int k = 0; k < 2000; ++k) {
+        GameObject& go = *objects[static_cast<size_t>(next(kCount))];
+        go.SetActive(false);
+        go.SetActive(true);
+    }
+    EXPECT_EQ(Renderer::allRenderers().capacity(), room);
+    EXPECT_EQ(Renderer::allRenderers().size(), static_cast<size_t>(kCount));
+}
+
 TEST_F(RenderSystemTest, TransparentDrawsAfterOpaqueAndFarToNear) {
     LookingAlongZ();
     auto opaque = std::make_shared<Material>(Shader::Find("Lit"));
