@@ -8,9 +8,11 @@
 namespace engine {
 namespace {
 Engine* g_current = nullptr;
-}
+uint64_t g_lastSerial = 0;
+}  // namespace
 
-Engine::Engine() : _scenes(*this), _tweens(std::make_unique<TweenManager>()) {
+Engine::Engine()
+    : _scenes(*this), _tweens(std::make_unique<TweenManager>()), _serial(++g_lastSerial) {
     _previous = g_current;
     g_current = this;
     Time::Reset();

@@ -65,11 +65,23 @@ public:
         _systems.push_back(std::move(s));
         return ref;
     }
+    // Asked thousands of times a frame (every physics query). Systems are only ever added, so
+    // the first found stays the answer for this engine; what was found is kept per type, under
+    // the engine's serial number (never reused, so a later engine at the same address misses).
     template <class T>
     T* GetSystem() const {
+        struct Found {
+            uint64_t serial = 0;
+            T* system = nullptr;
+        };
+        static thread_local Found found;
+        if (found.serial == _serial)
+            return found.system;
         for (const auto& s : _systems)
-            if (auto* t = CachedCast<T>(s.get()))
+            if (auto* t = CachedCast<T>(s.get())) {
+                found = {_serial, t};
                 return t;
+            }
         return nullptr;
     }
     const std::vector<std::unique_ptr<EngineSystem>>& systems() const { return _systems; }
@@ -80,6 +92,7 @@ private:
     std::unique_ptr<TweenManager> _tweens;
     std::vector<std::unique_ptr<EngineSystem>> _systems;
     Engine* _previous = nullptr;
+    const uint64_t _serial;  // see GetSystem
     float _fixedAccumulator = 0.0f;
     int _targetFrameRate = 30;
     bool _rendering = false;

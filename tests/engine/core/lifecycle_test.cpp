@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -53,6 +54,31 @@ protected:
         return go.AddComponent<Recorder>(tag);
     }
 };
+
+// Systems are looked up through a kept answer: each engine must still find only its own, and a
+// later engine (likely at the freed one's address) none until it adds one.
+TEST(EngineSystems, EachEngineFindsOnlyItsOwnSystems) {
+    auto first = std::make_unique<Engine>();
+    StepRecorder& mine = first->AddSystem<StepRecorder>();
+    EXPECT_EQ(first->GetSystem<StepRecorder>(), &mine);
+    EXPECT_EQ(first->GetSystem<StepRecorder>(), &mine);
+    EXPECT_EQ(first->GetSystem<EngineSystem>(), &mine);  // the first that is one
+    first.reset();
+
+    auto second = std::make_unique<Engine>();
+    EXPECT_EQ(second->GetSystem<StepRecorder>(), nullptr);
+    StepRecorder& its = second->AddSystem<StepRecorder>();
+    EXPECT_EQ(second->GetSystem<StepRecorder>(), &its);
+    {
+        Engine third;
+        EXPECT_EQ(third.GetSystem<StepRecorder>(), nullptr);
+        StepRecorder& thirds = third.AddSystem<StepRecorder>();
+        EXPECT_EQ(third.GetSystem<StepRecorder>(), &thirds);
+        EXPECT_EQ(second->GetSystem<StepRecorder>(), &its);
+        EXPECT_EQ(third.GetSystem<StepRecorder>(), &thirds);
+    }
+    EXPECT_EQ(second->GetSystem<StepRecorder>(), &its);
+}
 
 TEST_F(LifecycleTest, HooksRunInFrameOrderWithFixedStepsFromTheAccumulator) {
     Make("a");
