@@ -58,6 +58,23 @@ uint32_t& UniformGrid::LayerCells::HeadFor(uint64_t key) {
     }
 }
 
+void UniformGrid::LayerCells::Filled(int64_t x, int64_t z) {
+    if (holding.empty()) {
+        holding.assign(static_cast<size_t>(kFold * kFold), 0);
+        mayHold.assign(static_cast<size_t>(kFold * kFold / 64), 0);
+    }
+    const size_t f = Fold(x, z);
+    if (holding[f]++ == 0)
+        mayHold[f >> 6] |= uint64_t{1} << (f & 63);
+}
+
+void UniformGrid::LayerCells::Emptied(int64_t x, int64_t z) {
+    const size_t f = Fold(x, z);
+    assert(holding[f] > 0);
+    if (--holding[f] == 0)
+        mayHold[f >> 6] &= ~(uint64_t{1} << (f & 63));
+}
+
 void UniformGrid::LayerCells::Rebuild() {
     // Drops emptied cells and sizes the table for the live ones, at most a quarter full.
     size_t live = 0;
@@ -172,18 +189,20 @@ void UniformGrid::Attach(uint32_t item, Where where, uint64_t key) {
         lc.oversize.push_back(item);
     } else if (where == kPlaced) {
         _cell[item] = key;
+        const auto x = static_cast<int64_t>(static_cast<int32_t>(key >> 32));
+        const auto z = static_cast<int64_t>(static_cast<int32_t>(key & 0xFFFFFFFFu));
         uint32_t& head = lc.HeadFor(key);
         _prev[item] = kNone;
         _next[item] = head;
         if (head != kNone)
             _prev[head] = item;
+        else
+            lc.Filled(x, z);
         head = item;
         ++lc.placed;
         const Aabb& b = _bounds[item];
         const float half = std::max((b.max.x - b.min.x) * 0.5f, (b.max.z - b.min.z) * 0.5f);
         lc.reach = half > lc.reach ? half : lc.reach;
-        const auto x = static_cast<int64_t>(static_cast<int32_t>(key >> 32));
-        const auto z = static_cast<int64_t>(static_cast<int32_t>(key & 0xFFFFFFFFu));
         if (x < lc.minX)
             lc.minX = x;
         if (x > lc.maxX)
@@ -205,9 +224,13 @@ void UniformGrid::Detach(uint32_t item) {
         if (prev != kNone) {
             _next[prev] = next;
         } else {
-            const int32_t slot = lc.Find(_cell[item]);
+            const uint64_t key = _cell[item];
+            const int32_t slot = lc.Find(key);
             assert(slot >= 0);
             lc.cells[static_cast<size_t>(slot)].head = next;
+            if (next == kNone)
+                lc.Emptied(static_cast<int32_t>(key >> 32),
+                           static_cast<int32_t>(key & 0xFFFFFFFFu));
         }
         if (next != kNone)
             _prev[next] = prev;

@@ -192,6 +192,8 @@ public:
         }
         for (int64_t x = x0; x <= x1; ++x) {
             for (int64_t z = z0; z <= z1; ++z) {
+                if (!lc.MayHold(x, z))
+                    continue;
                 const int32_t slot = lc.Find(Key(x, z));
                 if (slot < 0)
                     continue;
@@ -206,6 +208,8 @@ public:
 
 private:
     enum Where : uint8_t { kPlaced, kOversize, kDetached };
+    // A power of two: 128 cells of the usual 2 units span any arena.
+    static constexpr int64_t kFold = 128;
     // Coordinates are clamped to +-1e9, so this key never names a cell.
     static constexpr uint64_t kEmptyKey = 0x8000000080000000ull;
 
@@ -230,8 +234,25 @@ private:
         // The widest half width (x or z) of any item placed since the layer last had none, at
         // most half a cell: no placed item's centre lies farther than this outside its bounds.
         float reach = 0.0f;
+        // Which cells may hold items, folded onto kFold x kFold (cells kFold apart share a
+        // place): a query skips the places whose bit is clear without probing the table, which
+        // in a crowded arena is most of what a free-spot test costs. `holding` counts the
+        // non-empty cells on each place; both are made when the layer first places an item.
+        std::vector<uint64_t> mayHold;
+        std::vector<uint32_t> holding;
 
         int32_t Find(uint64_t key) const;
+        static size_t Fold(int64_t x, int64_t z) {
+            return static_cast<size_t>(x & (kFold - 1)) * kFold +
+                   static_cast<size_t>(z & (kFold - 1));
+        }
+        bool MayHold(int64_t x, int64_t z) const {
+            const size_t f = Fold(x, z);
+            return (mayHold[f >> 6] >> (f & 63)) & 1u;
+        }
+        // A cell has become non-empty, or empty.
+        void Filled(int64_t x, int64_t z);
+        void Emptied(int64_t x, int64_t z);
         uint32_t& HeadFor(uint64_t key);
         void Rebuild();
     };

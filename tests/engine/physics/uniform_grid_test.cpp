@@ -170,6 +170,49 @@ TEST(UniformGrid, QueriesFindItemsReachingIntoTheBoxFromNeighbouringCells) {
     EXPECT_TRUE(grid.Any({{4, 0, 0}, {7.8f, 0, 0}}, 1u, [](uint32_t) { return true; }));
 }
 
+// Queries skip cells known to be empty; cells far apart share that knowledge (every 128 cells
+// here, 256 units). Items come and go on such shared spots, and each query must still match a
+// scan: a cell emptied must not hide its far twins, a cell filled must not be skipped.
+TEST(UniformGrid, QueriesMatchAScanWhereFarCellsShareTheirEmptiness) {
+    std::mt19937 rng(11);
+    UniformGrid grid(2.0f);
+    std::vector<Item> items(60);
+    std::uniform_int_distribution<int> twin(-1, 1);
+    std::uniform_int_distribution<int> spot(0, 2);
+    std::uniform_real_distribution<float> jitter(-1.5f, 1.5f);
+    std::uniform_int_distribution<uint32_t> pick(0, 59);
+    const auto place = [&] {
+        // Three spots, each with twins 256 units away in x, z or both; some straddle a border.
+        const Vector3 c(3.0f + 4.0f * static_cast<float>(spot(rng)) +
+                            256.0f * static_cast<float>(twin(rng)) + jitter(rng),
+                        0.0f, 1.0f + 256.0f * static_cast<float>(twin(rng)) + jitter(rng));
+        return Aabb{c - Vector3(0.3f), c + Vector3(0.3f)};
+    };
+    for (int round = 0; round < 3000; ++round) {
+        const uint32_t i = pick(rng);
+        Item& it = items[i];
+        if (!it.live) {
+            it = {true, static_cast<int>(i % 2), place()};
+            grid.Insert(i, it.layer, it.box);
+        } else if (round % 3 == 0) {
+            it.live = false;
+            grid.Remove(i);
+        } else {
+            it.box = place();
+            grid.Move(i, it.box);
+        }
+        const Aabb q = place();
+        for (const uint32_t mask : {1u, 3u}) {
+            std::vector<uint32_t> got;
+            grid.Query(q, mask, [&](uint32_t j) { got.push_back(j); });
+            std::sort(got.begin(), got.end());
+            const std::vector<uint32_t> expected = BruteForce(items, q, mask);
+            ASSERT_EQ(got, expected) << "round " << round;
+            ASSERT_EQ(grid.Any(q, mask, [](uint32_t) { return true; }), !expected.empty());
+        }
+    }
+}
+
 TEST(UniformGrid, CountsMembersPerLayerAndForgetsEmptiedLayers) {
     UniformGrid grid;
     grid.Insert(0, 3, {{0, 0, 0}, {1, 1, 1}});
