@@ -2,7 +2,12 @@
 // floor, and what the rim does to a pick-up left outside it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "arena_fixture.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics.h"
 #include "items/collectable.h"
 
 namespace match {
@@ -83,6 +88,13 @@ TEST_F(ArenaRulesTest, APickUpLeftOutsideTheRimReturnsInPlayAndGoesAtHome) {
         if (playing) {
             EXPECT_LT(glm::length(pick.transform().position()), gm().MapSize());
         }
+        // Its collider is back on either way, but a hidden pick-up is in no query.
+        const auto* collider = pick.GetComponent<engine::Collider>();
+        ASSERT_NE(collider, nullptr);
+        EXPECT_TRUE(collider->enabled());
+        const std::vector<engine::Collider*> found =
+            engine::Physics::OverlapSphere(pick.transform().position(), 0.1f);
+        EXPECT_EQ(std::count(found.begin(), found.end(), collider), playing ? 1 : 0);
     }
 }
 
