@@ -85,6 +85,7 @@ void PhysicsWorld::FixedStep(float dt) {
         ReportOnce(kReportBadStep, "a fixed step needs a positive time; step skipped");
         return;
     }
+    _steppedThisFrame = true;
     ForgetEnded();
     SyncStatics();
     SyncBodies(dt);
@@ -100,14 +101,19 @@ void PhysicsWorld::FixedStep(float dt) {
 }
 
 void PhysicsWorld::EndOfFrame() {
-    // Frames without a fixed step (a paused game) must not pile these up.
-    if (!_delivering)
+    // Frames without a fixed step (a paused game) must not pile these up. After a step, those
+    // ended since wait for the next step, which forgets them first anyway: a big death's
+    // thousands of ended colliders are then sorted out in the frame after it, not on top of it.
+    if (!_delivering && !_steppedThisFrame)
         ForgetEnded();
+    _steppedThisFrame = false;
     if (_touched.size() > 1024 + _table.count() / 4)
         SyncColliders();
     SettleRegistered();
-    // A big death's thousands of shed segments, a few thousand a frame.
-    FinishReleased(kReleasedPerFrame);
+    // A big death's thousands of shed segments, a couple of thousand a frame.
+    FinishReleased(kReleasedPerFrame, _releasedAt[1]);
+    _releasedAt[1] = _released.empty() ? 0 : _releasedAt[0];
+    _releasedAt[0] = _released.size();
     GrowAhead();
 }
 

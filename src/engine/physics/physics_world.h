@@ -166,16 +166,20 @@ private:
     // as released: no collider, flags kBad (every walk over the grid skips kBad), so it is seen
     // by no query and no pair; the same slot may be listed again once reused and shed again.
     std::vector<Slot> _released;
-    static constexpr size_t kReleasedPerFrame = 3072;
-    size_t _releasedDone = 0;                    // entries of _released already cleared
+    static constexpr size_t kReleasedPerFrame = 2048;
+    size_t _releasedDone = 0;  // entries of _released already cleared
+    // Entries of _released there at the last two frames' ends: a frame clears only those of the
+    // one before the last, so a big death's shed slots wait out its own frame and the next (its
+    // pick-ups' first), which have enough to do.
+    std::array<size_t, 2> _releasedAt{};
     std::array<uint32_t, 32> _releasedInGrid{};  // of each layer's grid members
     bool Released(Slot s) const {
         return !_table.colliders[s] && (_table.flags[s] & physics::kBad);
     }
     // Clears the grid entry and row of a released slot (if it still is one).
     void FinishReleased(Slot s);
-    // Clears up to `most` of the released slots, oldest first.
-    void FinishReleased(size_t most);
+    // Clears up to `most` of the first `upTo` released slots, oldest first.
+    void FinishReleased(size_t most, size_t upTo);
     // Grid members of `layer` that are not released.
     uint32_t LiveCount(int layer) const {
         return _grid.Count(layer) - _releasedInGrid[static_cast<size_t>(layer)];
@@ -341,6 +345,7 @@ private:
     };
     std::vector<Pair> _current, _previous, _begins;
     std::vector<uint64_t> _endedIds;  // colliders unregistered since the last step
+    bool _steppedThisFrame = false;
     std::vector<Ref<Component>> _receivers;
     bool _delivering = false;
 

@@ -148,8 +148,8 @@ void PhysicsWorld::FinishReleased(Slot s) {
     _table.Reset(s);
 }
 
-void PhysicsWorld::FinishReleased(size_t most) {
-    const size_t end = std::min(_released.size(), _releasedDone + most);
+void PhysicsWorld::FinishReleased(size_t most, size_t upTo) {
+    const size_t end = std::min(std::min(_released.size(), upTo), _releasedDone + most);
     for (; _releasedDone < end; ++_releasedDone)
         FinishReleased(_released[_releasedDone]);
     if (_releasedDone == _released.size()) {
