@@ -263,7 +263,30 @@ void Scene::DestroyImmediate(Component& c) {
 namespace {
 // About a millisecond of freeing.
 constexpr size_t kFreedPerFrame = 1024;
+
+// Asks for the `bytes` from `p` on, a cache line at a time, without waiting for them.
+void ReadAhead(const void* p, size_t bytes) {
+    const char* c = static_cast<const char*>(p);
+    for (size_t at = 0; at < bytes; at += 64)
+        __builtin_prefetch(c + at);
+}
+
 }  // namespace
+
+// A walk over objects i = from..to-1 that ends each one asks for the object 8 ahead, then for
+// the component list and components of the one 4 ahead (whose object is in by then).
+template <class List>
+void Scene::ReadAheadStages(const List& objects, size_t i, size_t to) {
+    constexpr size_t kObjects = 8, kComponents = 4;
+    if (i + kObjects < to && objects[i + kObjects])
+        ReadAhead(objects[i + kObjects].get(), sizeof(GameObject));
+    if (i + kComponents < to && objects[i + kComponents]) {
+        const GameObject& g = *objects[i + kComponents];
+        ReadAhead(g._components.data(), g._components.size() * sizeof(g._components[0]));
+        for (const auto& c : g._components)
+            ReadAhead(c.get(), 64);
+    }
+}
 
 void Scene::ApplyDestroys() {
     const double now = Time::timeAsDouble();
@@ -294,13 +317,31 @@ void Scene::ApplyDestroys() {
     }
     _destroyQueue.resize(later);
 
-    // Free what was destroyed; nothing on the stack refers to it at the end of the frame.
-    if (!_graveyard.empty()) {
-        const size_t keep =
-            _graveyard.size() > kFreedPerFrame ? _graveyard.size() - kFreedPerFrame : 0;
-        FinishSheds(_graveyard, keep);
-        _graveyard.resize(keep);
+    // Free what was destroyed two frames ago or more; nothing on the stack refers to it at the end
+    // of the frame. The last ones first: those that came since stay behind them.
+    const size_t ready = std::min(_graveyardAt[1], _graveyard.size());
+    if (ready > 0) {
+        const size_t keep = ready > kFreedPerFrame ? ready - kFreedPerFrame : 0;
+        FinishSheds(_graveyard, keep, ready);
+        FreeGraveyard(keep, ready);
+        _graveyardAt[0] -= std::min(_graveyardAt[0], ready - keep);
     }
+    CompactObjects();
+    _graveyardAt[1] = _graveyardAt[0];
+    _graveyardAt[0] = _graveyard.size();
+}
+
+void Scene::FreeGraveyard(size_t from, size_t to) {
+    // As bound by memory as the shed: each object's lines are asked for a few objects ahead.
+    for (size_t i = from; i < to; ++i) {
+        ReadAheadStages(_graveyard, i, to);
+        _graveyard[i].reset();
+    }
+    _graveyard.erase(_graveyard.begin() + static_cast<ptrdiff_t>(from),
+                     _graveyard.begin() + static_cast<ptrdiff_t>(to));
+}
+
+void Scene::CompactObjects() {
     if (!_hasDead)
         return;
     _hasDead = false;
@@ -312,7 +353,10 @@ void Scene::ApplyDestroys() {
     // Destroyed objects are freed in batches: looking through tens of thousands of objects for
     // the few that went each frame costs more than the frame. Until then they are only memory;
     // every walk over the objects skips them.
-    if (_deadObjects * 8 >= _objects.size()) {
+    if (_compactionWait > 0) {
+        --_compactionWait;
+        _hasDead = true;  // to come back for it
+    } else if (_deadObjects * 8 >= _objects.size()) {
         size_t kept = 0;
         for (auto& go : _objects) {
             if (!go)
@@ -388,6 +432,12 @@ void Scene::DestroyObjectNow(GameObject& go) {
 void Scene::Shed(GameObject& go) {
     if (!go.IsAlive())
         return;
+    // Into the graveyard at once, ahead of its children: its teardown does not wait for the
+    // object list's compaction. Its place in the list is empty until then, as a parked one's.
+    if (go._sceneIndex < _objects.size() && _objects[go._sceneIndex].get() == &go)
+        _graveyard.push_back(std::move(_objects[go._sceneIndex]));
+    else
+        assert(false && "a shed object is in the object list");
     // Children first, as DestroyObjectNow takes them. A copy: each leaves the list.
     if (go.transform().childCount() > 0) {
         const Transform::ChildList children = go.transform().children();
@@ -421,17 +471,6 @@ void Scene::Shed(GameObject& go) {
     _hasDead = true;
 }
 
-namespace {
-
-// Asks for the `bytes` from `p` on, a cache line at a time, without waiting for them.
-void ReadAhead(const void* p, size_t bytes) {
-    const char* c = static_cast<const char*>(p);
-    for (size_t at = 0; at < bytes; at += 64)
-        __builtin_prefetch(c + at);
-}
-
-}  // namespace
-
 void Scene::Shed(std::span<GameObject* const> objects) {
     // Stages, each on lines the one before brought in: the objects, then their component lists
     // and transforms, then the components themselves, then what the components' OnShed touches
@@ -439,6 +478,7 @@ void Scene::Shed(std::span<GameObject* const> objects) {
     constexpr size_t kObjects = 16, kLists = 12, kComponents = 8, kRows = 4;
     const size_t n = objects.size();
     _batchShed = true;
+    _compactionWait = kCompactionWait;
     for (size_t i = 0; i < n; ++i) {
         if (i + kObjects < n)
             ReadAhead(objects[i + kObjects], sizeof(GameObject));
@@ -446,6 +486,8 @@ void Scene::Shed(std::span<GameObject* const> objects) {
             const GameObject& g = *objects[i + kLists];
             ReadAhead(g._components.data(), g._components.size() * sizeof(g._components[0]));
             ReadAhead(g._transform.get(), sizeof(Transform));
+            if (g._sceneIndex < _objects.size())
+                __builtin_prefetch(_objects.data() + g._sceneIndex, 1);
         }
         if (i + kComponents < n)
             for (const auto& c : objects[i + kComponents]->_components)
@@ -477,11 +519,14 @@ void Scene::FinishShed(GameObject& go) {
     }
 }
 
-void Scene::FinishSheds(const std::vector<std::unique_ptr<GameObject>>& objects, size_t from) {
+void Scene::FinishSheds(const std::vector<std::unique_ptr<GameObject>>& objects, size_t from,
+                        size_t to) {
     // Index loop: an OnDestroy may create objects.
-    for (size_t i = from; i < objects.size(); ++i)
+    for (size_t i = from; i < std::min(to, objects.size()); ++i) {
+        ReadAheadStages(objects, i, std::min(to, objects.size()));
         if (objects[i] && objects[i]->_shedPending)
             FinishShed(*objects[i]);
+    }
 }
 
 void Scene::ParkObjectNow(GameObject& go) {

@@ -2,6 +2,8 @@
 // creations and destructions between phases, never while it walks a list.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <span>
@@ -158,7 +160,12 @@ private:
     size_t _deadObjects = 0;  // destroyed objects still in _objects
     // Destroyed objects out of _objects, freed a batch a frame: freeing the ten thousand hair
     // segments of a dead character at once would stall the frame for nothing anyone sees.
+    // A shed object comes here at once, the others when the object list is compacted.
     std::vector<std::unique_ptr<GameObject>> _graveyard;
+    // Entries of _graveyard there at the last two frames' ends: a frame frees only those of the
+    // one before the last, so a big death's shed waits out its frame and the next (its pick-ups'
+    // first), which have enough to do.
+    std::array<size_t, 2> _graveyardAt{};
     // Live objects that lost a component since the last ApplyDestroys.
     std::vector<GameObject*> _lostComponents;
     int _walkDepth = 0;
@@ -189,6 +196,9 @@ private:
     template <class Call>
     void ForEachAwakeActiveComponent(Call call);
     void CompactLists();
+    // Drops the destroyed objects' entries from the object list (now and then) and the removed
+    // components' from their objects, then compacts the hook lists.
+    void CompactObjects();
     void DestroyObjectNow(GameObject& go);
     // While a batch shed runs: the parents its objects left, whose holes it closes once at its
     // end. Closing them as they pile up would rewrite every remaining child's place again and
@@ -198,11 +208,21 @@ private:
     static constexpr size_t kShedParents = 16;
     bool _batchShed = false;
     std::vector<Transform*> _shedParents;
+    // Frames the object list's compaction still waits after a batch shed: a big death's frame
+    // and the two after it (its pick-ups' first) have enough to do, and a compaction reads every
+    // object in the scene.
+    static constexpr uint8_t kCompactionWait = 3;
+    uint8_t _compactionWait = 0;
     // The second half of a Shed: OnDisable and OnDestroy of the object's components.
     void FinishShed(GameObject& go);
     // Finishes the shed objects of `objects` from `from` on (to be freed next, or the scene
     // going).
-    void FinishSheds(const std::vector<std::unique_ptr<GameObject>>& objects, size_t from);
+    void FinishSheds(const std::vector<std::unique_ptr<GameObject>>& objects, size_t from,
+                     size_t to = SIZE_MAX);
+    // Ends (nulls) objects from..to-1 of the graveyard and takes their entries out.
+    void FreeGraveyard(size_t from, size_t to);
+    template <class List>
+    static void ReadAheadStages(const List& objects, size_t i, size_t to);
     void ParkObjectNow(GameObject& go);
     // Parks a whole copy (the root and its descendants) as one entry of `pool`.
     void ParkCopy(GameObject& root, Pool& pool);

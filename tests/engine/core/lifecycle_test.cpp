@@ -249,8 +249,8 @@ TEST_F(LifecycleTest, AShedObjectIsGoneAtOnceAndTornDownOnlyAsItIsFreed) {
     EXPECT_EQ(holder.GetComponentsInChildren<Recorder>(true).size(), 1u);
     EXPECT_EQ(scene().FindObjectsOfType<Recorder>(true).size(), 1u);
     EXPECT_EQ(scene().objectCount(), 2u);
-    // No hook and no routine of it runs again, and its end waits for the freeing: the frame after
-    // next, in this small scene (dead objects leave the list in one frame, are freed in the next).
+    // No hook and no routine of it runs again, and its end waits for the freeing: a shed object
+    // is freed once two frames have ended since it went.
     const auto notOther = [] {
         std::vector<std::string> out;
         for (const std::string& line : g_log)
@@ -259,12 +259,12 @@ TEST_F(LifecycleTest, AShedObjectIsGoneAtOnceAndTornDownOnlyAsItIsFreed) {
         g_log.clear();
         return out;
     };
-    StepFrames(1);
+    StepFrames(2);
     EXPECT_EQ(notOther(), std::vector<std::string>{});
     StepFrames(1);
     // Each component's end once, in object order (their hierarchy is gone by then).
-    EXPECT_EQ(notOther(), (std::vector<std::string>{"f3 a.OnDisable", "f3 a.OnDestroy",
-                                                    "f3 c.OnDisable", "f3 c.OnDestroy"}));
+    EXPECT_EQ(notOther(), (std::vector<std::string>{"f4 a.OnDisable", "f4 a.OnDestroy",
+                                                    "f4 c.OnDisable", "f4 c.OnDestroy"}));
     StepFrames(2);
     EXPECT_EQ(notOther(), std::vector<std::string>{});
 }
@@ -315,6 +315,68 @@ TEST_F(LifecycleTest, ABatchShedLeavesTheRemainingChildrenInOrder) {
     }
     StepFrames(3);
     EXPECT_EQ(parents[5]->childCount(), 5u);
+}
+
+// Counts the teardowns of its kind, by frame.
+std::vector<int> g_endsByFrame;
+class EndCounter : public Component {
+public:
+    void OnDestroy() override {
+        const auto f = static_cast<size_t>(Time::frameCount());
+        if (g_endsByFrame.size() <= f)
+            g_endsByFrame.resize(f + 1);
+        ++g_endsByFrame[f];
+    }
+};
+class Keeper : public Component {};
+// Sheds its batch from Update in frame `at`, and from then on makes a kept object each frame.
+class BatchShedder : public Component {
+public:
+    std::vector<GameObject*> batch;
+    int at = 0;
+    void Update() override {
+        if (Time::frameCount() == at)
+            gameObject().scene().Shed(batch);
+        if (Time::frameCount() >= at)
+            gameObject()
+                .scene()
+                .CreateGameObject("late" + std::to_string(Time::frameCount()))
+                .AddComponent<Keeper>();
+    }
+};
+
+// A big death's shed is torn down from the frame after next on, a budget a frame, without
+// waiting for the object list's compaction (which waits a few frames); the objects left keep
+// their order.
+TEST_F(LifecycleTest, ABigShedIsTornDownFromTheFrameAfterNextOnABudgetAndTheRestKeepsItsOrder) {
+    g_endsByFrame.clear();
+    auto& shedder = scene().CreateGameObject("shedder").AddComponent<BatchShedder>();
+    shedder.at = 3;
+    std::vector<std::string> kept;
+    for (int i = 0; i < 3000; ++i) {
+        GameObject& go = scene().CreateGameObject(std::to_string(i));
+        if (i % 15 == 0) {
+            go.AddComponent<Keeper>();
+            kept.push_back(go.name());
+        } else {
+            go.AddComponent<EndCounter>();
+            shedder.batch.push_back(&go);
+        }
+    }
+    ASSERT_EQ(shedder.batch.size(), 2800u);
+    for (int frame = 1; frame <= 9; ++frame) {
+        StepFrames(1);
+        if (frame >= 3)
+            kept.push_back("late" + std::to_string(frame));
+        std::vector<std::string> names;
+        for (Keeper* k : scene().FindObjectsOfType<Keeper>())
+            names.push_back(k->gameObject().name());
+        EXPECT_EQ(names, kept) << "frame " << frame;
+        EXPECT_EQ(scene().objectCount(), 1 + kept.size() + (frame < 3 ? 2800 : 0))
+            << "frame " << frame;
+    }
+    g_endsByFrame.resize(10);
+    EXPECT_EQ(g_endsByFrame, (std::vector<int>{0, 0, 0, 0, 0, 1024, 1024, 752, 0, 0}));
 }
 
 TEST_F(LifecycleTest, DelayedDestroyWaitsForGameTime) {
