@@ -88,17 +88,13 @@ void Collectable::Replace() {
         return;
     match::SpawnManager* spawner = match::SpawnManager::Instance();
     const engine::Vector3 p = spawner ? spawner->GetClearPosition() : engine::Vector3(0.0f);
-    GameManager* gm = GameManager::Instance();
-    const bool hide = p == engine::Vector3(0.0f) || !gm || gm->State() != GameManager::STATES::GAME;
-    // A pick-up that is hidden gets its collider back all the same, but only once hidden: after a
-    // match has ended hundreds come back in one frame, and each would join the physics and leave
-    // it again at once (which nothing could see).
-    if (hide)
-        gameObject().SetActive(false);
     if (engine::Collider* c = Collider())
         c->SetEnabled(true);
-    if (hide)
+    GameManager* gm = GameManager::Instance();
+    if (p == engine::Vector3(0.0f) || !gm || gm->State() != GameManager::STATES::GAME) {
+        gameObject().SetActive(false);
         return;
+    }
     transform().SetPosition(p);
     transform().SetLocalScale(engine::Vector3(0.0f));
     engine::Tween::Scale(transform(), engine::Vector3(1.0f), 0.35f).SetEase(engine::Ease::OutBack);
