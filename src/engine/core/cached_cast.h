@@ -25,14 +25,20 @@ T* CachedCast(From* p) {
             std::ptrdiff_t offset = 0;
         };
         constexpr std::ptrdiff_t kNotT = PTRDIFF_MIN;
-        constexpr unsigned kKept = 16;
-        // Per thread: a worker may look components up too. A full table takes turns.
-        static thread_local Answer answers[kKept];
-        static thread_local unsigned count = 0;
-        static thread_local unsigned next = 0;
+        // Found by a hash of the type's address and the next places after it, not by a search
+        // of them all: a look-up asked of a dozen kinds of component in turn costs each about
+        // the same few instructions. Once the places are three quarters full they start afresh.
+        constexpr unsigned kBits = 6, kPlaces = 1u << kBits;
+        // Per thread: a worker may look components up too.
+        static thread_local Answer answers[kPlaces];
+        static thread_local unsigned used = 0;
         const std::type_info* type = &typeid(*p);
         const auto at = reinterpret_cast<std::uintptr_t>(p);
-        for (unsigned i = 0; i < count; ++i) {
+        unsigned i = static_cast<unsigned>(
+            (static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(type)) *
+             0x9E3779B97F4A7C15ull) >>
+            (64 - kBits));
+        for (; answers[i].type; i = (i + 1) % kPlaces) {
             if (answers[i].type != type)
                 continue;
             if (answers[i].offset == kNotT)
@@ -40,14 +46,16 @@ T* CachedCast(From* p) {
             return reinterpret_cast<T*>(at + static_cast<std::uintptr_t>(answers[i].offset));
         }
         T* t = dynamic_cast<T*>(p);
-        const std::ptrdiff_t offset =
-            t ? static_cast<std::ptrdiff_t>(reinterpret_cast<std::uintptr_t>(t) - at) : kNotT;
-        if (count < kKept) {
-            answers[count++] = {type, offset};
-        } else {
-            answers[next] = {type, offset};
-            next = (next + 1) % kKept;
+        if (used == kPlaces * 3 / 4) {
+            for (Answer& a : answers)
+                a = {};
+            used = 0;
+            return t;
         }
+        ++used;
+        answers[i] = {
+            type,
+            t ? static_cast<std::ptrdiff_t>(reinterpret_cast<std::uintptr_t>(t) - at) : kNotT};
         return t;
     }
 }

@@ -27,7 +27,7 @@ struct Mixin {
 };
 struct Mixed final : Mixin, Base {};
 
-// More dynamic types than the kept table holds, so answers are replaced while asked.
+// More dynamic types than the kept answers have places, so answers are replaced while asked.
 template <int N>
 struct Many final : Middle {};
 
@@ -42,7 +42,7 @@ std::vector<std::unique_ptr<Base>> Objects() {
     out.push_back(std::make_unique<Middle>());
     out.push_back(std::make_unique<Leaf>());
     out.push_back(std::make_unique<Mixed>());
-    AddMany(out, std::make_integer_sequence<int, 40>{});
+    AddMany(out, std::make_integer_sequence<int, 100>{});
     return out;
 }
 
