@@ -311,6 +311,13 @@ void CharacterHair::GrowAhead() {
     if (grew || _rows.capacity() >= n + kRoom)
         return;
     const size_t rows = std::max(kLeast, 2 * n);
+    // The segments those rows will hold: their place in the container and their objects' memory
+    // (taken now, not by the pick-ups' frames that build them).
+    const size_t segments = (rows - n) * kStrandCount;
+    if (references.Container)
+        references.Container->ReserveChildren(references.Container->childCount() + segments);
+    if (const match::SpawnManager* spawner = match::SpawnManager::Instance())
+        spawner->references.HairTemplate.ReserveBuilds(segments);
     _rows.reserve(rows);
     _slots.reserve(rows * kStrandCount);
     for (auto& strand : _hairList)

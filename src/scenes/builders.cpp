@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/scene.h"
+#include "engine/core/slab_pool.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/shader.h"
 #include "engine/render/texture.h"
@@ -19,7 +20,10 @@ std::shared_ptr<engine::Material> MakeMaterial(const engine::Color& color, bool 
     const bool transparent = color.a < 1.0f;
     const char* shader = lit ? (transparent ? "Lit/Transparent" : "Lit")
                              : (transparent ? "Unlit/Transparent" : "Unlit");
-    auto m = std::make_shared<engine::Material>(engine::Shader::Find(shader), name);
+    // From the materials' pool: scissors pick-ups make theirs in play.
+    auto m = std::allocate_shared<engine::Material>(
+        engine::SlabAllocator<engine::Material, engine::Material>{}, engine::Shader::Find(shader),
+        name);
     m->SetColor(color);
     return m;
 }

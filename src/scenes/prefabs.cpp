@@ -323,7 +323,11 @@ engine::Prefab CollectableTemplate() {
 }
 
 engine::Prefab CollectableScissorsTemplate() {
-    return engine::Prefab("CollectableScissors", [](GameObject& root) {
+    // The meshes are made once and shared, as the gem's are: copies are built in play.
+    auto glowMesh = PrimitiveMeshes::Disc(1.3f, 32);
+    auto bladeMesh = PrimitiveMeshes::Box({0.22f, 0.1f, 1.8f});
+    auto ringMesh = PrimitiveMeshes::Cylinder(0.34f, 0.1f);
+    return engine::Prefab("CollectableScissors", [glowMesh, bladeMesh, ringMesh](GameObject& root) {
         root.SetTag("CollectableScissors");
         root.SetLayer(kCollectableLayer);
         auto& col = root.AddComponent<engine::SphereCollider>();
@@ -335,18 +339,14 @@ engine::Prefab CollectableScissorsTemplate() {
         auto steel = MakeMaterial(Color(0.9f, 0.92f, 0.96f), true, "Steel");
         auto grip = MakeMaterial(Color(1.0f, 0.3f, 0.35f), true, "Grip");
         // One child holds the parts, and it alone spins; the glow lies still under it.
-        AddMeshChild(root, "Glow", PrimitiveMeshes::Disc(1.3f, 32),
+        AddMeshChild(root, "Glow", glowMesh,
                      MakeMaterial(ui::palette::kAccent * Color(1, 1, 1, 0.75f), false, "Glow"),
                      {0, 0.04f, 0});
         GameObject& model = root.scene().CreateGameObject("Model", &root.transform());
-        AddMeshChild(model, "BladeA", PrimitiveMeshes::Box({0.22f, 0.1f, 1.8f}), steel,
-                     {0, 0.35f, 0.3f}, {0, 18, 0});
-        AddMeshChild(model, "BladeB", PrimitiveMeshes::Box({0.22f, 0.1f, 1.8f}), steel,
-                     {0, 0.42f, 0.3f}, {0, -18, 0});
-        auto& ring = AddMeshChild(model, "RingA", PrimitiveMeshes::Cylinder(0.34f, 0.1f), grip,
-                                  {-0.42f, 0.35f, -0.8f});
-        AddMeshChild(model, "RingB", PrimitiveMeshes::Cylinder(0.34f, 0.1f), grip,
-                     {0.42f, 0.35f, -0.8f});
+        AddMeshChild(model, "BladeA", bladeMesh, steel, {0, 0.35f, 0.3f}, {0, 18, 0});
+        AddMeshChild(model, "BladeB", bladeMesh, steel, {0, 0.42f, 0.3f}, {0, -18, 0});
+        auto& ring = AddMeshChild(model, "RingA", ringMesh, grip, {-0.42f, 0.35f, -0.8f});
+        AddMeshChild(model, "RingB", ringMesh, grip, {0.42f, 0.35f, -0.8f});
         root.AddComponent<engine::BlobShadow>().radius = 1.1f;
         auto& c = root.AddComponent<items::Collectable>();
         c.references.Renderer = &ring;

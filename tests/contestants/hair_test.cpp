@@ -1,11 +1,19 @@
 #include <gtest/gtest.h>
 
 #include "arena_fixture.h"
+#include "engine/core/slab_pool.h"
 #include "engine/physics/physics.h"
 #include "engine/render/tube_renderer.h"
 
 namespace contestants {
 namespace {
+
+size_t SlabsOfAllPools() {
+    size_t n = 0;
+    for (const engine::SlabPoolBase* pool : engine::SlabPools())
+        n += pool->slabCount();
+    return n;
+}
 
 class HairTest : public testing_support::ArenaFixture {
 protected:
@@ -170,6 +178,8 @@ TEST_F(HairTest, APickUpsSegmentsFindRoomLeftByTheFramesBefore) {
             before.push_back(s.data());
         for (const engine::TubeRenderer* t : hair(0).tubes())
             before.push_back(t->points().data());
+        before.push_back(hair(0).references.Container->children().data());
+        const size_t slabs = SlabsOfAllPools();
         hair(0).AddHair();
         StepFrames(1);
         std::vector<const void*> after;
@@ -177,8 +187,11 @@ TEST_F(HairTest, APickUpsSegmentsFindRoomLeftByTheFramesBefore) {
             after.push_back(s.data());
         for (const engine::TubeRenderer* t : hair(0).tubes())
             after.push_back(t->points().data());
+        after.push_back(hair(0).references.Container->children().data());
         ASSERT_EQ(after, before) << "a list grew in the frame of pick-up " << pickUp << ", at "
                                  << strand(0).size() << " segments";
+        // The new segments' objects take blocks set aside before, not fresh slabs.
+        ASSERT_EQ(SlabsOfAllPools(), slabs) << "at pick-up " << pickUp;
     }
 }
 

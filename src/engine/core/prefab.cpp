@@ -16,10 +16,20 @@ GameObject& Prefab::BuildCopy(Scene& scene, Transform* parent) const {
 
 GameObject& Prefab::Instantiate(Transform* parent) const {
     Scene& scene = Engine::Current().activeScene();
+    const bool measure = _use && _use->builds() < kBuildsMeasured;
+    if (measure)
+        _use->Begin();
     scene.BeginBuild();
     GameObject& root = BuildCopy(scene, parent);
     scene.EndBuild();
+    if (measure)
+        _use->End();
     return root;
+}
+
+void Prefab::ReserveBuilds(size_t count) const {
+    if (_use)
+        _use->Reserve(count);
 }
 
 GameObject& Prefab::Instantiate(const Vector3& position, const Quaternion& rotation,

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/core/game_object.h"
+#include "engine/core/slab_pool.h"
 
 namespace engine {
 
@@ -22,11 +23,13 @@ public:
     using Rearm = std::function<void(GameObject& root)>;
 
     Prefab() = default;
-    Prefab(std::string name, Build build) : _name(std::move(name)), _build(std::move(build)) {}
+    Prefab(std::string name, Build build)
+        : _name(std::move(name)), _build(std::move(build)), _use(std::make_shared<SlabUse>()) {}
     Prefab(std::string name, Build build, Rearm rearm)
         : _name(std::move(name)),
           _build(std::move(build)),
-          _rearm(rearm ? std::make_shared<const Rearm>(std::move(rearm)) : nullptr) {}
+          _rearm(rearm ? std::make_shared<const Rearm>(std::move(rearm)) : nullptr),
+          _use(std::make_shared<SlabUse>()) {}
 
     const std::string& name() const { return _name; }
     explicit operator bool() const { return static_cast<bool>(_build); }
@@ -47,12 +50,19 @@ public:
     // Sets aside the memory that stocking up to `count` would take (see Scene::ReserveStock), for
     // a top-up spread over the frames after a burst took from the stock.
     void ReserveStock(size_t count) const;
+    // Sets aside what `count` more builds by Instantiate(parent) take from the slab pools, as
+    // measured on the first builds (nothing before one was built): for copies built by the
+    // thousand in play (hair segments), whose room is then taken in a frame chosen for it.
+    void ReserveBuilds(size_t count) const;
 
 private:
     std::string _name;
     Build _build;
     // Shared by copies of this Prefab, and its address names their pool.
     std::shared_ptr<const Rearm> _rearm;
+    // What the first builds by Instantiate(parent) took from the slab pools (shared by copies).
+    std::shared_ptr<SlabUse> _use;
+    static constexpr uint64_t kBuildsMeasured = 8;
 
     GameObject& BuildCopy(Scene& scene, Transform* parent) const;
 };

@@ -162,12 +162,11 @@ class SlabUse {
 public:
     void Begin() { Take(_start); }
     void End() {
-        std::vector<uint64_t> now;
-        Take(now);
-        if (_use.size() < now.size())
-            _use.resize(now.size(), 0);
-        for (size_t i = 0; i < now.size(); ++i)
-            _use[i] += now[i] - (i < _start.size() ? _start[i] : 0);
+        Take(_now);
+        if (_use.size() < _now.size())
+            _use.resize(_now.size(), 0);
+        for (size_t i = 0; i < _now.size(); ++i)
+            _use[i] += _now[i] - (i < _start.size() ? _start[i] : 0);
         ++_builds;
     }
     uint64_t builds() const { return _builds; }
@@ -183,7 +182,7 @@ public:
     }
 
 private:
-    std::vector<uint64_t> _start, _use;  // per pool and class, pools in their made order
+    std::vector<uint64_t> _start, _now, _use;  // per pool and class, pools in their made order
     uint64_t _builds = 0;
 
     static void Take(std::vector<uint64_t>& out) {

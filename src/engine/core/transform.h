@@ -55,6 +55,8 @@ public:
     void SetParent(Transform* parent, bool worldPositionStays = true);
     Transform& root();
     size_t childCount() const { return _childCount; }
+    // Room for `count` children (holes included), so that children joining later take none.
+    void ReserveChildren(size_t count) const { _children.reserve(count + _holes); }
     Transform* GetChild(size_t index) const { return children().at(index); }
     // From a pool: pick-ups and their parts are built by the hundred in play, each with a short
     // list, and room for them can then be set aside ahead.
