@@ -54,6 +54,7 @@
 #include "match/spawn_manager.h"
 #include "scenes/game_setup.h"
 #include "scenes/main_scene.h"
+#include "support/assets_copy.h"
 #include "support/counting_new.h"
 
 namespace {
@@ -530,38 +531,6 @@ BENCHMARK(BM_SteadyFrameAllocations)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
-// A copy of the game's assets whose tuning asks for `players` contestants, with as many looks
-// (the game's repeated); it goes with the object. The folder takes the process id: another
-// checkout's run may be writing its own at the same time.
-struct AssetsCopy {
-    fs::path dir;
-    explicit AssetsCopy(int players) {
-        const fs::path source = scenes::AssetsDirectory();
-        dir = fs::temp_directory_path() /
-              ("ta-alloc-assets-" + std::to_string(getpid()) + "-" + std::to_string(players));
-        fs::create_directories(dir);
-        for (const auto& entry : fs::directory_iterator(source))
-            if (entry.is_regular_file())
-                fs::copy_file(entry.path(), dir / entry.path().filename(),
-                              fs::copy_options::overwrite_existing);
-        auto tuning = nlohmann::json::parse(std::ifstream(source / "tuning.json"));
-        tuning["Spawn"]["PlayerCount"] = players;
-        std::ofstream(dir / "tuning.json") << tuning.dump(2);
-        auto skins = nlohmann::json::parse(std::ifstream(source / "skins.json"));
-        auto looks = nlohmann::json::array();
-        for (size_t i = 0; i < std::max<size_t>(players, skins["looks"].size()); ++i)
-            looks.push_back(skins["looks"][i % skins["looks"].size()]);
-        skins["looks"] = looks;
-        std::ofstream(dir / "skins.json") << skins.dump(2);
-    }
-    ~AssetsCopy() {
-        std::error_code ignored;
-        fs::remove_all(dir, ignored);
-    }
-    AssetsCopy(const AssetsCopy&) = delete;
-    AssetsCopy& operator=(const AssetsCopy&) = delete;
-};
-
 // A whole 64-contestant match of seed state.range(0), headless, from the tap to its end, every
 // frame counted and told by its kind: big deaths' drops, the stock's top-up after them and the
 // lists at their highest all happen here.
@@ -570,8 +539,8 @@ void BM_MatchAllocations(benchmark::State& state) {
     std::vector<Record> records;
     const std::string shipped = scenes::AssetsDirectory();
     for (auto _ : state) {
-        const AssetsCopy assets(64);
-        scenes::SetAssetsDirectory(assets.dir.string());
+        const bench::AssetsCopy assets(64);
+        scenes::SetAssetsDirectory(assets.dir);
         auto eng = StartMatch(static_cast<uint32_t>(state.range(0)), false, false);
         Trace(records);
         run = PlayFrames(*eng, -1, 30);

@@ -34,6 +34,7 @@
 #include "match/spawn_manager.h"
 #include "scenes/game_setup.h"
 #include "scenes/main_scene.h"
+#include "support/assets_copy.h"
 
 namespace {
 
@@ -42,43 +43,6 @@ namespace fs = std::filesystem;
 constexpr float kFrameTime = 1.0f / 30.0f;
 // A match ends with its last contestant standing; one that does not stops after this long.
 constexpr float kLongestMatch = 240.0f;
-
-// A copy of the game's assets whose tuning asks for `players` contestants, with as many looks
-// (the game's looks repeated). The folder takes the process id: another checkout's run may be
-// writing its own copy at the same time. It goes when the match is over (AssetsCopy).
-std::string AssetsFor(int players) {
-    static const std::string source = scenes::AssetsDirectory();
-    const fs::path dir =
-        fs::temp_directory_path() /
-        ("ta-bench-assets-" + std::to_string(getpid()) + "-" + std::to_string(players));
-    fs::create_directories(dir);
-    for (const auto& entry : fs::directory_iterator(source))
-        if (entry.is_regular_file())
-            fs::copy_file(entry.path(), dir / entry.path().filename(),
-                          fs::copy_options::overwrite_existing);
-    nlohmann::json tuning = nlohmann::json::parse(std::ifstream(fs::path(source) / "tuning.json"));
-    tuning["Spawn"]["PlayerCount"] = players;
-    std::ofstream(dir / "tuning.json") << tuning.dump(2);
-    nlohmann::json skins = nlohmann::json::parse(std::ifstream(fs::path(source) / "skins.json"));
-    nlohmann::json looks = nlohmann::json::array();
-    for (int i = 0; i < std::max(players, static_cast<int>(skins["looks"].size())); ++i)
-        looks.push_back(skins["looks"][static_cast<size_t>(i) % skins["looks"].size()]);
-    skins["looks"] = looks;
-    std::ofstream(dir / "skins.json") << skins.dump(2);
-    return dir.string();
-}
-
-// Removes the copy when it goes out of scope, however the match ended.
-struct AssetsCopy {
-    std::string dir;
-    explicit AssetsCopy(int players) : dir(AssetsFor(players)) {}
-    ~AssetsCopy() {
-        std::error_code ignored;
-        fs::remove_all(dir, ignored);
-    }
-    AssetsCopy(const AssetsCopy&) = delete;
-    AssetsCopy& operator=(const AssetsCopy&) = delete;
-};
 
 struct FrameRecord {
     float time;
@@ -126,7 +90,7 @@ void CountHairLost(std::vector<int>& counts, FrameRecord& f) {
 // Plays one whole match headless from the scene load; `census` also counts the pick-ups each
 // frame (outside the time measured: the wall time is the load's and the frames' alone).
 MatchRun PlayMatch(int players, uint32_t seed, bool census) {
-    const AssetsCopy assets(players);
+    const bench::AssetsCopy assets(players);
     scenes::SetAssetsDirectory(assets.dir);
     engine::SettingsStore::Instance().DeleteAll();
     engine::Input::Reset();
