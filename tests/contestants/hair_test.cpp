@@ -171,23 +171,23 @@ TEST_F(HairTest, APickUpsSegmentsFindRoomLeftByTheFramesBefore) {
     constants.EnnemySpawnScoreMax = 1;
     Build();
     StepFrames(2);  // play before the first pick-up
+    // Where each list keeps its items: it moves only if the list grew.
+    const auto places = [this] {
+        std::vector<const void*> at;
+        for (const auto& s : hair(0).hairList())
+            at.push_back(s.data());
+        for (const engine::TubeRenderer* t : hair(0).tubes())
+            at.push_back(t->points().data());
+        at.push_back(hair(0).references.Container->children().data());
+        return at;
+    };
     for (int pickUp = 0; pickUp < 120; ++pickUp) {
         StepFrames(1);
-        std::vector<const void*> before;
-        for (const auto& s : hair(0).hairList())
-            before.push_back(s.data());
-        for (const engine::TubeRenderer* t : hair(0).tubes())
-            before.push_back(t->points().data());
-        before.push_back(hair(0).references.Container->children().data());
+        const std::vector<const void*> before = places();
         const size_t slabs = SlabsOfAllPools();
         hair(0).AddHair();
         StepFrames(1);
-        std::vector<const void*> after;
-        for (const auto& s : hair(0).hairList())
-            after.push_back(s.data());
-        for (const engine::TubeRenderer* t : hair(0).tubes())
-            after.push_back(t->points().data());
-        after.push_back(hair(0).references.Container->children().data());
+        const std::vector<const void*> after = places();
         ASSERT_EQ(after, before) << "a list grew in the frame of pick-up " << pickUp << ", at "
                                  << strand(0).size() << " segments";
         // The new segments' objects take blocks set aside before, not fresh slabs.

@@ -36,6 +36,14 @@ std::vector<uint32_t> BruteForce(const std::vector<Item>& items, const Aabb& q, 
     return out;
 }
 
+// What the grid finds in `q` on the layers of `mask`, sorted, to compare with a scan.
+std::vector<uint32_t> Found(const UniformGrid& grid, const Aabb& q, uint32_t mask) {
+    std::vector<uint32_t> got;
+    grid.Query(q, mask, [&](uint32_t j) { got.push_back(j); });
+    std::sort(got.begin(), got.end());
+    return got;
+}
+
 TEST(UniformGrid, QueriesMatchABruteForceScanThroughInsertsMovesLayerChangesAndRemovals) {
     std::mt19937 rng(7);
     UniformGrid grid(2.0f);
@@ -79,9 +87,7 @@ TEST(UniformGrid, QueriesMatchABruteForceScanThroughInsertsMovesLayerChangesAndR
         if (round % 50 == 0) {
             const Aabb q = RandomBox(rng);
             const uint32_t mask = (round / 50) % 2 ? 0xFFFFFFFFu : 0b0101u;
-            std::vector<uint32_t> got;
-            grid.Query(q, mask, [&](uint32_t j) { got.push_back(j); });
-            std::sort(got.begin(), got.end());
+            const std::vector<uint32_t> got = Found(grid, q, mask);
             const std::vector<uint32_t> expected = BruteForce(items, q, mask);
             EXPECT_EQ(got, expected) << "round " << round;
             EXPECT_EQ(grid.Any(q, mask, [](uint32_t) { return true; }), !expected.empty());
@@ -91,10 +97,7 @@ TEST(UniformGrid, QueriesMatchABruteForceScanThroughInsertsMovesLayerChangesAndR
     }
     // An enormous query scans the layers instead of the cells, with the same answer.
     const Aabb all{Vector3(-1e30f), Vector3(1e30f)};
-    std::vector<uint32_t> got;
-    grid.Query(all, 0xFFFFFFFFu, [&](uint32_t j) { got.push_back(j); });
-    std::sort(got.begin(), got.end());
-    EXPECT_EQ(got, BruteForce(items, all, 0xFFFFFFFFu));
+    EXPECT_EQ(Found(grid, all, 0xFFFFFFFFu), BruteForce(items, all, 0xFFFFFFFFu));
 }
 
 // A query looks only as far round its box as the widest item of the layer reaches; each case puts
@@ -203,9 +206,7 @@ TEST(UniformGrid, QueriesMatchAScanWhereFarCellsShareTheirEmptiness) {
         }
         const Aabb q = place();
         for (const uint32_t mask : {1u, 3u}) {
-            std::vector<uint32_t> got;
-            grid.Query(q, mask, [&](uint32_t j) { got.push_back(j); });
-            std::sort(got.begin(), got.end());
+            const std::vector<uint32_t> got = Found(grid, q, mask);
             const std::vector<uint32_t> expected = BruteForce(items, q, mask);
             ASSERT_EQ(got, expected) << "round " << round;
             ASSERT_EQ(grid.Any(q, mask, [](uint32_t) { return true; }), !expected.empty());
